@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include "kxplat/QuotedInput.h"
 
 extern "C" {
 
@@ -32,8 +33,8 @@ void KXSound_SetConfigDir(void) {
     ::setenv("tmp", temp.c_str(), 1);
     if (unchanged) return;
     const char* shown = std::getenv("XDG_CONFIG_HOME");
-    std::fprintf(stderr, "XDG_CONFIG_HOME=%s\n", shown != nullptr ? shown : "");
-    std::fprintf(stderr, "temp=%s\n", temp.c_str());
+    std::fprintf(stderr, "XDG_CONFIG_HOME=%s\n", kxplat::QuotedName(shown != nullptr ? shown : "").c_str());
+    std::fprintf(stderr, "temp=%s\n", kxplat::QuotedName(temp).c_str());
 }
 
 int32_t KXSound_SetEnvironmentVariable(const char* name, const char* value) {

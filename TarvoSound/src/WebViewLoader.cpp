@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <kxplat/BundlePaths.h>
 #include <string>
+#include "kxplat/QuotedInput.h"
 
 #ifndef TARVOSOUND_WEBVIEW_LIBRARY
 #error "TARVOSOUND_WEBVIEW_LIBRARY names the web view library's file"
@@ -43,7 +44,7 @@ const KXWebViewTable* loadTable() {
     using TableFunction = const KXWebViewTable* (*)();
     auto tableOf = reinterpret_cast<TableFunction>(dlsym(library, KXWEBVIEW_TABLE_SYMBOL));
     const KXWebViewTable* table = tableOf != nullptr ? tableOf() : nullptr;
-    if (table == nullptr) std::fprintf(stderr, "KXSound :: web view library not usable: %s\n", path.c_str());
+    if (table == nullptr) std::fprintf(stderr, "KXSound :: web view library not usable: %s\n", kxplat::QuotedName(path).c_str());
     return table;
 }
 

@@ -7,6 +7,7 @@
 
 #include "kxplat/BundlePaths.h"
 #include "kxplat/UserPaths.h"
+#include "kxplat/QuotedInput.h"
 
 namespace kxlauncher {
 
@@ -33,7 +34,7 @@ void AppDelegate::InitDirs() {
         std::fprintf(stderr, "launcher: no home folder; the choices cannot be saved\n");
     } else {
         if (!kxplat::EnsureFolder(folder))
-            std::fprintf(stderr, "launcher: cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "launcher: cannot create %s: %s\n", kxplat::QuotedName(folder).c_str(), std::strerror(errno));
         configPath_ = folder + "/" + kConfigFileName;
     }
     runnerPath_ = kxplat::AuxiliaryExecutablePath(kRunnerProgram);
@@ -58,7 +59,7 @@ LaunchResult AppDelegate::LaunchGame() {
         // an application, which it is not here).
         std::string file = result.program;
         if (file.ends_with(".app")) file.resize(file.size() - 4);
-        result.spawn.error = "the program " + kxplat::ExecutableFolder() + "/" + file + " is missing";
+        result.spawn.error = "the program " + kxplat::QuotedName(kxplat::ExecutableFolder() + "/" + file) + " is missing";
         std::fprintf(stderr, "launcher: %s; nothing started\n", result.spawn.error.c_str());
     } else {
         result.spawn = kxplat::SpawnProgram(result.path, {}, false);

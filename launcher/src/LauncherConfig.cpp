@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "kxplat/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 
 namespace kxlauncher {
 
@@ -171,7 +172,7 @@ ConfigFileResult ReadConfigFile(const std::string& path, const LauncherConfig& s
     if (path.empty()) return result;
     auto unreadable = [&](int code) {
         result.status = ConfigFileStatus::Unreadable;
-        result.problem = path + " cannot be read (" + std::strerror(code) + "): the saved choices are unknown";
+        result.problem = kxplat::QuotedName(path) + " cannot be read (" + std::strerror(code) + "): the saved choices are unknown";
         return result;
     };
     // Non-blocking: a pipe in the file's place must not hang the launcher.
@@ -189,7 +190,7 @@ ConfigFileResult ReadConfigFile(const std::string& path, const LauncherConfig& s
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         result.status = ConfigFileStatus::NotAFile;
-        result.problem = path + " is not a regular file: it is ignored and the default choices are used";
+        result.problem = kxplat::QuotedName(path) + " is not a regular file: it is ignored and the default choices are used";
         return result;
     }
     std::string bytes;

@@ -173,7 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"LanguageOutsideListSelectsNothing", "1\r\nwidth=0\r\nheight=0\r\nwindowed=0\r\nlanguage=42\r\n",
                   "1920 x 1080", -1, false, false, true, false, 0},
         ApplyCase{"NegativeLanguageSelectsNothing", "1\r\nwidth=0\r\nheight=0\r\nwindowed=0\r\nlanguage=-1\r\n",
-                  "1920 x 1080", -1, false, false, true, false, 0}),
+                  "1920 x 1080", -1, false, false, true, false, 0},
+        // A size of -5 x -7, as text or in the fixed layout (4294967291 x
+        // 4294967289 as unsigned numbers), is no size of the list: the
+        // screen's stays selected, and is what a save writes.
+        ApplyCase{"NegativeSizeKeepsScreenSize", "1\r\nwidth=-5\r\nheight=-7\r\nwindowed=1\r\n", "1920 x 1080", 0,
+                  true, false, true, false, 0},
+        ApplyCase{"FixedLayoutNegativeSizeKeepsScreenSize",
+                  std::string("\0\0\0\0\xfb\xff\xff\xff\xf9\xff\xff\xff\1\0\0\0\2\0\0\0\0\0\0\0\1\0\0\0", 28),
+                  "1920 x 1080", 2, true, true, true, false, 0}),
     [](const testing::TestParamInfo<ApplyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AppDelegateTest, SaveTakesTheChoicesFromTheWindow) {
@@ -189,6 +197,26 @@ TEST_F(AppDelegateTest, SaveTakesTheChoicesFromTheWindow) {
     EXPECT_EQ(readFile(configPath()),
               "4\r\nwidth=1280\r\nheight=800\r\nwindowed=1\r\nlanguage=3\r\nalienware=9\r\nrumble=1\r\n"
               "vsync=0\r\ntriggerswap=1\r\njoystick=4\r\nversion=1\r\n");
+}
+
+// With the list, a size the list lacks gives way to the selected one on
+// saving; without it the file's values stay, -5 x -7 included, for the game
+// to refuse (it keeps 1280 x 720 and says so).
+TEST_F(AppDelegateTest, ANegativeSizeIsSavedAsTheSelectionOrKept) {
+    for (const bool list : {true, false}) {
+        writeConfig("1\r\nwidth=-5\r\nheight=-7\r\n");
+        if (!list) modes_.modes.clear();
+        AppDelegate app{&modes_};
+        FakeView view;
+        app.InitDirs();
+        app.LoadConfig();
+        app.SetView(&view);
+        app.ApplicationDidFinishLaunching();
+        ASSERT_TRUE(app.SaveConfig());
+        const LauncherConfig saved = LoadConfigFile(configPath());
+        EXPECT_EQ(saved.width, list ? 1920 : -5) << list;
+        EXPECT_EQ(saved.height, list ? 1080 : -7) << list;
+    }
 }
 
 TEST_F(AppDelegateTest, SaveWithoutSelectionsKeepsLoadedValues) {

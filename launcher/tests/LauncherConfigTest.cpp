@@ -1,5 +1,6 @@
 #include "LauncherConfig.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "kxtest/FileFaults.h"
@@ -207,6 +208,19 @@ INSTANTIATE_TEST_SUITE_P(
         OddFileCase{"LinkLoop", false, [](const std::string& p) { ASSERT_EQ(::symlink(p.c_str(), p.c_str()), 0); },
                     ConfigFileStatus::Unreadable, "cannot be read"}),
     [](const testing::TestParamInfo<OddFileCase>& info) { return std::string(info.param.name); });
+
+// The file's name in the problem is shown escaped: a line break or an
+// escape byte in the folder's name neither splits the line nor reaches the
+// terminal.
+TEST_F(ConfigFileTest, AnOddNameIsShownEscaped) {
+    const std::string odd = folder_ + "/odd\n\x1bname";
+    std::filesystem::create_directories(odd + "/velmora.cfg");
+    const ConfigFileResult r = ReadConfigFile(odd + "/velmora.cfg");
+    EXPECT_EQ(r.status, ConfigFileStatus::NotAFile);
+    EXPECT_NE(r.problem.find(folder_ + "/odd\\n\\x1bname/velmora.cfg is not a regular file"), std::string::npos)
+        << r.problem;
+    EXPECT_EQ(r.problem.find_first_of("\n\x1b"), std::string::npos) << r.problem;
+}
 
 TEST_F(ConfigFileTest, ReadOfAGoodFileHasNoProblem) {
     write(path_, kForm4);

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include "kxplat/QuotedInput.h"
 
 extern char** environ;
 
@@ -28,7 +29,7 @@ SpawnResult SpawnProgram(const std::string& program, const std::vector<std::stri
                  ? ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ)
                  : ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
-        result.error = std::string("cannot start ") + program + ": " + std::strerror(rc);
+        result.error = "cannot start " + QuotedName(program) + ": " + std::strerror(rc);
         return result;
     }
     result.started = true;

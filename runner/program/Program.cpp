@@ -38,6 +38,7 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include "kxplat/QuotedInput.h"
 
 namespace tarvo {
 
@@ -63,7 +64,7 @@ std::string absolutePath(const std::string& path) {
 
 bool changeFolder(const std::string& folder) {
     if (::chdir(folder.c_str()) == 0) return true;
-    LOG_WARNING("Cannot change the current folder to " + folder + " : " + std::strerror(errno), kDoTheWork);
+    LOG_WARNING("Cannot change the current folder to " + kxplat::QuotedName(folder) + " : " + std::strerror(errno), kDoTheWork);
     return false;
 }
 
@@ -123,8 +124,8 @@ std::string& failedRunReason() {
 void reportFailedRun(const std::string& error) {
     std::string text = error.empty() ? std::string("The game could not be run.") : error;
     text += keptLog().path.empty() ? "\nThe log of this run could not be kept."
-                                   : "\nThe log of this run is kept in " + keptLog().path;
-    std::fprintf(stderr, "%s: %s\n", FILENAME_NAME(kxplat::ExecutablePath()).c_str(), text.c_str());
+                                   : "\nThe log of this run is kept in " + kxplat::QuotedName(keptLog().path);
+    std::fprintf(stderr, "%s: %s\n", kxplat::QuotedName(FILENAME_NAME(kxplat::ExecutablePath())).c_str(), text.c_str());
     std::fflush(stderr);
     if (kxplat::DialogsAreHeadless()) return;
     // The dialog's title says "Error" already (its text began "Error: Error: ").
@@ -169,14 +170,14 @@ void PROGRAM_SET_ENVIRONMENT() {
         kxplat::BundleConfigFolder(tarvosound::ProgramIdentifier(kxplat::ExecutablePath()));
     const std::string temp = tarvosound::TemporaryFolder(std::getenv("TMPDIR"));
     if (!configHome.empty()) {
-        std::fprintf(stderr, "configHome = %s\n", configHome.c_str());
+        std::fprintf(stderr, "configHome = %s\n", kxplat::QuotedName(configHome).c_str());
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     }
     ::setenv("temp", temp.c_str(), 1);
     ::setenv("tmp", temp.c_str(), 1);
     const char* shown = std::getenv("XDG_CONFIG_HOME");
-    std::fprintf(stderr, "XDG_CONFIG_HOME=%s\n", shown != nullptr ? shown : "");
-    std::fprintf(stderr, "temp=%s\n", temp.c_str());
+    std::fprintf(stderr, "XDG_CONFIG_HOME=%s\n", kxplat::QuotedName(shown != nullptr ? shown : "").c_str());
+    std::fprintf(stderr, "temp=%s\n", kxplat::QuotedName(temp).c_str());
 }
 
 std::vector<std::string>& PROGRAM_UNIT_TRACE() {

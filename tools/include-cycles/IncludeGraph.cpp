@@ -6,6 +6,8 @@
 #include <functional>
 #include <sstream>
 
+#include "kxplat/QuotedInput.h"
+
 namespace include_cycles {
 
 namespace fs = std::filesystem;
@@ -74,14 +76,14 @@ bool ReadGraph(const std::vector<std::string>& roots, const std::set<std::string
             }
         }
         if (ec) {
-            error = "cannot read " + path.string() + ": " + ec.message();
+            error = "cannot read " + kxplat::QuotedName(path.string()) + ": " + ec.message();
             return false;
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             std::ifstream in(file);
             if (!in) {
-                error = "cannot read " + file.string();
+                error = "cannot read " + kxplat::QuotedName(file.string());
                 return false;
             }
             const std::string name = fs::relative(file, path.parent_path()).generic_string();

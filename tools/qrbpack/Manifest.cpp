@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include "kxplat/QuotedInput.h"
 #include "kxplat/RegularFile.h"
 
 #include <algorithm>
@@ -583,7 +584,7 @@ bool LoadImageFile(const std::string& path, Image& image, std::string& error) {
     std::string why;
     std::unique_ptr<tarvo::TBITMAP> picture = tarvo::LoadPictureFile(path, &why);
     if (!picture) {
-        error = "cannot read the image " + path + ": " + why;
+        error = "cannot read the image " + kxplat::QuotedName(path) + ": " + why;
         return false;
     }
     image.width = picture->width;

@@ -12,6 +12,7 @@
 #include "vgm/DataTables.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
+#include "kxplat/QuotedInput.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int wavs(const char* table, const std::string& outDir) {
     vgm::ZPXDataManager tables;
     const PResult result = tables.ParseSounds(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (result != PE_NOERROR) {
-        std::fprintf(stderr, "soundwriter: %s refused (%d)\n", table, static_cast<int>(result));
+        std::fprintf(stderr, "soundwriter: %s refused (%d)\n", kxplat::QuotedName(table).c_str(), static_cast<int>(result));
         return 1;
     }
     for (uint32_t i = 0; i < tables.GetSoundCount(); ++i) {

@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include "kxplat/QuotedInput.h"
 
 extern char** environ;
 
@@ -223,7 +224,7 @@ std::string FILE_TEMPFILEWITHBASE(const std::string& base, const std::string& ex
 std::string FILE_GETEMBEDDEDRESOURCE(const std::string& name) {
     std::string path = kxplat::ExecutableFolder() + "/../Resources/" + name;
     if (!exists(path))
-        kxplat::ShowMessageDialog("Confirm", "File \"" + path + "\" does NOT Exist!", kxplat::DialogKind::Confirmation,
+        kxplat::ShowMessageDialog("Confirm", "File \"" + kxplat::QuotedName(path) + "\" does NOT Exist!", kxplat::DialogKind::Confirmation,
                                   {"OK"});
     return path;
 }

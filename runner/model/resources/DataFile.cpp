@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "kxplat/QuotedInput.h"
 
 namespace tarvo {
 
@@ -90,7 +91,7 @@ bool CDATAFILE::EXPORTIT(const std::string& path) {
     std::string error;
     if (!kxplat::WriteFileAtomically(path, data.Bytes().data(), data.Bytes().size(), &error,
                                      kxplat::LinkAtPath::Replace)) {
-        LOG_ERROR("Could not export the included file " + name + ": " + error, "DataFile");
+        LOG_ERROR("Could not export the included file " + kxplat::QuotedName(name) + ": " + error, "DataFile");
         return false;
     }
     exported = true;

@@ -13,6 +13,7 @@
 
 #include "core/PlatformBitmap.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
         const std::string path = folder + "/" + std::to_string(n) + ".bmp";
         std::string error;
         if (!kxplat::WriteFileAtomically(path, bytes.data(), bytes.size(), &error)) {
-            std::fprintf(stderr, "particle_shape_writer: %s: %s\n", path.c_str(), error.c_str());
+            std::fprintf(stderr, "particle_shape_writer: %s: %s\n", kxplat::QuotedName(path).c_str(), error.c_str());
             return 1;
         }
     }

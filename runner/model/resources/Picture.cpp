@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include "kxplat/QuotedInput.h"
 
 namespace tarvo {
 
@@ -28,7 +29,7 @@ std::function<void(const std::string& path, const std::string& reason)>& PICTURE
 }
 
 void REPORT_PICTURE_REFUSED(const std::string& path, const std::string& reason, const std::string& source) {
-    LOG_WARNING("Could not read \"" + path + "\": " + reason, source);
+    LOG_WARNING("Could not read \"" + kxplat::QuotedName(path) + "\": " + reason, source);
     if (PICTURE_REFUSED_NOTE()) PICTURE_REFUSED_NOTE()(path, reason);
 }
 
@@ -55,7 +56,7 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
 std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error) {
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, bytes)) {
-        if (error) *error = "cannot read \"" + path + "\"";
+        if (error) *error = "cannot read \"" + kxplat::QuotedName(path) + "\"";
         return nullptr;
     }
     // The extension names the formats without a signature (TGA).

@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <kxplat/BundlePaths.h>
 #include <string>
+#include "kxplat/QuotedInput.h"
 
 #ifndef TARVOPICTURE_DECODER_LIBRARY
 #error "TARVOPICTURE_DECODER_LIBRARY names the decoder library's file"
@@ -48,7 +49,7 @@ Decoder load() {
     using TableFunction = const KXPictureDecoderTable* (*)();
     auto tableOf = reinterpret_cast<TableFunction>(dlsym(library, KXPICTURE_DECODER_TABLE_SYMBOL));
     d.table = tableOf != nullptr ? tableOf() : nullptr;
-    if (d.table == nullptr) d.why = "picture decoder library not usable: " + path;
+    if (d.table == nullptr) d.why = "picture decoder library not usable: " + kxplat::QuotedName(path);
     return d;
 }
 

@@ -14,6 +14,7 @@
 #include "lang/NameTables.h"
 #include "support/IniFile.h"
 #include "support/SettingsStore.h"
+#include "kxplat/QuotedInput.h"
 
 namespace tarvo {
 namespace {
@@ -121,7 +122,7 @@ RVALUE F_INIOPEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     g_ini.reset();
     auto file = std::make_unique<CINIFILE>();
     if (!file->Open(path)) {
-        ERROR_SHOW_ACTION("The INI file " + path + " could not be read.", false);
+        ERROR_SHOW_ACTION("The INI file " + kxplat::QuotedName(path) + " could not be read.", false);
         return none();
     }
     g_ini = std::move(file);

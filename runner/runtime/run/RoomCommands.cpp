@@ -18,6 +18,7 @@
 #include "run/RunLoopInternal.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
+#include "kxplat/QuotedInput.h"
 
 namespace tarvo {
 
@@ -169,7 +170,7 @@ bool SAVEGAME_READ(CSTREAM& st, std::string& message) {
 
 void COMMAND_SAVEGAME(const std::string& file) {
     if (SECURE_MODE && file.find_first_of("\\/") != std::string::npos) {
-        ERROR_SHOW_ACTION("In secure mode you cannot save game to file " + file, false);
+        ERROR_SHOW_ACTION("In secure mode you cannot save game to file " + kxplat::QuotedName(file), false);
         return;
     }
     CSTREAM st;
@@ -178,15 +179,15 @@ void COMMAND_SAVEGAME(const std::string& file) {
     // failed write.
     const std::vector<uint8_t>& bytes = st.Bytes();
     if (!kxplat::WriteFileAtomically(file, bytes.data(), bytes.size()))
-        ERROR_SHOW_ACTION("Failed to save game to file " + file, false);
+        ERROR_SHOW_ACTION("Failed to save game to file " + kxplat::QuotedName(file), false);
 }
 
 void COMMAND_LOADGAME(const std::string& file) {
-    LOG_STATUS("Entering Command_LoadGame fname=" + file, kLoadSource);
+    LOG_STATUS("Entering Command_LoadGame fname=" + kxplat::QuotedName(file), kLoadSource);
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return;
 
-    const std::string failed = "Failed to load game from file " + file;
+    const std::string failed = "Failed to load game from file " + kxplat::QuotedName(file);
     LOG_STATUS("Load From File", kLoadSource);
     CSTREAM st;
     if (!st.LoadFromFile(file)) {

@@ -17,6 +17,7 @@
 #include "kxplat/BundlePaths.h"
 #include "kxplat/UserPaths.h"
 #include "support/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 
 namespace tarvo {
 namespace {
@@ -253,8 +254,8 @@ Contents load(const std::string& path) {
     if (parse(text, c)) return c;
     const std::string aside = path + ".damaged";
     const bool moved = std::rename(path.c_str(), aside.c_str()) == 0;
-    const std::string message = "The settings store " + path + " could not be read; " +
-                                (moved ? "it was moved to " + aside : "it could not be moved aside (" +
+    const std::string message = "The settings store " + kxplat::QuotedName(path) + " could not be read; " +
+                                (moved ? "it was moved to " + kxplat::QuotedName(aside) : "it could not be moved aside (" +
                                                                           std::string(std::strerror(errno)) + ")") +
                                 " and the store starts empty.";
     LOG_ERROR(message, "SettingsStore");

@@ -16,6 +16,7 @@
 #include "Kavex/Rendering/PTextureFormat.h"
 #include "clusterwriter/ObjectWriter.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 
 namespace atlaspack {
 
@@ -124,9 +125,9 @@ bool FrameBoxes(const SpriteSource& s, std::vector<Box>& boxes, std::string& err
         error = "a sprite without a name";
         return false;
     }
-    if (!Valid(s.strip, s.name, error)) return false;
+    if (!Valid(s.strip, kxplat::QuotedName(s.name), error)) return false;
     if (s.frames == 0 || s.strip.width % s.frames != 0) {
-        error = s.name + ": " + std::to_string(s.strip.width) + " pixels do not split into " +
+        error = kxplat::QuotedName(s.name) + ": " + std::to_string(s.strip.width) + " pixels do not split into " +
                 std::to_string(s.frames) + " frames";
         return false;
     }
@@ -230,7 +231,7 @@ bool PackAtlases(const std::vector<SpriteSource>& sprites, uint32_t maxSide, std
         std::string ignored;
         if (Place(trial, width, height, ignored, maxSide)) continue;
         if (i == first) {
-            error = sprites[i].name + ": does not fit an atlas of " + std::to_string(maxSide) + " a side";
+            error = kxplat::QuotedName(sprites[i].name) + ": does not fit an atlas of " + std::to_string(maxSide) + " a side";
             return false;
         }
         groups.emplace_back(first, i);
@@ -238,7 +239,7 @@ bool PackAtlases(const std::vector<SpriteSource>& sprites, uint32_t maxSide, std
         first = i;
         trial = boxes;
         if (!Place(trial, width, height, ignored, maxSide)) {
-            error = sprites[i].name + ": does not fit an atlas of " + std::to_string(maxSide) + " a side";
+            error = kxplat::QuotedName(sprites[i].name) + ": does not fit an atlas of " + std::to_string(maxSide) + " a side";
             return false;
         }
     }
@@ -497,7 +498,7 @@ bool FindFace(const std::string& pattern, std::string& file, int& index, std::st
         FcPatternDestroy(p);
     }
     FcConfigDestroy(config);
-    if (!found) error = "no font matches \"" + pattern + "\"";
+    if (!found) error = "no font matches \"" + kxplat::QuotedName(pattern) + "\"";
     return found;
 }
 
@@ -543,7 +544,7 @@ bool PackFont(const FontSource& source, PackedFont& font, std::string& error) {
     } release{library, face};
     if (FT_New_Face(library, font.faceFile.c_str(), faceIndex, &face) != 0 ||
         FT_Set_Pixel_Sizes(face, 0, source.pixelSize) != 0) {
-        error = font.faceFile + ": FreeType cannot load the face at that size";
+        error = kxplat::QuotedName(font.faceFile) + ": FreeType cannot load the face at that size";
         return false;
     }
     const int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
@@ -679,7 +680,7 @@ bool SaveFile(const std::filesystem::path& path, const std::string& bytes, std::
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (kxplat::WriteFileAtomically(path.string(), bytes, &error)) return true;
-    error = path.string() + ": " + error;
+    error = kxplat::QuotedName(path.string()) + ": " + error;
     return false;
 }
 

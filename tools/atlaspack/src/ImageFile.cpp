@@ -17,6 +17,8 @@ namespace {
 struct DeclaredSize {
     int width = 0, height = 0;
     bool refused = false;
+    std::string why;            // a refusal for another reason than the size
+    const std::string* bytes = nullptr;  // the file's, for a scalable picture's check
 };
 
 // The rows the loader filled: a file cut short leaves the rows it does not
@@ -56,11 +58,32 @@ uint32_t BigEndian(const std::string& bytes, size_t at, int count) {
     return value;
 }
 
+uint32_t LittleEndian(const std::string& bytes, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + size_t(i)]);
+    return value;
+}
+
 // True when the file reaches its kind's end mark: a PNG's IEND chunk, a
 // JPEG's end-of-image marker. Their loaders fill the rows a file cut short
 // lacks (an interlaced PNG's later passes, a JPEG's grey rest) and say
-// nothing; other kinds are taken as whole here.
+// nothing. An icon file (ico, cur) must hold every image its directory
+// places, an animated cursor the whole of its RIFF chunk: their loaders take
+// a file cut in an icon's mask, or in a later frame, as whole. Other kinds
+// are taken as whole here.
 bool ReachesItsEnd(const std::string& kind, const std::string& bytes) {
+    if (kind == "ico") {
+        if (bytes.size() < 6) return false;
+        const size_t count = LittleEndian(bytes, 4, 2);
+        if (6 + 16 * count > bytes.size()) return false;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t entry = 6 + 16 * i;
+            const uint64_t end = uint64_t(LittleEndian(bytes, entry + 8, 4)) + LittleEndian(bytes, entry + 12, 4);
+            if (end > bytes.size()) return false;
+        }
+        return true;
+    }
+    if (kind == "ani") return bytes.size() >= 8 && 8 + uint64_t(LittleEndian(bytes, 4, 4)) <= bytes.size();
     if (kind == "png") {
         // Chunks (length, type, data, check) from behind the signature.
         for (size_t at = 8; at + 12 <= bytes.size();) {
@@ -104,6 +127,8 @@ bool ReachesItsEnd(const std::string& kind, const std::string& bytes) {
     return true;
 }
 
+bool HoldsPictures(const std::string& bytes);
+
 // Called by every loader once the size is known and before the pixels are
 // allocated: a size past kMaxSide is refused there (a size of 0 x 0 makes
 // the loader stop with an error instead of allocating).
@@ -111,7 +136,10 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
     auto* declared = static_cast<DeclaredSize*>(data);
     declared->width = width;
     declared->height = height;
-    if (width > int(kMaxSide) || height > int(kMaxSide)) {
+    if (declared->bytes && KindOf(loader) == "svg" && HoldsPictures(*declared->bytes))
+        declared->why = "a scalable picture holding pictures of its own (a \"data:\" address, or a reference or "
+                        "escape that may spell one) is not taken";
+    if (width > int(kMaxSide) || height > int(kMaxSide) || !declared->why.empty()) {
         declared->refused = true;
         gdk_pixbuf_loader_set_size(loader, 0, 0);
     }
@@ -119,12 +147,28 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
 
 // The size an X pixmap declares in its first string ("W H COLOURS CHARS"):
 // its loader makes the whole picture before it tells the size, so the size
-// is read here first. False for a text that is not one.
+// is read here first. The loader takes the first string after the opening
+// brace, skipping comments on the way, and so does this (a string in a
+// comment before it, "1 1 1 1", is not the header). False for a text that
+// is not one.
 bool PixmapSize(const std::string& bytes, DeclaredSize& declared) {
     if (bytes.compare(0, 9, "/* XPM */") != 0) return false;
-    const size_t quote = bytes.find('"');
-    if (quote == std::string::npos) return false;
-    size_t at = quote + 1;
+    // The position behind the next `wanted` outside comments, or npos.
+    auto seek = [&bytes](size_t at, char wanted) {
+        while (at < bytes.size()) {
+            const char c = bytes[at++];
+            if (c == wanted) return at;
+            if (c == '/' && at < bytes.size() && bytes[at] == '*') {
+                const size_t close = bytes.find("*/", at + 1);
+                if (close == std::string::npos) return std::string::npos;
+                at = close + 2;
+            }
+        }
+        return std::string::npos;
+    };
+    const size_t brace = seek(9, '{');
+    size_t at = brace == std::string::npos ? brace : seek(brace, '"');
+    if (at == std::string::npos) return false;
     long long sides[2] = {0, 0};
     for (long long& side : sides) {
         while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t')) ++at;
@@ -139,7 +183,80 @@ bool PixmapSize(const std::string& bytes, DeclaredSize& declared) {
     return true;
 }
 
+// The size a picture's bytes declare, as their loader tells it before it
+// makes any pixel (it is stopped there); false when it tells none.
+bool ProbedSize(const std::string& bytes, DeclaredSize& declared, std::string* kind = nullptr) {
+    if (PixmapSize(bytes, declared)) return true;
+    struct Seen {
+        DeclaredSize size;
+        bool told = false;
+    } seen;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* l, int width, int height, Seen* s) {
+                         s->size.width = width;
+                         s->size.height = height;
+                         s->told = true;
+                         gdk_pixbuf_loader_set_size(l, 0, 0);
+                     }),
+                     &seen);
+    gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    if (kind) *kind = KindOf(loader);
+    gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+    if (!seen.told) return false;
+    declared.width = seen.size.width;
+    declared.height = seen.size.height;
+    declared.refused = declared.width > int(kMaxSide) || declared.height > int(kMaxSide);
+    return true;
+}
+
+// An icon family ("icns") holds its larger icons as pictures of their own,
+// which its loader decodes whole with a loader of any kind before it tells
+// the family's size: each is asked for its declared size first. True, with
+// `declared` set, when one declares more than kMaxSide a side; `why` is
+// set for a family nested deeper than an icon family holds.
+bool FamilyMemberTooLarge(const std::string& bytes, DeclaredSize& declared, std::string& why, int depth = 0) {
+    if (bytes.compare(0, 4, "icns") != 0 || bytes.size() < 8) return false;
+    if (depth > 2) {
+        why = "icon families nested too deep";
+        return true;
+    }
+    for (size_t at = 8; at + 8 <= bytes.size();) {
+        const size_t length = BigEndian(bytes, at + 4, 4);
+        if (length < 8 || length > bytes.size() - at) break;  // the loader refuses such a family itself
+        const std::string member = bytes.substr(at + 8, length - 8);
+        if (FamilyMemberTooLarge(member, declared, why, depth + 1)) return true;
+        DeclaredSize size;
+        std::string kind;
+        if (ProbedSize(member, size, &kind) && size.refused) {
+            declared = size;
+            return true;
+        }
+        if (kind == "svg" && HoldsPictures(member)) {
+            why = "an icon holding pictures of its own is not taken";
+            return true;
+        }
+        at += length;
+    }
+    return false;
+}
+
+// A scalable picture may hold pictures of its own ("data:" addresses),
+// which its loader decodes at their own size, however large, whatever the
+// size the outer picture declares: such a picture is refused, and so is
+// any way to spell the address the text would not show (a character or
+// entity reference, a style's escape).
+bool HoldsPictures(const std::string& bytes) {
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    for (const std::string mark : {"data:", "&#", "<!entity", "\\"})
+        if (std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end(), same) != bytes.end()) return true;
+    return false;
+}
+
 std::string TooLarge(const DeclaredSize& declared) {
+    if (!declared.why.empty()) return declared.why;
     return std::to_string(declared.width) + " x " + std::to_string(declared.height) + ", larger than " +
            std::to_string(kMaxSide) + " a side";
 }
@@ -148,10 +265,11 @@ std::string TooLarge(const DeclaredSize& declared) {
 // the loader's message (or the declared size, past kMaxSide).
 GdkPixbuf* Decode(const std::string& bytes, std::string& why) {
     DeclaredSize declared;
-    if (PixmapSize(bytes, declared) && declared.refused) {
-        why = TooLarge(declared);
+    if ((PixmapSize(bytes, declared) && declared.refused) || FamilyMemberTooLarge(bytes, declared, why)) {
+        if (why.empty()) why = TooLarge(declared);
         return nullptr;
     }
+    declared.bytes = &bytes;
     GError* failure = nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     FilledRows rows;

@@ -136,6 +136,9 @@ TEST_F(Packer, PicturesItCannotPackAreRefused) {
         {"no pixels", {{"sprA", atlaspack::Image{4, 4, {}}, 1}}, "sprA: no pixels, or fewer than its size says"},
         {"strip", {{"sprA", Solid(10, 4, 1), 3}}, "sprA: 10 pixels do not split into 3 frames"},
         {"no frames", {{"sprA", Solid(10, 4, 1), 0}}, "sprA: 10 pixels do not split into 0 frames"},
+        // A name holding a line break and an escape byte is shown escaped.
+        {"odd name", {{"spr\n\x1b[2J", Solid(10, 4, 1), 3}}, "spr\\n\\x1b[2J: 10 pixels do not split into 3 frames"},
+        {"odd name, no pixels", {{"a\nb", atlaspack::Image{4, 4, {}}, 1}}, "a\\nb: no pixels, or fewer than its size says"},
         {"too wide", {{"sprA", Solid(4097, 1, 1), 1}}, "sprA: larger than 4096 a side"},
         {"too much", {{"sprA", Solid(4096, 4096, 1), 1}, {"sprB", Solid(4096, 1, 1), 1}},
          "the texture would be 4096 x 4097 (at most 4096 a side)"},

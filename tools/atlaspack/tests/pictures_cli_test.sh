@@ -21,6 +21,15 @@ printf 'BMF\000\000\000\000\000\000\0006\000\000\000(\000\000\000\377\377\000\00
 head -c 19 /dev/zero >> "$dir/wide.bmp"
 printf 'GIF89a\377\377\377\377\200\000\000\000\000\000\377\377\377,\000\000\000\000\377\377\377\377\000\002\002D\001\000;' > "$dir/wide.gif"
 printf '/* XPM */\nstatic char *x[] = {\n"65535 65535 1 1",\n"a c #000000",\n"a"\n};\n' > "$dir/wide.xpm"
+# An X pixmap whose header follows a comment holding a string; an icon family
+# holding a GIF of 20000 x 20000 (its loader decodes it whole before it tells
+# any size); a 16 x 16 scalable picture holding that GIF as a data address.
+printf '/* XPM */\nstatic char *x[] = {\n/* "1 1 1 1" */\n"65535 65535 1 1",\n"a c #000000",\n"a"\n};\n' > "$dir/comment.xpm"
+gif20k='GIF89a\040N\040N\200\000\000\000\000\000\377\377\377,\000\000\000\000\040N\040N\000\002\002D\001\000;'
+printf "icns\000\000\000\063ic08\000\000\000\053$gif20k" > "$dir/family.icns"
+{ printf '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="16" height="16">'
+  printf '<image width="16" height="16" xlink:href="data:image/gif;base64,%s"/></svg>\n' "$(printf "$gif20k" | base64 | tr -d '\n')"
+} > "$dir/holds.svg"
 printf 'P6\n4 4\n255\n0123456789' > "$dir/cut.ppm"                   # 10 of its 48 data bytes
 printf 'P3\n2 2\n255\n1 2 3 4 5 6\n' > "$dir/cut-text.ppm"           # one of its two rows
 printf 'BMf\000\000\000\000\000\000\0006\000\000\000(\000\000\000\004\000\000\000\004\000\000\000\001\000\030\000\000\000\000\0000' > "$dir/cut.bmp"
@@ -37,6 +46,13 @@ printf '\211PNG\015\012\032\012\000\000\000\015IHDR\000\000\000\002\000\000\000\
 head -c 60 "$dir/whole.png" > "$dir/no-end.png"
 printf '\377\330\377\340\000\020JFIF\000\001\001\000\000\001\000\001\000\000\377\333\000C\000\003\002\002\002\002\002\003\002\002\002\003\003\003\003\004\006\004\004\004\004\004\010\006\006\005\006\011\010\012\012\011\010\011\011\012\014\017\014\012\013\016\013\011\011\015\021\015\016\017\020\020\021\020\012\014\022\023\022\020\023\017\020\020\020\377\300\000\013\010\000\010\000\010\001\001\021\000\377\304\000\024\000\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\003\377\304\000\024\020\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\377\332\000\010\001\001\000\000?\000\047\377\331' > "$dir/whole.jpg"
 head -c 157 "$dir/whole.jpg" > "$dir/no-end.jpg"
+# A 1 x 1 icon and an animated cursor of it, whole and without the icon's
+# mask (its loader takes the colours alone as the whole picture).
+printf '\000\000\001\000\001\000\001\001\000\000\001\000 \0000\000\000\000\026\000\000\000(\000\000\000\001\000\000\000\002\000\000\000\001\000 \000\000\000\000\000\010\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\020 0\377\000\000\000\000' > "$dir/whole.ico"
+head -c 66 "$dir/whole.ico" > "$dir/no-mask.ico"
+{ printf 'RIFF\212\000\000\000ACONanih$\000\000\000$\000\000\000\001\000\000\000\001\000\000\000\000\000\000\000\000\000\000\000'
+  printf '\000\000\000\000\000\000\000\000\012\000\000\000\001\000\000\000LISTR\000\000\000framiconF\000\000\000'; cat "$dir/whole.ico"; } > "$dir/whole.ani"
+head -c 142 "$dir/whole.ani" > "$dir/no-mask.ani"
 
 check() {
   file=$1 shown=$2 want=$3 text=$4
@@ -61,7 +77,8 @@ check() {
 }
 
 for row in "wide.ppm 65535 x 65535" "mid.ppm 20000 x 20000" "tall.pgm 4 x 40000" "wide.png 65535 x 65535" \
-           "wide.bmp 65535 x 65535" "wide.gif 65535 x 65535" "wide.xpm 65535 x 65535"; do
+           "wide.bmp 65535 x 65535" "wide.gif 65535 x 65535" "wide.xpm 65535 x 65535" "comment.xpm 65535 x 65535" \
+           "family.icns 20000 x 20000"; do
   set -- $row
   check "$dir/$1" "$dir/$1" 1 "$2 x $4, larger than 4096 a side"
 done
@@ -71,7 +88,11 @@ check "$dir/cut.bmp" "$dir/cut.bmp" 1 "cut short: 0 of its 4 rows"
 check "$odd" "$oddShown" 1 "cut short: 0 of its 4 rows"
 check "$dir/no-end.png" "$dir/no-end.png" 1 "cut short: no end of the picture"
 check "$dir/no-end.jpg" "$dir/no-end.jpg" 1 "cut short: no end of the picture"
-for whole in whole.ppm whole.png whole.jpg; do
+check "$dir/no-mask.ico" "$dir/no-mask.ico" 1 "cut short: no end of the picture"
+check "$dir/no-mask.ani" "$dir/no-mask.ani" 1 "cut short: no end of the picture"
+check "$dir/holds.svg" "$dir/holds.svg" 1 \
+  'a scalable picture holding pictures of its own (a "data:" address, or a reference or escape that may spell one) is not taken'
+for whole in whole.ppm whole.png whole.jpg whole.ico whole.ani; do
   check "$dir/$whole" "$dir/$whole" 0 ""
 done
 exit $failed

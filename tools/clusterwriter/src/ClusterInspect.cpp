@@ -5,6 +5,7 @@
 #include "Kavex/Serialization/PClusterFile.h"
 #include "Kavex/Serialization/PSerializationLog.h"
 #include "clusterwriter/ClusterWriter.h"
+#include "kxplat/QuotedInput.h"
 #include "kxplat/RegularFile.h"
 
 namespace kxcw {
@@ -16,7 +17,7 @@ bool InspectCluster(const std::string& path, Inspection what, std::string& out, 
     if (!kxplat::IsRegularFile(path, &error)) return false;
     PStreamReaderFile stream(path.c_str());
     if (!stream.isOpen()) {
-        error = "cannot open " + path;
+        error = "cannot open " + kxplat::QuotedName(path);
         return false;
     }
     PBinary::PClusterSection section = PBinary::PClusterSection::Header;
@@ -42,7 +43,7 @@ bool InspectCluster(const std::string& path, Inspection what, std::string& out, 
         }
     }
     if (r == kResultOk) return true;
-    error = path + ": " + PBinary::DescribeClusterError(r, section);
+    error = kxplat::QuotedName(path) + ": " + PBinary::DescribeClusterError(r, section);
     return false;
 }
 

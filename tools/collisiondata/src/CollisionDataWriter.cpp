@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "kxplat/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 #include "vrt/CollisionData.h"
 
 namespace collisiondata {
@@ -209,7 +210,7 @@ bool WriteSampleSet(const std::string& dir, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(dir) / vrt::kDataFolder, ec);
     if (ec) {
-        if (error != nullptr) *error = "cannot make " + dir + "/" + vrt::kDataFolder + ": " + ec.message();
+        if (error != nullptr) *error = "cannot make " + kxplat::QuotedName(dir + "/" + vrt::kDataFolder) + ": " + ec.message();
         return false;
     }
     const std::string base = dir + "/" + vrt::kDataFolder + "/";

@@ -31,6 +31,8 @@
 #include <tuple>
 #include <vector>
 
+#include "kxplat/QuotedInput.h"
+
 namespace {
 
 typedef std::tuple<std::string, std::string, std::string> Row;  // type, method ("" none), file
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "engine-bindings: %s: cannot be read\n", argv[i]);
+      std::fprintf(stderr, "engine-bindings: %s: cannot be read\n", kxplat::QuotedName(argv[i]).c_str());
       return 1;
     }
     std::ostringstream text;
@@ -159,12 +161,12 @@ int main(int argc, char** argv) {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file << out.str();
     if (!file.flush()) {
-      std::fprintf(stderr, "engine-bindings: %s: cannot be written\n", temporary.c_str());
+      std::fprintf(stderr, "engine-bindings: %s: cannot be written\n", kxplat::QuotedName(temporary).c_str());
       return 1;
     }
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "engine-bindings: %s: cannot be written\n", path.c_str());
+    std::fprintf(stderr, "engine-bindings: %s: cannot be written\n", kxplat::QuotedName(path).c_str());
     return 1;
   }
   return 0;

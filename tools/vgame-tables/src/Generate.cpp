@@ -566,12 +566,12 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file << text;
         if (!file) {
-            std::fprintf(stderr, "%s: cannot be written\n", temporary.c_str());
+            std::fprintf(stderr, "%s: cannot be written\n", kxplat::QuotedName(temporary).c_str());
             return false;
         }
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot be renamed\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot be renamed\n", kxplat::QuotedName(path).c_str());
         return false;
     }
     return true;
@@ -1126,6 +1126,7 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
     std::vector<RoomRepeat> repeats;
     bool inRepeats = false, repeatsHeading = false;
     std::string repeatsWhere;
+    int repeatsStated = -1;  // the row count its heading gives
     int multi = -1, shared = -1, alike = -1;
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
@@ -1150,10 +1151,14 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
                 shared = alike = -2;
             }
             inRepeats = false;
-        } else if (text == "repeats") {
+        } else if (text == "repeats" || text.rfind("repeats ", 0) == 0) {
             if (repeatsHeading) Fail(where, "a second 'repeats' table");
             inRepeats = repeatsHeading = true;
             repeatsWhere = where;
+            // The heading counts its rows: a file cut short inside the table
+            // (it comes last) would otherwise check fewer rooms and pass.
+            if (!ParseInt(Trim(text.substr(7)), repeatsStated) || repeatsStated < 1)
+                Fail(where, "expected 'repeats N' (the count of its rows)");
         } else if (inRepeats) {
             RoomRepeat r;
             std::string error;
@@ -1177,6 +1182,9 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
     if (shared == -1) Fail(path, "holds no 'shared N alike M' line" + needs);
     if (!repeatsHeading) Fail(path, "holds no 'repeats' table" + needs);
     else if (repeats.empty()) Fail(repeatsWhere, "a 'repeats' table without rows");
+    else if (repeatsStated > 0 && int(repeats.size()) != repeatsStated)
+        Fail(repeatsWhere, "the 'repeats' table has " + std::to_string(repeats.size()) + " of its " +
+                               std::to_string(repeatsStated) + " rows");
     for (const Table& t : tables)
         if (t.rows.empty()) Fail(t.where, "a table without rows (" + t.name + ")");
     int multiCount = 0;

@@ -59,12 +59,12 @@ inline bool WriteOut(const char* output, const std::string& text) {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out << text;
         if (!out) {
-            std::fprintf(stderr, "%s: cannot be written\n", partial.c_str());
+            std::fprintf(stderr, "%s: cannot be written\n", kxplat::QuotedName(partial).c_str());
             return false;
         }
     }
     if (std::rename(partial.c_str(), output) != 0) {
-        std::fprintf(stderr, "%s: cannot be written\n", output);
+        std::fprintf(stderr, "%s: cannot be written\n", kxplat::QuotedName(output).c_str());
         return false;
     }
     return true;

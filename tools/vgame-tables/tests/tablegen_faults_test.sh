@@ -27,13 +27,30 @@ grep -qF "$work/folder: cannot be read (not a regular file)" "$work/err" || fail
 "$tool" --scripts "$work/missing.txt" "$work/s.h" "$work/s.cpp" > /dev/null 2> "$work/err"
 grep -qF "$work/missing.txt: cannot be read (No such file or directory)" "$work/err" ||
   fail "a missing scripts file: $(cat "$work/err")"
-# The game's creation code against an empty shapes file: refused, as the
-# check it needs is missing, and nothing written.
+# refused_creation SHAPES LINE WHAT: the game's creation code against SHAPES is
+# refused with LINE (the one line on standard error) and writes nothing.
+refused_creation() {
+  "$tool" --creation "$creation" "$work/code.cpp" "$1" > /dev/null 2> "$work/err"
+  status=$?
+  [ $status -eq 1 ] || fail "$3: status $status"
+  grep -qxF "$2" "$work/err" || fail "$3's line: $(cat "$work/err")"
+  [ ! -e "$work/code.cpp" ] || fail "$3: a refused creation run wrote its output"
+}
+# An empty shapes file: refused, as the check it needs is missing.
 : > "$work/shapes.txt"
-"$tool" --creation "$creation" "$work/code.cpp" "$work/shapes.txt" > /dev/null 2> "$work/err"
-status=$?
-[ $status -eq 1 ] || fail "an empty shapes file: status $status"
-grep -qF "$work/shapes.txt: holds no 'shapes LO-HI' table; the check needs a shape table, the census, 'multi N', 'shared N alike M' and the room repeats (5 faults in all); nothing written" "$work/err" ||
-  fail "the empty shapes file's line: $(cat "$work/err")"
-[ ! -e "$work/code.cpp" ] || fail "a refused creation run wrote its output"
+refused_creation "$work/shapes.txt" "$work/shapes.txt: holds no 'shapes LO-HI' table; the check needs a shape table, the census, 'multi N', 'shared N alike M' and the room repeats (5 faults in all); nothing written" \
+  "an empty shapes file"
+# Shapes files cut short at a line end inside the repeats table (the last
+# one), and its heading without the row count: refused.
+shapes=$(dirname "$creation")/creation-shapes.txt
+heading=$(grep -n '^repeats' "$shapes" | cut -d: -f1)
+for keep in 4 21; do
+  rows=$(awk -v h="$heading" -v k="$keep" 'NR > h && $0 !~ /^#/ && NF { if (++n == k) { print NR; exit } }' "$shapes")
+  head -n "$rows" "$shapes" > "$work/shapes.txt"
+  refused_creation "$work/shapes.txt" "$work/shapes.txt:$heading: the 'repeats' table has $keep of its 22 rows (1 fault in all); nothing written" \
+    "a shapes file cut after $keep repeats rows"
+done
+sed 's/^repeats 22$/repeats/' "$shapes" > "$work/shapes.txt"
+refused_creation "$work/shapes.txt" "$work/shapes.txt:$heading: expected 'repeats N' (the count of its rows) (1 fault in all); nothing written" \
+  "a repeats heading without its count"
 echo "vgame-tablegen faults: ok"

@@ -31,6 +31,7 @@
 #include "vrt/Host.h"
 #include "vrt/Neighbours.h"
 #include "vrt/ValuePool.h"
+#include "kxplat/QuotedInput.h"
 
 namespace {
 
@@ -117,9 +118,9 @@ GameApplication::GameApplication() {
     if (m_archiveOpen) {
       vgm::SetApplicationArchive(m_archive.get());
     } else {
-      m_archiveProblem = std::string("the data archive ") + path + " cannot be opened: " + PError::getErrorString(opened);
+      m_archiveProblem = "the data archive " + kxplat::QuotedName(path) + " cannot be opened: " + PError::getErrorString(opened);
       PTTYCallback::Printf(PLOG_WARNING, "GameApplication: the data archive %s cannot be opened (%s); data files are read from disk\n",
-                           path, PError::getErrorString(opened));
+                           kxplat::QuotedName(path).c_str(), PError::getErrorString(opened));
     }
   }
   vrt::CreateValuePools();
@@ -335,8 +336,9 @@ void GameApplication::NoteDataFault(const std::string& file, bool needed) {
   for (const std::string& said : m_optionalFaults)
     if (said == file) return;
   m_optionalFaults.push_back(file);
-  std::fprintf(stderr, "%s could not be loaded; the game plays on without it\n", file.c_str());
-  PTTYCallback::Printf(PLOG_ERROR, "GameApplication: %s could not be loaded; the game plays on without it\n", file.c_str());
+  std::fprintf(stderr, "%s could not be loaded; the game plays on without it\n", kxplat::QuotedName(file).c_str());
+  PTTYCallback::Printf(PLOG_ERROR, "GameApplication: %s could not be loaded; the game plays on without it\n",
+                       kxplat::QuotedName(file).c_str());
 }
 
 bool GameApplication::HasDataFault() const {

@@ -187,7 +187,7 @@ public:
             if (line.step != frame || line.kind != kxtest::ScriptLine::Kind::Shot) continue;
             const std::string path = m_switches.shots + "/" + line.name + ".bmp";
             if (!kxplat::EnsureFolder(m_switches.shots) || application.screenshot(path.c_str()) != PE_NOERROR)
-                PTTYCallback::Printf(PLOG_ERROR, "KXGAME_TEST_SHOTS: %s could not be written\n", path.c_str());
+                PTTYCallback::Printf(PLOG_ERROR, "KXGAME_TEST_SHOTS: %s could not be written\n", kxplat::QuotedName(path).c_str());
         }
         std::string traced;
         if (m_trace != nullptr && TraceSource() && TraceSource()(frame, traced)) {

@@ -8,6 +8,7 @@
 
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Serialization/PStream.h"
+#include "kxplat/QuotedInput.h"
 
 using Kavex::PSerialization::PStreamReader;
 using Kavex::PSerialization::PStreamReaderFile;
@@ -69,7 +70,7 @@ FileReader::FileReader(const char* path, bool byteSwap, bool async, void* buffer
             // file the archive does not hold.
         }
     }
-    PTTYCallback::Printf(PLOG_INFO, "Loading asset %s from disk\n", path);
+    PTTYCallback::Printf(PLOG_INFO, "Loading asset %s from disk\n", kxplat::QuotedName(path).c_str());
     const std::string disk = DiskPath(path);
 
     if (async) {
@@ -103,7 +104,7 @@ FileReader::FileReader(const char* path, bool byteSwap, bool async, void* buffer
             m_size = count;
             m_hasData = true;
         } else {
-            PTTYCallback::Printf(PLOG_ERROR, "FileReader: out of memory reading %s\n", path);
+            PTTYCallback::Printf(PLOG_ERROR, "FileReader: out of memory reading %s\n", kxplat::QuotedName(path).c_str());
         }
     }
     stream.close();
@@ -126,7 +127,8 @@ void FileReader::startStreaming(const char* path, void* buffer, uint32_t capacit
     // system knows it.
     const uint64_t length = stream->bytesRemaining();
     if (length == PStreamReader::kUnknownRemaining || length >= UINT32_MAX) {
-        PTTYCallback::Printf(PLOG_ERROR, "FileReader: cannot stream %s (not a regular file, or too large)\n", path);
+        PTTYCallback::Printf(PLOG_ERROR, "FileReader: cannot stream %s (not a regular file, or too large)\n",
+                             kxplat::QuotedName(path).c_str());
         delete stream;
         return;
     }
@@ -140,7 +142,7 @@ void FileReader::startStreaming(const char* path, void* buffer, uint32_t capacit
     } else {
         m_data = static_cast<uint8_t*>(PMemory::Allocate(bytes ? bytes : 1, 16));
         if (!m_data) {
-            PTTYCallback::Printf(PLOG_ERROR, "FileReader: out of memory streaming %s\n", path);
+            PTTYCallback::Printf(PLOG_ERROR, "FileReader: out of memory streaming %s\n", kxplat::QuotedName(path).c_str());
             delete stream;
             return;
         }

@@ -6,6 +6,7 @@
 
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Serialization/PStream.h"
+#include "kxplat/QuotedInput.h"
 
 using Kavex::PSerialization::PStreamReader;
 using Kavex::PSerialization::PStreamReaderFile;
@@ -75,14 +76,14 @@ PResult WadArchive::Open(const char* path) {
     PResult result;
     if (size == PStreamReader::kUnknownRemaining) {
         // Entry bounds cannot be checked against a stream of unknown length.
-        PTTYCallback::Printf(PLOG_ERROR, "WadArchive: %s is not a regular file\n", path);
+        PTTYCallback::Printf(PLOG_ERROR, "WadArchive: %s is not a regular file\n", kxplat::QuotedName(path).c_str());
         result = PE_NOT_SUPPORTED;
     } else {
         result = ReadIndex(*m_stream, size);
     }
     m_stream->close();
     if (result != PE_NOERROR && result != PE_NAME_EXISTS) {
-        PTTYCallback::Printf(PLOG_ERROR, "WadArchive: %s refused (%s)\n", path, PError::getErrorString(result));
+        PTTYCallback::Printf(PLOG_ERROR, "WadArchive: %s refused (%s)\n", kxplat::QuotedName(path).c_str(), PError::getErrorString(result));
         delete m_stream;
         m_stream = nullptr;
     }

@@ -11,6 +11,7 @@
 #include "Kavex/Serialization/PStream.h"
 #include "vgm/FileReader.h"
 #include "vgm/WadArchive.h"
+#include "kxplat/QuotedInput.h"
 
 namespace vgm {
 
@@ -132,7 +133,7 @@ PCluster* ClusterManager::LoadCluster(const char* name) {
         archive->ReleaseEntry(entry);
     }
     if (result != PE_NOERROR) {
-        PTTYCallback::Printf(PLOG_ERROR, "ClusterManager: cluster %s could not be loaded (%s)\n", path,
+        PTTYCallback::Printf(PLOG_ERROR, "ClusterManager: cluster %s could not be loaded (%s)\n", kxplat::QuotedName(path).c_str(),
                              PError::getErrorString(result));
         DestroyCluster(cluster);
         FreeSlot(slot);

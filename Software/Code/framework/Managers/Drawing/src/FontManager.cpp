@@ -21,6 +21,7 @@
 #include "vgm/RenderPort.h"
 #include "vgm/ShapeDrawingManager.h"
 #include "vgm/SpriteManager.h"
+#include "kxplat/QuotedInput.h"
 
 namespace vgm {
 
@@ -77,9 +78,9 @@ void FontSlot::Load(int32_t fontIndex, const char* name, bool nonEnglish) {
     // The font still takes what was read; a missing or damaged description
     // is named once.
     if (text.empty())
-        PTTYCallback::Printf(PLOG_ERROR, "FontManager: %s is missing or empty\n", path.c_str());
+        PTTYCallback::Printf(PLOG_ERROR, "FontManager: %s is missing or empty\n", kxplat::QuotedName(path).c_str());
     else if (!m_description->GetParseError().empty())
-        PTTYCallback::Printf(PLOG_ERROR, "FontManager: %s is damaged: %s\n", path.c_str(),
+        PTTYCallback::Printf(PLOG_ERROR, "FontManager: %s is damaged: %s\n", kxplat::QuotedName(path).c_str(),
                              m_description->GetParseError().c_str());
     if (text.empty() || !m_description->GetParseError().empty()) GetManagerHost().ReportDataFault(path, false);
 }

@@ -20,6 +20,7 @@
 #include "vgm/ManagerHost.h"
 #include "vgm/Drawing2D.h"
 #include "vgm/RenderPort.h"
+#include "kxplat/QuotedInput.h"
 
 namespace vgm {
 
@@ -102,7 +103,7 @@ PResult SpriteManager::LoadAtlases(const char* fileName) {
     const PResult result =
         ParseDataFile(fileName, [this, fileName](const uint8_t* d, size_t n) { return ApplyAtlases(d, n, fileName); });
     if (result == PE_FILE_MISSING)
-        PTTYCallback::Printf(PLOG_ERROR, "SpriteManager::LoadAtlases - %s not found\n", fileName);
+        PTTYCallback::Printf(PLOG_ERROR, "SpriteManager::LoadAtlases - %s not found\n", kxplat::QuotedName(fileName).c_str());
     if (result != PE_NOERROR) GetManagerHost().ReportDataFault(DataFilePath(fileName), true);
     return result;
 }
@@ -137,7 +138,8 @@ PResult SpriteManager::ApplyAtlases(const uint8_t* data, size_t size, const char
     std::vector<AtlasRecord> atlases;
     std::vector<int32_t> table;
     if (PResult result = ReadAtlasFile(data, size, atlases, table)) {
-        PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: %s is refused (%s)\n", fileName ? fileName : "the atlas file",
+        PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: %s is refused (%s)\n",
+                             fileName ? kxplat::QuotedName(fileName).c_str() : "the atlas file",
                              PError::getErrorString(result));
         return result;
     }

@@ -11,6 +11,7 @@
 #include "vgm/MessageDialog.h"
 #include "kxplat/RegularFile.h"
 #include "vrt/ByteStream.h"
+#include "kxplat/QuotedInput.h"
 
 namespace vgm {
 
@@ -347,9 +348,9 @@ void SaveDataManager::SetSaveFileAside(const std::string& why) const {
     }
     const bool moved = std::rename(path.c_str(), target.c_str()) == 0;
     const std::string keptAs = target.substr(target.rfind('/') + 1);
-    PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::Load - %s: %s; %s%s\n", path.c_str(), why.c_str(),
-                         moved ? ("kept as " + keptAs).c_str() : "it could not be set aside",
-                         older.empty() ? "" : (" (the older copy is now " + older + ")").c_str());
+    PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::Load - %s: %s; %s%s\n", kxplat::QuotedName(path).c_str(), why.c_str(),
+                         moved ? ("kept as " + kxplat::QuotedName(keptAs)).c_str() : "it could not be set aside",
+                         older.empty() ? "" : (" (the older copy is now " + kxplat::QuotedName(older) + ")").c_str());
 }
 
 void SaveDataManager::takeWriteOutcome(bool notice) {
@@ -404,11 +405,11 @@ void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store)
         }
         if (S_ISLNK(status.st_mode)) {
             // Its bytes could come from anywhere outside the game folder.
-            PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is a link: skipped\n", path.c_str());
+            PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is a link: skipped\n", kxplat::QuotedName(path).c_str());
             continue;
         }
         if (!S_ISREG(status.st_mode)) {
-            PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is not a plain file: skipped\n", path.c_str());
+            PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is not a plain file: skipped\n", kxplat::QuotedName(path).c_str());
             continue;
         }
         std::printf("Migrating %s\n", path.c_str());
@@ -417,7 +418,7 @@ void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store)
                                  (std::strcmp(name, "saves.dat") == 0 ? RecordSize(kImportedSaveName, 0) : 0);
             if (imageSize + extra <= kSaveImageSize) return true;
             PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s (%zu bytes) does not fit the save image: skipped\n",
-                                 path.c_str(), length);
+                                 kxplat::QuotedName(path).c_str(), length);
             return false;
         };
         if (!fits(static_cast<size_t>(status.st_size))) continue;
@@ -431,7 +432,7 @@ void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store)
         if (!fits(got)) continue;
         MemoryFile* stored = store.OpenForWrite(name);
         if (stored == nullptr || !stored->Write(bytes.data(), static_cast<uint32_t>(got))) {
-            PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s could not be stored\n", path.c_str());
+            PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s could not be stored\n", kxplat::QuotedName(path).c_str());
             store.Remove(name);
             continue;
         }

@@ -8,6 +8,7 @@
 #include "vgm/FileReader.h"
 #include "vgm/ManagerHost.h"
 #include "vgm/WavFile.h"
+#include "kxplat/QuotedInput.h"
 
 namespace vgm {
 
@@ -35,7 +36,7 @@ void SoundSlot::LoadWav(const SoundRecord* record) {
     const std::string path = DataFilePath((name + ".wav").c_str());
     FileReader reader(path.c_str(), false, false, nullptr, 0, true);
     if (reader.GetSize() == 0) {
-        PTTYCallback::Printf(PLOG_WARNING, "SoundSlot::LoadWav - %s not found\n", path.c_str());
+        PTTYCallback::Printf(PLOG_WARNING, "SoundSlot::LoadWav - %s not found\n", kxplat::QuotedName(path).c_str());
         GetManagerHost().ReportDataFault(path, false);
         return;
     }
@@ -44,7 +45,7 @@ void SoundSlot::LoadWav(const SoundRecord* record) {
     reader.ReleaseData();
     if (!read || wav.sampleRate == 0) {
         PTTYCallback::Printf(PLOG_ERROR, "SoundSlot::LoadWav - %s is not a WAV file with a format and data\n",
-                             path.c_str());
+                             kxplat::QuotedName(path).c_str());
         GetManagerHost().ReportDataFault(path, false);
         return;
     }
@@ -116,7 +117,7 @@ OggMusicStream::OggMusicStream(const std::string& path) {
     callbacks.tell_func = &FileReader::OggTell;
     if (reader_->GetSize() == 0) return;
     if (ov_open_callbacks(reader_.get(), &file_, nullptr, 0, callbacks) != 0) {
-        PTTYCallback::Printf(PLOG_ERROR, "OggMusicStream - %s is not an Ogg Vorbis file\n", path.c_str());
+        PTTYCallback::Printf(PLOG_ERROR, "OggMusicStream - %s is not an Ogg Vorbis file\n", kxplat::QuotedName(path).c_str());
         return;
     }
     opened_ = true;

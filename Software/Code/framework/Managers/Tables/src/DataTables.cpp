@@ -6,6 +6,7 @@
 
 #include "vgm/DataFiles.h"
 #include "vrt/ByteStream.h"
+#include "kxplat/QuotedInput.h"
 
 static_assert(std::endian::native == std::endian::little, "records are copied as little-endian images");
 
@@ -103,7 +104,7 @@ template <typename Parse>
 PResult LoadFile(const char* fileName, const char* where, Parse parse) {
     const PResult result = ParseDataFile(fileName, parse);
     if (result == PE_FILE_MISSING)
-        PTTYCallback::Printf(PLOG_ERROR, "ZPXDataManager::%s - %s not found\n", where, fileName);
+        PTTYCallback::Printf(PLOG_ERROR, "ZPXDataManager::%s - %s not found\n", where, kxplat::QuotedName(fileName).c_str());
     return result;
 }
 

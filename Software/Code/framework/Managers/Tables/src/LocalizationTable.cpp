@@ -5,6 +5,7 @@
 #include "vgm/DataFiles.h"
 #include "vrt/ByteStream.h"
 #include "vrt/Value.h"
+#include "kxplat/QuotedInput.h"
 
 namespace vgm {
 namespace {
@@ -69,7 +70,7 @@ PResult LocalizationTable::Load(const char* fileName, int languageIndex) {
         ParseDataFile(fileName, [this, language](const uint8_t* data, size_t size) { return Parse(data, size, language); });
     if (result == PE_FILE_MISSING) {
         Clear();
-        PTTYCallback::Printf(PLOG_ERROR, "LocalizationTable::Load - %s not found\n", fileName);
+        PTTYCallback::Printf(PLOG_ERROR, "LocalizationTable::Load - %s not found\n", kxplat::QuotedName(fileName).c_str());
     }
     return result;
 }
