@@ -580,7 +580,7 @@ TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
     const std::string shapes =
         "shapes 3-31\n1 solid := integer\n1 image_angle := integer; depth := integer\n1 image_angle := random expression\n";
     const std::string census = "census\n1 solid := 1\n2 solid := 0\n1 image_angle := random(n) + c\n";
-    const std::string multi = "multi 1\nshared 1 alike 1\n", repeats = "repeats\n41 40\n";
+    const std::string multi = "multi 1\nshared 1 alike 1\n", repeats = "repeats 1\n41 40\n";
     const std::string needs =
         "; the check needs a shape table, the census, 'multi N', 'shared N alike M' and the room repeats";
     struct Case {
@@ -615,7 +615,7 @@ TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
         {"no multi line", shapes + census + repeats, "holds no 'multi N' line" + needs},
         {"no room repeats", shapes + census + multi, "holds no 'repeats' table" + needs},
         {"a census heading without rows", shapes + "census\n" + multi + repeats, "a table without rows (census)"},
-        {"a repeats heading without rows", shapes + census + multi + "repeats\n", "a 'repeats' table without rows"},
+        {"a repeats heading without rows", shapes + census + multi + "repeats 1\n", "a 'repeats' table without rows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -668,7 +668,9 @@ TEST(CreationCodeNotation, RoomRepeatsHoldEntryForEntryOrTheGeneratorFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string shapes = tables + "repeats\n" + c.repeats;
+        // The heading counts the table's rows, malformed ones too.
+        const auto rowCount = std::count(c.repeats.begin(), c.repeats.end(), '\n');
+        const std::string shapes = tables + "repeats " + std::to_string(rowCount) + "\n" + c.repeats;
         ExpectRun(RunGenerator(c.code, shapes), c.message);
     }
 }
