@@ -169,18 +169,12 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
     return result;
   }
   m_commandMemory = static_cast<unsigned char*>(PMemory::Allocate(kCommandArgumentBytes + kCommandRecordBytes, 16));
-  if (!m_commandMemory) {
-    reportStartupFailure(PLOG_ERROR, "Error allocating the render commands' memory", PE_OUT_OF_MEMORY, "out of memory");
-    return PE_OUT_OF_MEMORY;
-  }
+  if (!m_commandMemory) return PE_OUT_OF_MEMORY;
   if ((result = renderer.initializeCommandMemory(m_commandMemory, kCommandArgumentBytes, kCommandRecordBytes)) !=
       PE_NOERROR)
     return result;
   m_preprocessMemory = static_cast<unsigned char*>(PMemory::Allocate(kPreprocessBytes, 16));
-  if (!m_preprocessMemory) {
-    reportStartupFailure(PLOG_ERROR, "Error allocating the preprocess memory", PE_OUT_OF_MEMORY, "out of memory");
-    return PE_OUT_OF_MEMORY;
-  }
+  if (!m_preprocessMemory) return PE_OUT_OF_MEMORY;
   PPreprocessRingBuffer::GetInstance().setStorage(m_preprocessMemory, kPreprocessBytes);
   // One recording context per engine worker thread.
   uint32_t workers = PThreadPool::GetWorkerThreadCount();
@@ -399,11 +393,7 @@ PResult PApplication::screenshot(const char* path) {
   }
   if (result == PE_NOERROR) {
     const std::string file = EncodeScreenshotBitmap(rows, width, height, pitch);
-    std::string error;
-    if (!kxplat::WriteFileAtomically(path, file, &error)) {
-      PTTYCallback::Printf(PLOG_ERROR, "PApplication::screenshot: %s\n", error.c_str());
-      result = ScreenshotWriteFailure(path);
-    }
+    if (!kxplat::WriteFileAtomically(path, file, nullptr)) result = ScreenshotWriteFailure(path);
   }
   PMemory::Free(rows);
   return result;

@@ -183,8 +183,7 @@ PTestScriptReader::PTestScriptReader(const char* path) {
   // within the bound is read (not a folder, nor "/dev/zero" until memory ends).
   std::string text, error;
   if (!path || !kxplat::ReadRegularFile(path, text, kxplat::kMaxRegularFileBytes, &error)) {
-    PTTYCallback::Printf(1, "Unable to get open reader stream to file '%s' (%s)\n",
-                         kxplat::QuotedName(path ? path : "").c_str(), path ? error.c_str() : "no file named");
+    PTTYCallback::Printf(1, "Unable to get open reader stream to file '%s'", kxplat::QuotedName(path ? path : "").c_str());
     return;
   }
   // An empty file is a script too: its first step finds no command.
@@ -271,9 +270,9 @@ bool PTestScript::nextCommand(char*& name, char*& argument) {
   size_t span = static_cast<size_t>(m_end - start);
   char* open = static_cast<char*>(memchr(start, '(', span));
   char* close = static_cast<char*>(memchr(start, ')', span));
+  // Text without a ")", or a ")" with no "(" anywhere, ends the script
+  // silently.
   if (!close || !open) {
-    PTTYCallback::Printf(2, "The test script ends at byte %lld: no command follows\n",
-                         static_cast<long long>(start - m_data));
     m_cursor = m_end;
     return false;
   }

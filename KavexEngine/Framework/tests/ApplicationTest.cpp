@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../Core/tests/TestSink.h"
+#include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PRingBuffer.h"
 #include "Kavex/Core/PThreadPool.h"
 #include "Kavex/Framework/PApplication.h"
@@ -183,6 +184,38 @@ TEST(Application, AStartUpFailureWithoutAReportSaysWhyOnStandardError) {
   }
 }
 
+// The command and the preprocess memory that cannot be had end the start-up
+// with 13 and no line of their own.
+TEST(Application, FrameMemoryThatCannotBeHadEndsTheStartUpWithThirteenAndNoLine) {
+  struct FailingFrameMemory : TestApplication {
+    int64_t skip = 0;
+    PResult initApplication(char**, int) override {
+      // The allocations after this hook: the command memory, then the
+      // preprocess memory.
+      PMemory::FailAllocationsAfter(skip, 1);
+      return PE_NOERROR;
+    }
+  };
+  for (int64_t skip : {0, 1}) {
+    SCOPED_TRACE(skip);
+    kxtest::RecordingRenderHost renderer;
+    kxtest::FakeClock clock;
+    RecordingSink sink;
+    FailingFrameMemory app;
+    app.skip = skip;
+    testing::internal::CaptureStderr();
+    const PResult result = app.initializeApplicationFramework(nullptr, 0);
+    const int64_t injected = PMemory::InjectedFailureCount();
+    PMemory::StopFailingAllocations();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(injected, 1);
+    EXPECT_EQ(result, PE_OUT_OF_MEMORY);
+    EXPECT_TRUE(sink.lines().empty()) << sink.lines().front().text;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
+  }
+}
+
 TEST(Application, TerminateActsOnceAndOnlyAfterStartUpBegan) {
   kxtest::RecordingRenderHost renderer;
   kxtest::FakeClock clock;
@@ -333,9 +366,17 @@ TEST(Screenshot, BitmapOfTheBackBuffer) {
   EXPECT_EQ(static_cast<uint8_t>(file[file.size() - 1]), 10);
   EXPECT_EQ(app.screenshot(nullptr), PE_NULL_POINTER);
   // A file that cannot be opened answers as the file stream does: a folder
-  // that does not exist gives "file missing" (10), no file.
+  // that does not exist gives "file missing" (10), no file; the shot's own
+  // line is the only one logged.
   const std::string missing = std::string(getenv("HOME")) + "/missing/shot.bmp";
-  EXPECT_EQ(app.screenshot(missing.c_str()), PE_FILE_MISSING);
+  {
+    RecordingSink sink;
+    EXPECT_EQ(app.screenshot(missing.c_str()), PE_FILE_MISSING);
+    const auto lines = sink.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, PLOG_INFO);
+    EXPECT_EQ(lines[0].text, "PApplication::screenshot: " + missing + " \n");
+  }
   EXPECT_NE(::access(missing.c_str(), F_OK), 0);
   // A file in a folder closed for writing: "write protected" (12). (The
   // superuser writes anywhere.)

@@ -32,8 +32,8 @@ Commands parse(const std::string& text) {
 }
 
 TEST(TestScriptParser, Rows) {
-  // Text that holds no further command ends the script, saying where.
-  const char* const kNoCommand = "The test script ends at byte 0: no command follows\n";
+  // Text that holds no further command (no ")", or a ")" with no "(") ends
+  // the script silently.
   struct Row {
     std::string text;
     Commands commands;
@@ -51,10 +51,11 @@ TEST(TestScriptParser, Rows) {
       // outside printable ASCII.
       {"(" + std::string(100, 'x') + ") Quit()", {}, "Badly formed command (" + std::string(47, 'x') + "...\n"},
       {"(\x1b) Quit()\n", {}, "Badly formed command (\\x1b) Quit()\\n\n"},
-      {"Quit(", {}, kNoCommand},            // no ")": no further command
+      {"Quit(", {}, ""},                    // no ")": no further command
       {"Quit) Frames(1)", {}, ""},          // ")" first, but a "(" later: badly formed
-      {"Quit)", {}, kNoCommand},            // ")" without "("
-      {"Quit() junk here", {{"Quit", ""}}, "The test script ends at byte 7: no command follows\n"},
+      {"Quit)", {}, ""},                    // ")" without "("
+      {"Quit() junk here", {{"Quit", ""}}, ""},
+      {"Quit() Frames(2", {{"Quit", ""}}, ""},
       {"", {}, ""},
       {"   \n# only a comment", {}, ""},
       {std::string("Quit()\0Frames(1)", 16), {{"Quit", ""}}, ""},
@@ -250,7 +251,11 @@ TEST(TestScriptApplication, MissingFileKeepsTheNormalFrame) {
   SetTestScriptPath("/nonexistent/script.txt");
   ScriptedApplication app;
   ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
-  EXPECT_EQ(sink.count("Unable to get open reader stream to file '/nonexistent/script.txt'"), 1u);
+  // Level 1, the name quoted, no line break.
+  const auto lines = sink.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, 1);
+  EXPECT_EQ(lines[0].text, "Unable to get open reader stream to file '/nonexistent/script.txt'");
   EXPECT_FALSE(app.getTestScript()->isLoaded());
   EXPECT_EQ(app.runFrameEntry(), PE_NOERROR);
   EXPECT_EQ(app.runFrameEntry(), PE_NOERROR);
@@ -280,8 +285,9 @@ TEST(TestScriptApplication, AFileWithoutCommandsEndsTheRunOnItsFirstStep) {
 }
 
 // A script's name that leads to something other than a regular file is
-// refused at once, saying why: a FIFO would block the open, "/dev/zero" would
-// be read until memory runs out, and a folder reads as nothing.
+// refused at once with the reader's line: a FIFO would block the open,
+// "/dev/zero" would be read until memory runs out, and a folder reads as
+// nothing.
 TEST(TestScriptReader, OnlyRegularFilesAreRead) {
   const std::string dir = std::getenv("TMPDIR");
   const std::string fifo = dir + "/script.fifo", folder = dir + "/script.folder";
@@ -291,8 +297,9 @@ TEST(TestScriptReader, OnlyRegularFilesAreRead) {
     RecordingSink sink;
     PTestScript script(nullptr, path.c_str());
     EXPECT_FALSE(script.isLoaded()) << path;
-    EXPECT_EQ(sink.count("Unable to get open reader stream to file '" + path + "' (" + path + ": not a regular file)"),
-              1u);
+    const auto lines = sink.lines();
+    ASSERT_EQ(lines.size(), 1u) << path;
+    EXPECT_EQ(lines[0].text, "Unable to get open reader stream to file '" + path + "'");
   }
   {  // A name's escape byte and line break are written as escapes.
     RecordingSink sink;
@@ -300,11 +307,11 @@ TEST(TestScriptReader, OnlyRegularFilesAreRead) {
     PTestScript script(nullptr, odd.c_str());
     EXPECT_FALSE(script.isLoaded());
     const std::string quoted = dir + "/odd\\x1b[2J\\nname";
-    EXPECT_EQ(sink.count("Unable to get open reader stream to file '" + quoted + "' (" + quoted +
-                         ": No such file or directory)\n"),
-              1u);
+    const auto lines = sink.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "Unable to get open reader stream to file '" + quoted + "'");
   }
-  // A file of bytes that are no commands is read, and says why it stops.
+  // A file of bytes that are no commands is read, and ends the run silently.
   const std::string noise = dir + "/noise.bin";
   {
     std::ofstream out(noise, std::ios::binary);
@@ -315,7 +322,7 @@ TEST(TestScriptReader, OnlyRegularFilesAreRead) {
   PTestScript script(nullptr, noise.c_str());
   EXPECT_TRUE(script.isLoaded());
   EXPECT_EQ(script.runNextStep(), PE_INSUFFICIENT_DATA);
-  EXPECT_EQ(sink.count("The test script ends at byte 0: no command follows"), 1u);
+  EXPECT_TRUE(sink.lines().empty());
 }
 
 TEST(TestScriptApplication, TheLastScriptOptionCounts) {

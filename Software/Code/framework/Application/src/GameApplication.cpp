@@ -108,20 +108,17 @@ GameApplication::GameApplication() {
   vgm::SetLooseFileFolder(kxplat::BundleResourcesFolder());
   char path[kPathBufferSize];
   GetBundleResourcePath(kArchiveName, path, sizeof path);
+  // The archive reports its own problems; the application keeps what went
+  // wrong for the message of a program that cannot load its data.
   if (path[0] == '\0') {
     m_archiveProblem = std::string("the data archive ") + kArchiveName + " is not in the bundle";
-    PTTYCallback::Printf(PLOG_WARNING, "GameApplication: the data archive %s is not in the bundle; data files are read from disk\n",
-                         kArchiveName);
   } else {
     const PResult opened = m_archive->Open(path);
     m_archiveOpen = opened == PE_NOERROR || opened == PE_NAME_EXISTS;
-    if (m_archiveOpen) {
+    if (m_archiveOpen)
       vgm::SetApplicationArchive(m_archive.get());
-    } else {
+    else
       m_archiveProblem = "the data archive " + kxplat::QuotedName(path) + " cannot be opened: " + PError::getErrorString(opened);
-      PTTYCallback::Printf(PLOG_WARNING, "GameApplication: the data archive %s cannot be opened (%s); data files are read from disk\n",
-                           kxplat::QuotedName(path).c_str(), PError::getErrorString(opened));
-    }
   }
   vrt::CreateValuePools();
   m_runtimeHost = std::make_unique<GameRuntimeHost>(*this);
@@ -239,6 +236,9 @@ PResult GameApplication::initScene() {
 struct GameApplication::ManagerStep {
   const char* line;  // printed before the step; null: none
   void (*run)(GameApplication& app);
+  // The first entry of one of the sequence's ten steps: the exit request is
+  // tested before it (the entries after it in the same step run on).
+  bool startsStep = true;
 };
 
 namespace {
@@ -267,13 +267,13 @@ void GameApplication::LoadGameData() {
       {"Initializing ZPXDataManager",
        [](GameApplication& a) { a.m_dataManager = std::make_unique<vgm::ZPXDataManager>(); }},
       {"Initializing SpriteManager", [](GameApplication&) { GameHost().CreateManager("SpriteManager"); }},
-      {"Initializing ObjectManager", [](GameApplication&) { GameHost().CreateManager("ObjectManager"); }},
-      {"Initializing InputManager", [](GameApplication&) { GameHost().CreateManager("InputManager"); }},
-      {"Initializing CollisionManager", [](GameApplication&) { GameHost().CreateManager("CollisionManager"); }},
-      {"Initializing ShapeDrawingManager", [](GameApplication&) { GameHost().CreateManager("ShapeDrawingManager"); }},
-      {"Initializing FontManager", [](GameApplication&) { GameHost().CreateManager("FontManager"); }},
-      {"Initializing TickManager", [](GameApplication& a) { a.m_tickManager = std::make_unique<TickManager>(); }},
-      {"Initializing SoundManager", [](GameApplication&) { GameHost().CreateManager("SoundManager"); }},
+      {"Initializing ObjectManager", [](GameApplication&) { GameHost().CreateManager("ObjectManager"); }, false},
+      {"Initializing InputManager", [](GameApplication&) { GameHost().CreateManager("InputManager"); }, false},
+      {"Initializing CollisionManager", [](GameApplication&) { GameHost().CreateManager("CollisionManager"); }, false},
+      {"Initializing ShapeDrawingManager", [](GameApplication&) { GameHost().CreateManager("ShapeDrawingManager"); }, false},
+      {"Initializing FontManager", [](GameApplication&) { GameHost().CreateManager("FontManager"); }, false},
+      {"Initializing TickManager", [](GameApplication& a) { a.m_tickManager = std::make_unique<TickManager>(); }, false},
+      {"Initializing SoundManager", [](GameApplication&) { GameHost().CreateManager("SoundManager"); }, false},
       {"Loading Background Data",
        [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadBackgrounds>(a, "velmora_backgrounds.bin"); }},
       {"Loading Room Data",
@@ -282,17 +282,17 @@ void GameApplication::LoadGameData() {
          // A table without rooms has no first room to start.
          if (a.GetDataManager() != nullptr && a.GetDataManager()->GetRoomCount() == 0)
            a.NoteDataFault(vgm::DataFilePath("velmora_rooms.bin"), true);
-       }},
+       }, false},
       {"Loading Room Cluster Data",
-       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadRoomClusters>(a, "velmora_clusters.bin"); }},
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadRoomClusters>(a, "velmora_clusters.bin"); }, false},
       {"Loading Sprite Data",
-       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadSprites>(a, "velmora_sprites.bin"); }},
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadSprites>(a, "velmora_sprites.bin"); }, false},
       {"Loading Object Data",
-       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadObjects>(a, "velmora_objects.bin"); }},
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadObjects>(a, "velmora_objects.bin"); }, false},
       {"Loading Font Data",
-       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadFonts, false>(a, "velmora_fonts.bin"); }},
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadFonts, false>(a, "velmora_fonts.bin"); }, false},
       {"Loading Sound Data",
-       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadSounds, false>(a, "velmora_sounds.bin"); }},
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadSounds, false>(a, "velmora_sounds.bin"); }, false},
       {"Loading Atlas Data",
        [](GameApplication&) { GameHost().LoadData("SpriteManager::LoadAtlases", "velmora_atlases.bin"); }},
       {"Loading Collision Event Data",
@@ -300,9 +300,9 @@ void GameApplication::LoadGameData() {
          GameHost().LoadData("CollisionManager::LoadEvents", "velmora_collision_events.bin");
        }},
       {"Loading Collision Masks",
-       [](GameApplication&) { GameHost().LoadData("CollisionManager::LoadMasks", "velmora_collision_masks.bin"); }},
+       [](GameApplication&) { GameHost().LoadData("CollisionManager::LoadMasks", "velmora_collision_masks.bin"); }, false},
       {"Initializing Fonts", [](GameApplication&) { GameHost().RunService("FontManager::InitializeFonts"); }},
-      {"Initializing Sounds", [](GameApplication&) { GameHost().RunService("SoundManager::LoadSounds"); }},
+      {"Initializing Sounds", [](GameApplication&) { GameHost().RunService("SoundManager::LoadSounds"); }, false},
       {"Initializing ZDR Simulation", [](GameApplication&) { GameHost().RunService("InitSimulation"); }},
       {"Initializing Room Manager",
        [](GameApplication&) {
@@ -311,7 +311,7 @@ void GameApplication::LoadGameData() {
        }},
   };
   for (const ManagerStep& step : kSteps) {
-    if (IsExitRequested()) break;
+    if (step.startsStep && IsExitRequested()) break;
     // Without a table it needs, the game never reaches its first room.
     if (m_dataRequired && HasDataFault()) {
       PTTYCallback::Printf(PLOG_ERROR, "GameApplication: loading stops: %s\n", GetDataFaultText().c_str());

@@ -42,9 +42,10 @@ void GameConfig::Load(const char* fileName) {
   char path[kPathBufferSize];
   GetUserDataPath(fileName, path, sizeof path);
   if (path[0] == '\0') return;
-  const kxlauncher::ConfigFileResult read = kxlauncher::ReadConfigFile(path, gameDefaults());
-  if (!read.problem.empty()) PTTYCallback::Printf(PLOG_WARNING, "%s\n", read.problem.c_str());
-  assign(read.config);
+  // A file that cannot be read, or that is no regular file (never waited
+  // for: a FIFO there would hang the start), keeps the defaults, as a
+  // missing one does.
+  assign(kxlauncher::ReadConfigFile(path, gameDefaults()).config);
 }
 
 void GameConfig::LoadFromBytes(std::string_view bytes) { assign(kxlauncher::ParseConfig(bytes, gameDefaults())); }

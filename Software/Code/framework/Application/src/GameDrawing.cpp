@@ -290,13 +290,19 @@ std::unique_ptr<vgm::SavingIcon> GameDrawing::CreateSavingIcon(const char* name,
   return std::make_unique<vgm::CIconAnimation>(*m_clusters, m_port, *this, name, framesPerSecond, true);
 }
 
+bool GameDrawing::CreateSplashImage(const char* name) {
+  if (!m_clusters || name == nullptr) return false;
+  if (m_splashImages.count(name) != 0) return true;
+  PRenderInterfaceLock lock;
+  m_splashImages.emplace(name, std::make_unique<vgm::CSplashImage>(*m_clusters, m_port, *this, name));
+  return true;
+}
+
 void GameDrawing::DrawSplashImage(const char* name) {
-  if (!m_clusters || name == nullptr) return;
+  if (name == nullptr) return;
+  // Made by the splash's start (CreateSplashImage); none, nothing drawn.
   auto found = m_splashImages.find(name);
-  if (found == m_splashImages.end()) {
-    PRenderInterfaceLock lock;
-    found = m_splashImages.emplace(name, std::make_unique<vgm::CSplashImage>(*m_clusters, m_port, *this, name)).first;
-  }
+  if (found == m_splashImages.end()) return;
   // The splash places its picture's centre at the view's centre; the
   // quad's position counts from the view's top-left corner.
   int viewWidth = 0, viewHeight = 0;

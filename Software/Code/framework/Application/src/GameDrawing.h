@@ -54,6 +54,9 @@ class GameDrawing final : public vgm::DrawingServices {
   // The splash's picture "<name>.png" centred on the view, made on the main
   // thread the first time it is drawn and kept until ReleaseSplashImages (or
   // the cluster manager goes); a missing image draws nothing.
+  // The splash picture of that name (its cluster loaded), made once; false
+  // without a cluster manager.
+  bool CreateSplashImage(const char* name);
   void DrawSplashImage(const char* name);
   void ReleaseSplashImages();
   // The splash's saving icon: "savingAnimation" at 10 frames a second, its

@@ -245,6 +245,10 @@ void GameManagers::RunService(const char* name) {
 }
 
 void GameManagers::LoadData(const char* step, const char* fileName) {
+  if (is(step, "CSplashImage::Create")) {
+    if (m_drawing->CreateSplashImage(fileName)) trace("load", fileName);
+    return;
+  }
   const bool events = is(step, "CollisionManager::LoadEvents");
   if (events || is(step, "CollisionManager::LoadMasks")) {
     if (!m_collision) return;
@@ -697,9 +701,10 @@ void GameManagers::LoadRequestedState() {
 
 namespace {
 
-// Reads a request global and clears it; true when it held a true value.
+// Reads a request global and clears it; true when it converted to true
+// (a real of 0.5 does, an instance value does not).
 bool takeRequest(vrt::ValueHandle& request) {
-  if (request.value == nullptr || request.value->ToInt() == 0) return false;
+  if (request.value == nullptr || !request.value->ToBool()) return false;
   request.value->AssignInt(0);
   return true;
 }

@@ -56,7 +56,7 @@ void CSplashScreen::Initialize() {
   const int language = app ? static_cast<int>(app->GetConfig().GetLanguage()) : 0;
   std::snprintf(s_imagePath, sizeof s_imagePath, "Assets/%s/%s", GameApplication::GetDataFolderName(),
                 ImageNameForLanguage(vgm::GetLanguageName(language)));
-  GameHost().RunService("CSplashImage::Create");
+  GameHost().LoadData("CSplashImage::Create", s_imagePath);
   s_hasImage = true;
   GameHost().RunService("CIconAnimation::Create");
   s_hasIcon = true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../../../../../KavexEngine/Core/tests/TestSink.h"
 #include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
 #include "velmora/DebugLog.h"
@@ -122,12 +123,28 @@ TEST(GameConfig, ReadsTheUserFolderFileAndNeverCreatesTheFolder) {
   GameConfig config;
   config.Load();
   expectConfig(config, {1920, 1080, false, 1, true, true, true, false});
-  // A folder in the file's place: defaults.
+  // A folder in the file's place, or a file that cannot be read: the
+  // defaults, and nothing logged (as for a missing file).
   std::remove((folder + "/velmora.cfg").c_str());
   mkdir((folder + "/velmora.cfg").c_str(), 0755);
-  GameConfig folderInPlace;
-  folderInPlace.Load();
-  expectConfig(folderInPlace, kDefaults);
+  {
+    RecordingSink sink;
+    GameConfig folderInPlace;
+    folderInPlace.Load();
+    expectConfig(folderInPlace, kDefaults);
+    EXPECT_TRUE(sink.lines().empty()) << sink.lines().front().text;
+  }
+  rmdir((folder + "/velmora.cfg").c_str());
+  if (::geteuid() != 0) {  // the superuser reads anything
+    kxtest::WriteWholeFile(folder + "/velmora.cfg", "1\r\nwidth=800\r\nheight=600\r\n");
+    chmod((folder + "/velmora.cfg").c_str(), 0);
+    RecordingSink sink;
+    GameConfig closed;
+    closed.Load();
+    expectConfig(closed, kDefaults);
+    EXPECT_TRUE(sink.lines().empty()) << sink.lines().front().text;
+    chmod((folder + "/velmora.cfg").c_str(), 0644);
+  }
 }
 
 TEST(UserPaths, CopiedOnlyWhenTheyFit) {

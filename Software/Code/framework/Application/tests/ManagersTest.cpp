@@ -114,7 +114,7 @@ TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
   const std::vector<std::string> expected = {
       // start-up (main thread)
       "run OnlineService::Initialize", "create ClusterManager", "create LeaderboardService", "create LeaderboardQueue",
-      "run CAchievementService::Initialize", "create SaveImage", "run CIconAnimation::Create",
+      "run CAchievementService::Initialize", "create SaveImage", "load Assets/GL/splash", "run CIconAnimation::Create",
       "create SurfaceManager",
       // loading thread
       "run SaveDataManager::Load", "run CAchievement::Initialize", "run OnlineService::Start",
@@ -425,10 +425,12 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   EXPECT_EQ(vrt::Builtins().restart_request.value->ToInt(), 0);
   EXPECT_EQ(vrt::Rooms()->CurrentRoomIndex(), 1);
   EXPECT_FALSE(app.isQuitRequested());
-  vrt::Builtins().quit_request.value->AssignInt(1);
+  // The request is read as a truth value: a real of 0.25 (whose integer is 0)
+  // asks to quit, and the request is cleared.
+  vrt::Builtins().quit_request.value->AssignReal(0.25);
   ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
   EXPECT_TRUE(app.isQuitRequested());
-  EXPECT_EQ(vrt::Builtins().quit_request.value->ToInt(), 0);
+  EXPECT_FALSE(vrt::Builtins().quit_request.value->ToBool());
   EXPECT_EQ(vrt::Builtin_MessageDialogResult(nullptr), -1);  // a box answers -1 once quitting
 
   game.finish();

@@ -8,6 +8,7 @@
 
 #include "../../../../../KavexEngine/Core/tests/TestSink.h"
 #include "GameFixture.h"
+#include "velmora/DebugLog.h"
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "velmora/TickManager.h"
 #include "kxplat/BundlePaths.h"
@@ -39,7 +40,12 @@ const std::vector<std::string> kLoadLines = {
     "Initializing Sounds",          "Initializing ZDR Simulation",  "Initializing Room Manager"};
 
 TEST(GameStartup, ConstructionTakesTheConfigurationAndPushesTheBackBuffer) {
+  InstallDebugLog();  // then the sink below stays the current one
+  RecordingSink constructionLog;
   GameFixture game;
+  // No archive in a test's bundle: the application itself logs nothing of it
+  // (the data-fault message names it, once data is missing).
+  for (const auto& line : constructionLog.lines()) EXPECT_EQ(line.text.find("data archive"), std::string::npos) << line.text;
   GameApplication& app = *game.app;
   EXPECT_EQ(GameApplication::Get(), &app);
   EXPECT_EQ(app.getTitle(), "Velmora Dunmere");
@@ -144,11 +150,17 @@ TEST(GameStartup, WithoutNeededDataLoadingStopsAndTheRunEnds) {
   EXPECT_NE(game.app->GetDataFaultText().find("GL/velmora_localization.bin"), std::string::npos);  // the first stays
 }
 
+// The exit request is tested before each of the sequence's ten steps: a
+// step that has begun runs to its end (step 4 makes all eight managers,
+// step 7 reads both collision files).
 TEST(GameStartup, ExitRequestStopsLoadingBetweenStepsAndLoadingStillEnds) {
   const struct {
     const char* trigger;  // the call after which exit is requested
     size_t linesPrinted;
-  } rows[] = {{"CAchievement::Initialize", 0}, {"create ObjectManager", 4}, {"InitSimulation", 23}};
+  } rows[] = {{"CAchievement::Initialize", 0},
+              {"create ObjectManager", 10},
+              {"CollisionManager::LoadEvents velmora_collision_events.bin", 20},
+              {"InitSimulation", 23}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.trigger);
     GameFixture game;
