@@ -249,6 +249,25 @@ void PNamespace::BindClassDescriptor() {
   d->setBound();
 }
 
+namespace {
+// "Kavex::PResult": four bytes that cross the script as PUInt32 does.
+class PResultType : public PType {
+ public:
+  PResultType() : PType("Kavex::PResult", sizeof(PResult), alignof(PResult)) {}
+  void getValueFromScriptContext(lua_State* L, void* value) override {
+    PTypeDefault<PUInt32>::GetType()->getValueFromScriptContext(L, value);
+  }
+  void putValueToScriptContext(lua_State* L, void* value) override {
+    PTypeDefault<PUInt32>::GetType()->putValueToScriptContext(L, value);
+  }
+};
+}  // namespace
+
+PType* PUniqueTypeIDGenerator<PResult>::GetTypeID(const char*) {
+  static PResultType type;
+  return &type;
+}
+
 PClassDescriptor* PTypedObject::GetClassDescriptor() {
   static PClassDescriptorWithoutDefaultConstructor<PTypedObject> descriptor("PTypedObject", PBase::GetClassDescriptor());
   return &descriptor;

@@ -262,7 +262,8 @@ TEST(HeaderClass, DestroyVisitsChildrenAndUniqueTypes) {
   PType* result = PUniqueTypeIDGenerator<PResult>::GetTypeID();
   EXPECT_EQ(result, PUniqueTypeIDGenerator<PResult>::GetTypeID());
   EXPECT_EQ(result->m_size, 4u);
-  EXPECT_EQ(PType::FindType(result->m_name), result);
+  EXPECT_STREQ(result->m_name, "Kavex::PResult");
+  EXPECT_EQ(PType::FindType(result->m_name), nullptr);  // kept out of the type table
   enum class Mode : uint16_t { A, B };
   PType* mode = PUniqueTypeIDGenerator<Mode>::GetTypeID("TestMode");
   EXPECT_STREQ(mode->m_name, "TestMode");

@@ -44,6 +44,29 @@ struct ScriptDerived : ScriptBase {
   static void BindClassDescriptor() { GetClassDescriptor()->setBound(); }
 };
 
+// Engine calls: a PResult result and a class passed by value.
+struct ScriptCalls : PBase {
+  PTypedObject seen{reinterpret_cast<PBase*>(1), nullptr};
+  PUInt32 after = 0;
+  static PClassDescriptor* GetClassDescriptor() {
+    static PClassDescriptorConcrete<ScriptCalls> d("TestScriptCalls", PBase::GetClassDescriptor());
+    return &d;
+  }
+  static void BindClassDescriptor() {
+    PClassDescriptor* d = GetClassDescriptor();
+    PType::registerType(d);
+    KX_BIND_METHOD(d, ScriptCalls, "code", code);
+    KX_BIND_METHOD(d, ScriptCalls, "hold", hold);
+    d->setBound();
+  }
+  PResult code(PUInt32 x) { return static_cast<PResult>(x) + 1; }
+  PUInt32 hold(PTypedObject object, PUInt32 n) {
+    seen = object;
+    after = n;
+    return n;
+  }
+};
+
 struct Lua {
   Lua() : L(luaL_newstate()) {}
   ~Lua() { lua_close(L); }
@@ -129,6 +152,54 @@ TEST(ScriptAccess, PointersReferencesAndClassChecks) {
   size_t members = ScriptBase::GetClassDescriptor()->m_dataMembers.count();
   ScriptBase::BindClassDescriptor();
   EXPECT_EQ(ScriptBase::GetClassDescriptor()->m_dataMembers.count(), members);
+}
+
+TEST(ScriptAccess, EngineCallsCarryPResultAndNoClassByValue) {
+  ScriptCalls::BindClassDescriptor();
+  PType* result = PUniqueTypeIDGenerator<PResult>::GetTypeID();
+  ASSERT_NE(result, nullptr);
+  EXPECT_STREQ(result->m_name, "Kavex::PResult");
+  EXPECT_EQ(result->m_size, 4u);
+  EXPECT_EQ(PType::FindType(result->m_name), nullptr) << "not entered into the type table";
+  {
+    Lua lua;
+    PResult value = 6;
+    result->putValueToScriptContext(lua.L, &value);  // as PUInt32 does
+    EXPECT_EQ(lua_tointeger(lua.L, -1), 6);
+  }
+
+  PClassMethod* code = static_cast<PClassMethod*>(ScriptCalls::GetClassDescriptor()->findMethod("code"));
+  ASSERT_NE(code, nullptr);
+  const PTypeWord resultWord = PMakeTypeWord(result, false);
+  const PTypeWord int32Word = PMakeTypeWord(PTypeDefault<PInt32>::GetType(), false);
+  EXPECT_EQ(code->m_caller->getReturnType(), resultWord);
+  ScriptCalls object;
+  PCallArgument seven;
+  seven.i = 7;
+  PReturnEncapsulator<PResult> out;
+  PArgumentCursor asInt(&seven, 1);
+  EXPECT_FALSE(code->m_caller->vcall(&object, int32Word, &out, asInt)) << "PInt32 is another type";
+  PArgumentCursor asResult(&seven, 1);
+  EXPECT_TRUE(code->m_caller->vcall(&object, resultWord, &out, asResult));
+  EXPECT_EQ(out.m_value, 8);
+
+  // A typed object cannot travel in the argument list: the default one is
+  // passed, nothing is taken from the cursor, and the call says so.
+  RecordingSink sink;
+  PClassMethod* hold = static_cast<PClassMethod*>(ScriptCalls::GetClassDescriptor()->findMethod("hold"));
+  ASSERT_NE(hold, nullptr);
+  PCallArgument nine;
+  nine.i = 9;
+  PArgumentCursor one(&nine, 1);
+  PReturnEncapsulator<PUInt32> held;
+  EXPECT_TRUE(hold->m_caller->vcall(&object, PMakeTypeWord(PTypeDefault<PUInt32>::GetType(), false), &held, one));
+  EXPECT_EQ(object.seen.m_object, nullptr);
+  EXPECT_EQ(object.seen.m_classDescriptor, PBase::GetClassDescriptor());
+  EXPECT_EQ(object.after, 9u) << "the next argument is the first slot of the cursor";
+  const auto lines = sink.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, 1);
+  EXPECT_EQ(lines[0].text, "Returning default instance since objects cannot be passed via varargs.\n");
 }
 
 TEST(ScriptAccess, BasicValuesAndMembers) {

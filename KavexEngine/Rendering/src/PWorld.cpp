@@ -107,8 +107,8 @@ PResult PWorld::fixupClustersAfterLoading() {
   return PE_NOERROR;
 }
 
-// Never destroyed: walks may still run in other statics' destructors, and a
-// cluster's destruction looks classes up in the global namespace.
+// Never destroyed (docs/scene.md): a cluster's destruction looks classes up
+// in the global namespace, which may be gone by then at exit.
 PCluster* PWorld::GetEmptyCluster() {
   static PCluster* const empty = new PCluster();
   return empty;

@@ -34,6 +34,12 @@ grep -q "Cannot access member 'nothing'" "$tmp/err" || fail "script error messag
 printf 'function main(node) node:setName("hero") print(node:getName():c_str()) print(node:getParent(), node:getFirstChild()) print(node:addChild(node)) end\n' > "$tmp/node.lua"
 "$KXLUA" "$tmp/node.lua" >"$tmp/out" 2>/dev/null || fail "node methods did not run"
 [ "$(cat "$tmp/out")" = "$(printf 'hero\nnil\tnil\n5')" ] || fail "node methods: $(cat "$tmp/out")"
+# A chunk that raises at its top level still compiles: the error is logged
+# and, its functions never listed, the script has no "main".
+printf 'function main(node) end\nerror("at load")\n' > "$tmp/toplevel.lua"
+"$KXLUA" "$tmp/toplevel.lua" >/dev/null 2>"$tmp/err"; [ $? -eq 1 ] || fail "top-level error: status not 1"
+grep -q 'GetScriptFunctionNames: lua_pcall failed' "$tmp/err" || fail "top-level error message"
+grep -q 'no global function "main"' "$tmp/err" || fail "top-level error: no main"
 printf 'function main(\n' > "$tmp/broken.lua"
 "$KXLUA" "$tmp/broken.lua" >/dev/null 2>&1; [ $? -eq 1 ] || fail "broken script: status not 1"
 "$KXLUA" "$tmp/missing.lua" >/dev/null 2>&1; [ $? -eq 1 ] || fail "missing file: status not 1"

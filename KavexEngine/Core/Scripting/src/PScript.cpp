@@ -83,7 +83,10 @@ PResult CompileText(const char* text, PScript& script) {
   PDumpTarget target{bytes, size};
   PResult r = DumpScript(L, &target) == 0 ? script.setChunk(bytes, static_cast<uint32_t>(size)) : PE_UNKNOWN;
   PMemory::Free(bytes);
-  if (r == PE_NOERROR) r = GetScriptFunctionNames(L, script.m_functionNames);
+  // A chunk that raises when it runs has compiled all the same: the failure
+  // is logged and the compile answers 0 (only running out of memory for the
+  // names is reported).
+  if (r == PE_NOERROR && GetScriptFunctionNames(L, script.m_functionNames) == PE_OUT_OF_MEMORY) r = PE_OUT_OF_MEMORY;
   DestroyScriptState(L);
   return r;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -37,7 +38,16 @@ TEST(Scripts, FunctionNamesAndLoading) {
 
   PScript broken;
   EXPECT_EQ(CompileScriptText("function (", "bad.lua", broken), 6);
-  EXPECT_EQ(CompileScriptText("error('at load')", "fails.lua", broken), 9);
+  // A chunk that raises when it runs still compiles; its names are not
+  // gathered, and the failure is logged.
+  {
+    RecordingSink sink;
+    PScript raises;
+    EXPECT_EQ(CompileScriptText("function early() end\nerror('at load')", "fails.lua", raises), 0);
+    EXPECT_GT(raises.m_scriptChunk.getCount(), 4u);
+    EXPECT_EQ(raises.m_functionNames.getCount(), 0u);
+    EXPECT_EQ(sink.count("GetScriptFunctionNames: lua_pcall failed - error code: 2\n"), 1u) << LinesWith(sink, "");
+  }
   EXPECT_FALSE(LoadScriptBuffer(L = CreateScriptState(&ScriptHeapAllocator), nullptr, 0, "x"));
   EXPECT_EQ(lua_gettop(L), 0);
   DestroyScriptState(L);
@@ -101,19 +111,22 @@ TEST(Scripts, CompileFromFileRefusesNamesOutsideTheFolder) {
   fs::create_directories(folder / "sub");
   std::ofstream(folder / "sub" / "ok.lua") << "function f() return 1 end\n";
   std::ofstream(folder / "bad.lua") << "function (\n";
+  std::ofstream(folder / "raises.lua") << "function f() end\nerror('at load')\n";
   const std::string prefix = folder.string() + "/";
   struct Row {
     const char* name;
     PResult expected;
   };
   const std::string absolute = (folder / "sub" / "ok.lua").string();
-  for (Row r : {Row{"sub/ok.lua", 0}, Row{"bad.lua", 6}, Row{"missing.lua", 10}, Row{absolute.c_str(), 10},
+  for (Row r : {Row{"sub/ok.lua", 0}, Row{"bad.lua", 6}, Row{"raises.lua", 0}, Row{"missing.lua", 10},
+                Row{absolute.c_str(), 10},
                 Row{"sub/../sub/ok.lua", 10}, Row{"..", 10}, Row{"sub\\..\\bad.lua", 10}, Row{"", 10}}) {
     PScript script;
     script.m_sourceName = r.name;
     EXPECT_EQ(CompileScriptFile(prefix.c_str(), script), r.expected) << r.name;
     if (r.expected == 0) {
-      EXPECT_EQ(script.findFunction("f"), 0);
+      // A chunk that raised before its functions were listed has none.
+      EXPECT_EQ(script.findFunction("f"), strcmp(r.name, "raises.lua") == 0 ? -1 : 0) << r.name;
     }
   }
   fs::remove_all(folder);

@@ -269,6 +269,14 @@ struct PScriptValue<double> : PScriptValueFloat<double> {};
 
 template <class T>
 struct PUniqueTypeIDGenerator;
+// PResult's own type identifier: the basic type "Kavex::PResult" (4 bytes,
+// the script behaviour of PUInt32), made on first use and not entered into
+// the type table. Callers report it as the result type of every method that
+// answers a PResult.
+template <>
+struct PUniqueTypeIDGenerator<PResult> {
+  static PType* GetTypeID(const char* ignored = nullptr);
+};
 
 // An enumeration: its own type (registered on first use, under the name its
 // binder gives first) and the script number of its value.
@@ -315,10 +323,11 @@ struct PScriptValue<PTypedObject> {
   static void Push(lua_State* L, const PTypedObject& v) {
     PScriptAccessors::PushObject(L, v.m_object, v.m_classDescriptor);
   }
-  static bool FromCursor(PArgumentCursor& c, PTypedObject* out) {
-    PCallArgument a;
-    if (!c.take(&a)) return false;
-    *out = a.p ? *static_cast<PTypedObject*>(a.p) : PTypedObject();
+  // A class passed by value cannot travel in an engine call's argument
+  // list: the default typed object is passed and nothing is consumed.
+  static bool FromCursor(PArgumentCursor&, PTypedObject* out) {
+    PTTYCallback::Printf(PLOG_WARNING, "Returning default instance since objects cannot be passed via varargs.\n");
+    *out = PTypedObject();
     return true;
   }
 };
@@ -383,6 +392,12 @@ struct Holder<const PTypedObject&> : Holder<PTypedObject> {};
 template <class R>
 struct Result {
   static PTypeWord Type() { return Holder<R>::Type(); }
+};
+// A PResult result carries PResult's identifier, not PInt32's (the build's
+// PResult is the 32-bit integer type, so an int result reports it too).
+template <>
+struct Result<PResult> {
+  static PTypeWord Type() { return PMakeTypeWord(PUniqueTypeIDGenerator<PResult>::GetTypeID(), false); }
 };
 template <>
 struct Result<void> {
