@@ -8,6 +8,7 @@
 
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PCluster.h"
 #include "TestSink.h"
 
 namespace {
@@ -141,14 +142,15 @@ TEST(Namespace, ClassOrderLookupAndLateAdd) {
   ns.removeClass(&b);
   ns.removeClass(&c);
   EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor("NsC"), nullptr);
-  // The reflected classes of namespaces and of class descriptors: their
+  // The reflected classes of namespaces, class descriptors and clusters: their
   // objects' size, 16-byte aligned, abstract.
   struct Row {
     PClassDescriptor* cls;
     uint32_t size;
   };
   for (Row row : {Row{PNamespace::GetClassDescriptor(), sizeof(PNamespace)},
-                  Row{PClassDescriptor::GetClassDescriptor(), sizeof(PClassDescriptor)}}) {
+                  Row{PClassDescriptor::GetClassDescriptor(), sizeof(PClassDescriptor)},
+                  Row{PCluster::GetClassDescriptor(), sizeof(PCluster)}}) {
     SCOPED_TRACE(row.cls->m_name);
     EXPECT_EQ(row.cls->m_size, row.size);
     EXPECT_EQ(row.cls->m_alignment, 16u);
