@@ -1,5 +1,6 @@
 #include "Kavex/Core/PClassBinding.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Kavex/Core/PArray.h"
@@ -209,6 +210,9 @@ PAnnotation* PContainerDetail::NewCountAnnotation() {
 
 PClassDescriptor* PClassDescriptor::GetClassDescriptor() {
   static PClassDescriptorAbstract<PClassDescriptor> descriptor("PClassDescriptor", PBase::GetClassDescriptor());
+  // Declared 16-byte aligned (more than the type's own alignment of 8).
+  static const bool aligned = (descriptor.m_alignment = std::max<uint32_t>(descriptor.m_alignment, 16), true);
+  (void)aligned;
   return &descriptor;
 }
 
@@ -238,6 +242,9 @@ void PClassMember::BindClassDescriptor() {
 
 PClassDescriptor* PNamespace::GetClassDescriptor() {
   static PClassDescriptorAbstract<PNamespace> descriptor("PNamespace", PBase::GetClassDescriptor());
+  // Declared 16-byte aligned (more than the type's own alignment of 8).
+  static const bool aligned = (descriptor.m_alignment = std::max<uint32_t>(descriptor.m_alignment, 16), true);
+  (void)aligned;
   return &descriptor;
 }
 

@@ -457,10 +457,12 @@ void PClassDescriptor::buildValidationAndWriteMask() {
     memset(v, 0, bytes);
     PAnnotation* a = m->findAnnotation(&PAnnotationSemantic::s_writeMask);
     if (a && a->getValue()) {
+      // Every element of an annotated fixed array is masked alike; the
+      // mask's word covers an element's first bytes, the rest stay written.
       memset(w, 0xFF, bytes);
       uint32_t value;
       memcpy(&value, a->getValue(), sizeof value);
-      memcpy(w, &value, s < sizeof value ? s : sizeof value);
+      for (uint32_t e = 0; e < c; ++e) memcpy(w + static_cast<size_t>(e) * s, &value, s < sizeof value ? s : sizeof value);
     } else {
       memset(w, 0xFF, bytes);
     }

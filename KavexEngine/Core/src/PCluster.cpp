@@ -1,5 +1,6 @@
 #include "Kavex/Core/PCluster.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -445,6 +446,9 @@ PResult PCluster::loadFromFile(const char* path) {
 
 PClassDescriptor* PCluster::GetClassDescriptor() {
   static PClassDescriptorAbstract<PCluster> descriptor("PCluster", PBase::GetClassDescriptor());
+  // Declared 16-byte aligned (more than the type's own alignment of 8).
+  static const bool aligned = (descriptor.m_alignment = std::max<uint32_t>(descriptor.m_alignment, 16), true);
+  (void)aligned;
   return &descriptor;
 }
 

@@ -123,12 +123,7 @@ bool PRingBuffer<Block>::isEmpty() {
 template <class Block>
 Block* PRingBuffer<Block>::allocateBlock(uint32_t size) {
   const uint64_t rounded = (static_cast<uint64_t>(size) + 31) & ~static_cast<uint64_t>(15);
-  if (!m_write) return nullptr;
-  if (rounded >= m_size) {
-    PTTYCallback::Printf(PLOG_WARNING, "PPreprocessRingBuffer: a block of %u bytes can never fit the ring of %u bytes\n",
-                         size, m_size);
-    return nullptr;
-  }
+  if (!m_write || rounded >= m_size) return nullptr;
   const uint32_t r = static_cast<uint32_t>(rounded);
   m_lock.lock();
   Block* produced = nullptr;

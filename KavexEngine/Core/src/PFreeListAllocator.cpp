@@ -48,11 +48,7 @@ int PFreeListAllocator::linkElements(void* first, uint32_t count) {
 
 void* PFreeListAllocator::allocate() {
   if (!m_freeList) allocateBlock(m_elementsPerBlock);
-  if (!m_freeList) {
-    PTTYCallback::Printf(PLOG_WARNING, "PFreeListAllocator '%s': no free element and the pool cannot grow\n",
-                         m_name ? m_name : "unnamed");
-    return nullptr;
-  }
+  if (!m_freeList) return nullptr;
   void* e = m_freeList;
   m_freeList = NextOf(e);
   return e;

@@ -58,14 +58,7 @@ PResult PThread::create(const PThreadCreateInfo& info) {
   int rc = pthread_create(&m_handle, &attr, info.m_entry, info.m_argument);
   pthread_attr_destroy(&attr);
   m_started = true;
-  if (rc != 0) {
-    // The caller's message quotes the report: a thread whose stack cannot be
-    // mapped (the address space is used up) says so rather than nothing.
-    const bool memory = rc == EAGAIN || rc == ENOMEM;
-    PError::report("The thread \"%s\" could not be started: %s", info.m_name ? info.m_name : "",
-                   memory ? "out of memory" : std::strerror(rc));
-    return memory ? PE_OUT_OF_MEMORY : PE_UNKNOWN;
-  }
+  if (rc != 0) return PE_UNKNOWN;
   if (info.m_name) {
     // Names are cut to the system's 15 characters; only a debugging aid.
     char name[16];

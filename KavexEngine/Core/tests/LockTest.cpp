@@ -103,6 +103,7 @@ TEST(RingBuffer, SizesWrapAndFillers) {
   auto& ring = r.ring;
   EXPECT_EQ(ring.allocateBlock(0x7FFF0), nullptr);  // rounded 0x80000: never fits
   EXPECT_EQ(ring.allocateBlock(0xFFFFFFF0u), nullptr);
+  EXPECT_TRUE(sink.lines().empty());  // refused quietly: the caller decides
   auto* a = ring.allocateBlock(100);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(reinterpret_cast<unsigned char*>(a), ring.m_start);

@@ -63,7 +63,7 @@ TEST(FreeListAllocator, LinkInsertAbsorb) {
   {
     RecordingSink sink;
     EXPECT_EQ(pool.allocate(), nullptr);  // 0 per block: never grows by itself
-    EXPECT_EQ(sink.count("PFreeListAllocator 'fixed': no free element"), 1u);
+    EXPECT_TRUE(sink.lines().empty());  // the pool says nothing: its caller reports 13 or 14
   }
   EXPECT_EQ(pool.linkElements(nullptr, 2), 1);
   EXPECT_EQ(pool.linkElements(nullptr, 0), 0);

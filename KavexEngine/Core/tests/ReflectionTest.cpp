@@ -8,6 +8,7 @@
 
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PCluster.h"
 #include "TestSink.h"
 
 namespace {
@@ -141,6 +142,20 @@ TEST(Namespace, ClassOrderLookupAndLateAdd) {
   ns.removeClass(&b);
   ns.removeClass(&c);
   EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor("NsC"), nullptr);
+  // The reflected classes of namespaces, class descriptors and clusters: their
+  // objects' size, 16-byte aligned, abstract.
+  struct Row {
+    PClassDescriptor* cls;
+    uint32_t size;
+  };
+  for (Row row : {Row{PNamespace::GetClassDescriptor(), sizeof(PNamespace)},
+                  Row{PClassDescriptor::GetClassDescriptor(), sizeof(PClassDescriptor)},
+                  Row{PCluster::GetClassDescriptor(), sizeof(PCluster)}}) {
+    SCOPED_TRACE(row.cls->m_name);
+    EXPECT_EQ(row.cls->m_size, row.size);
+    EXPECT_EQ(row.cls->m_alignment, 16u);
+    EXPECT_TRUE(row.cls->isAbstract());
+  }
 }
 
 TEST(ClassDescriptor, ByteImagesOfDefaultValidationAndWriteMask) {
@@ -200,7 +215,39 @@ TEST(ClassDescriptor, ByteImagesOfDefaultValidationAndWriteMask) {
   EXPECT_EQ(arrayClass->findOwnDataMember("m_count")->getAnnotations().count(), 1u);
 }
 
+namespace {
+// A fixed array whose elements carry the "WriteMask" annotation.
+struct MaskedPair : PBase {
+  PUInt32 flags[2] = {0, 0};
+  static PClassDescriptor* GetClassDescriptor() {
+    static PClassDescriptorConcrete<MaskedPair> d("TestMaskedPair", PBase::GetClassDescriptor());
+    return &d;
+  }
+  static void BindClassDescriptor() {
+    PClassDescriptor* d = GetClassDescriptor();
+    PType::registerType(d);
+    static PClassDataMemberArrayFixedSize mf(d, PTypeDefault<PUInt32>::GetType(), "flags",
+                                             KX_OFFSETOF(MaskedPair, flags), 0, 2);
+    static PAnnotationWithValue<unsigned int> mask(&PAnnotationSemantic::s_writeMask, PTypeDefault<PUInt32>::GetType(),
+                                                   0, 2147483647u);
+    if (!mask.m_link.isLinked()) d->addAnnotationToDataMember("flags", &mask);
+    d->setBound();
+  }
+};
+}  // namespace
+
 TEST(ClassDescriptor, ApplyDefaultsAndWriteMaskCopies) {
+  // An annotated fixed array: every element loses bit 31 when written, none
+  // is written as 0 and none keeps the bit.
+  {
+    PClassDescriptor* pair = MaskedPair::GetClassDescriptor();
+    pair->calculateLayoutOffsets();
+    MaskedPair in, out;
+    in.flags[0] = in.flags[1] = 0xFFFFFFFFu;
+    pair->copyWithWriteMask(&out, &in);
+    EXPECT_EQ(out.flags[0], 0x7FFFFFFFu);
+    EXPECT_EQ(out.flags[1], 0x7FFFFFFFu);
+  }
   PClassDescriptor* d = Outer::GetClassDescriptor();
   d->getDefaultBuffer();
   alignas(Outer) unsigned char loaded[sizeof(Outer)];
