@@ -317,8 +317,10 @@ class GameManagers::AppService : public vrt::ApplicationService {
   // Sizes may be asked on the loading thread: the main thread's copies.
   int GetViewWidth() override { return m_owner.m_viewWidth.load(std::memory_order_acquire); }
   int GetViewHeight() override { return m_owner.m_viewHeight.load(std::memory_order_acquire); }
-  int GetResolutionWidth() override { return static_cast<int>(app().GetConfig().GetWidth()); }
-  int GetResolutionHeight() override { return static_cast<int>(app().GetConfig().GetHeight()); }
+  // The application's resolution: its display settings, which the
+  // configuration sets and the command line's "resolution=" may change.
+  int GetResolutionWidth() override { return GetDisplayWidth(); }
+  int GetResolutionHeight() override { return GetDisplayHeight(); }
   double GetViewScale() override { return m_owner.m_viewScale.load(std::memory_order_acquire); }
   int GetWindowWidth() override { return GetDisplayWidth(); }
   int GetWindowHeight() override { return GetDisplayHeight(); }

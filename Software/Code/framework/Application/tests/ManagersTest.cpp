@@ -440,6 +440,20 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   EXPECT_EQ(vrt::App().GetLanguage(), 0);
 }
 
+// Globals 762 and 763 hold the application's resolution: its display
+// settings, which a "resolution=" argument changes after the configuration
+// (1280 x 720 here) has set them.
+TEST(GameSimulation, ResolutionGlobalsFollowTheDisplaySettings) {
+  ManagedGame game;
+  game.app->setWindowSize(1024, 576);  // as "resolution=" over the configuration does
+  game.runUntilGame();
+  ASSERT_EQ(game.app->getDisplayInfo().m_width, 1024u);
+  ASSERT_EQ(game.app->GetConfig().GetWidth(), 1280u);
+  EXPECT_EQ(vrt::Globals().Slot(762).value->ToReal(), 1024);
+  EXPECT_EQ(vrt::Globals().Slot(763).value->ToReal(), 576);
+  game.finish();
+}
+
 // Before each enabled view's draw pass the frame sets global 41 to the
 // view's index: with views 0 and 2 the frame ends with 2 there.
 TEST(GameSimulation, EachViewsDrawPassFindsItsIndexInGlobal41) {

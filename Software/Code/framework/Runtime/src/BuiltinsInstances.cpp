@@ -10,10 +10,13 @@
 namespace vrt {
 
 namespace {
+// A live instance: one with its record whose destroy has not run. A table
+// without a record (the detached copy a stream reader made for a value) is
+// no instance of the game.
 bool IsLive(InstanceVariableTable* table) {
     if (table == nullptr) return false;
     const InstanceRecord* record = table->GetRecord();
-    return record == nullptr || record->destroyed == 0;
+    return record != nullptr && record->destroyed == 0;
 }
 
 double RealVariable(InstanceVariableTable* table, int32_t variable) {

@@ -59,7 +59,9 @@ void DestroyInstancesOfValue(const ValueHandle& value) {
 void Builtin_instance_destroy(const ValueHandle& value) {
     if (value.value == nullptr) return;
     InstanceVariableTable* table = value.value->ToInstance();
-    if (table == nullptr) return;     // designates no instance
+    // A table without a record designates no instance: it is the detached
+    // copy a stream reader made, which the value that holds it owns.
+    if (table == nullptr || table->GetRecord() == nullptr) return;
     if (IsPending(table)) return;     // destroyed already, waiting for the flush
     ValueHandle v;
     MakeInstanceRefValue(v, table);

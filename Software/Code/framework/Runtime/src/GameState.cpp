@@ -1355,18 +1355,28 @@ bool LoadGameState() {
     const std::string file = Narrow(*g.load_request.value->GetString());
     ReleaseHandle(g.load_request);
     MakeEmptyValue(g.load_request, kUndefined);  // the request is consumed whatever follows
+    // The game-state slot is read where the store keeps it; any other file is
+    // read into a buffer first.
     std::vector<uint8_t> bytes;
-    if (!FileStore().ReadFile(file, bytes)) {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    const bool found = file == kTempSaveName ? FileStore().ViewFile(file, data, size)
+                                             : FileStore().ReadFile(file, bytes);
+    if (!found) {
         RuntimeLog(kLogWarning, "LoadGameState - \"%s\" could not be read; nothing was loaded\n", file.c_str());
         return false;
     }
+    if (file != kTempSaveName) {
+        data = bytes.data();
+        size = bytes.size();
+    }
     std::string reason;
-    if (!CheckGameState(bytes.data(), bytes.size(), &reason)) {
+    if (!CheckGameState(data, size, &reason)) {
         RuntimeLog(kLogWarning, "LoadGameState - \"%s\" is damaged (%s); nothing was loaded\n", file.c_str(),
                    reason.c_str());
         return false;
     }
-    ByteStream stream(bytes.data(), bytes.size());
+    ByteStream stream(data, size);
     Globals().Read(stream);
     ValueHandle* const* order = SavedBuiltins();
     for (int i = 0; i < 15; ++i) {

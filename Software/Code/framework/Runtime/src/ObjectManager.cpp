@@ -130,7 +130,9 @@ ObjectManager::ObjectManager() = default;
 void ObjectManager::ReleaseRecord(InstanceRecord* record) {
     InstanceVariableTable* table = record->table;
     ForgetPendingDestroy(table);
-    Collision().UnregisterBody(record);
+    // Only a body that is still there is given back: at exit the collision
+    // manager is destroyed first, and its bodies forget their records then.
+    if (record->collisionBody != nullptr) Collision().UnregisterBody(record);
     if (table != nullptr && table->GetObjectTable() != nullptr) table->GetObjectTable()->DestroyInstance(table);
     Instance::ReleaseSprite(record);
     InstanceRecordPool().GiveBack(record);

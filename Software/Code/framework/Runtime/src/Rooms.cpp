@@ -37,7 +37,7 @@ void ReleaseUnlistedRecord(InstanceRecord* r) {
     if (r == nullptr) return;
     InstanceVariableTable* table = r->table;
     ForgetPendingDestroy(table);
-    Collision().UnregisterBody(r);
+    if (r->collisionBody != nullptr) Collision().UnregisterBody(r);
     if (table != nullptr) {
         if (table->GetObjectTable() != nullptr) table->GetObjectTable()->ReleaseInstance(table);
         else InstanceVariableTable::GiveBackToPool(table);

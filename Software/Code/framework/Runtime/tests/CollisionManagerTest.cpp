@@ -71,6 +71,24 @@ TEST(CollisionManager, AllocationWrapsAndRefusesTheBodyAfterTheLast) {
     EXPECT_TRUE(FiledIn(w.manager, B(again), 4, 4));
 }
 
+// The exit destroys the collision manager before the object manager: its
+// bodies forget their records then, and releasing the instances afterwards
+// asks the collision service (the one installed before it) for nothing.
+TEST(CollisionManager, InstancesReleasedAfterTheManagerIsGoneAskTheCollisionServiceNothing) {
+    vrtkit::FakeGame game(vrtkit::FakeGame::Managers::Real);
+    game.sprites.DefineSprite(0, 8, 8, 1);
+    game.DefineObject(1, -1, 0).collision = 1;
+    auto collision = std::make_unique<InstalledCollisionManager>(false);
+    InstanceRecord* record = game.Create(1, 10, 10)->GetRecord();
+    ASSERT_NE(record->collisionBody, nullptr);
+    collision.reset();
+    EXPECT_EQ(record->collisionBody, nullptr);
+    game.collision.unregistered = 0;
+    game.ObjectManager()->ReleaseAll();
+    EXPECT_EQ(game.collision.unregistered, 0);
+    EXPECT_EQ(game.ObjectManager()->GetInstanceCount(), 0);
+}
+
 TEST(CollisionManager, MarksBeyondTheMovedListStillReachTheGrid) {
     CollisionWorld w;
     w.Sprite(0, 0, 0, 7, 7);

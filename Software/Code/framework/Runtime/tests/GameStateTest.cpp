@@ -132,8 +132,11 @@ TEST_F(GameState, RoundTripRestoresGlobalsRoomAndInstances) {
     GoTo(3);
     SetViewElementInt(Builtins().view_xview, 0, 0);
     Trace().clear();
+    const int copies = game.files.reads;
     RequestLoad(U"tempsave.sav");
     ASSERT_TRUE(LoadGameState());
+    EXPECT_EQ(game.files.views, 1);        // the game-state slot is read where the store keeps it
+    EXPECT_EQ(game.files.reads, copies);   // and not copied out first
     EXPECT_EQ(Globals().Slot(500).value->ToInt(), 42);
     EXPECT_EQ(Rooms().CurrentRoomIndex(), 0);
     EXPECT_EQ(RoomName(), "0");
@@ -147,6 +150,18 @@ TEST_F(GameState, RoundTripRestoresGlobalsRoomAndInstances) {
     EXPECT_TRUE(Lines("create").empty());
     EXPECT_TRUE(Lines("start").empty());
     EXPECT_EQ(Builtins().load_request.value->GetType(), kUndefined);
+}
+
+// Any other store file is read into a buffer of its own.
+TEST_F(GameState, OtherFilesAreReadIntoABuffer) {
+    Globals().Slot(500).value->AssignInt(42);
+    ASSERT_TRUE(SaveGameState(U"\\checkpoint.sav"));
+    Globals().Slot(500).value->AssignInt(7);
+    RequestLoad(U"checkpoint.sav");
+    ASSERT_TRUE(LoadGameState());
+    EXPECT_EQ(game.files.reads, 1);
+    EXPECT_EQ(game.files.views, 0);
+    EXPECT_EQ(Globals().Slot(500).value->ToInt(), 42);
 }
 
 TEST_F(GameState, ReferenceToItselfIsNotKept) {

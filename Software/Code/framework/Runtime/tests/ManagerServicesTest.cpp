@@ -82,8 +82,20 @@ TEST_F(OnManagers, GameStateLivesInTheTemporarySlot) {
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->GetSize(), vgm::MemoryFileStore::kGameStateSize);  // read as its whole slot
     GetInstanceVariable(placed->table, 300)->value->AssignReal(0);
+    // The slot is read where it is kept: the store's own bytes, and no handle
+    // slot is taken (every one of the 16 is open here).
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(fileService.ViewFile("tempsave.sav", data, size));
+    EXPECT_EQ(data, slot->GetData());
+    EXPECT_EQ(size, vgm::MemoryFileStore::kGameStateSize);
+    std::vector<vgm::FileHandle*> open;
+    for (int i = 0; i < vgm::FileHandleTable::kHandleCount; ++i)
+        open.push_back(files.Open("busy" + std::to_string(i), vgm::FileHandleTable::kWriteBytes));
+    ASSERT_NE(open.back(), nullptr);
     Builtins().load_request.value->AssignString(U"tempsave.sav");
     ASSERT_TRUE(LoadGameState());
+    for (vgm::FileHandle* h : open) files.Close(h);
     placed = game.ObjectManager()->FindInstanceById(100200);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(GetInstanceVariable(placed->table, 300)->value->ToReal(), 6.5);

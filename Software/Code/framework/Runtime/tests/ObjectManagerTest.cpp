@@ -165,5 +165,30 @@ TEST_F(Manager, DestroyRunsOnceAndFlushReleases) {
     ReleaseHandle(object);
 }
 
+// An instance value read back from a stream holds a detached copy of the
+// instance's table, with no record: it designates no live instance, so it
+// neither exists nor is destroyed, and its table goes back to the pool once,
+// with the value.
+TEST_F(Manager, ADetachedCopyIsNoInstance) {
+    InstanceRecord* r = Make(1);
+    ByteBuffer buffer;
+    ByteStream out(buffer);
+    ScriptValue(r->table).Write(out);
+    const int32_t tablesBefore = InstanceTablePool().InUse();
+    ScopedHandle copy(NewEmptyValue(kUndefined));
+    ByteStream in(buffer.Data(), out.GetPosition());
+    ASSERT_TRUE(copy->Read(in));
+    ASSERT_NE(copy->ToInstance(), nullptr);
+    ASSERT_EQ(copy->ToInstance()->GetRecord(), nullptr);
+    EXPECT_EQ(InstanceTablePool().InUse(), tablesBefore + 1);
+    EXPECT_FALSE(Builtin_instance_exists(&copy.get()));
+    Builtin_instance_destroy(copy.get());
+    EXPECT_EQ(PendingDestroyCount(), 0u);
+    FlushPendingDestroys();
+    ReleaseHandle(copy.get());
+    EXPECT_EQ(InstanceTablePool().InUse(), tablesBefore);
+    EXPECT_EQ(Objects().FindInstanceById(r->instanceId), r);  // the live instance is untouched
+}
+
 }  // namespace
 }  // namespace worldtest

@@ -372,8 +372,31 @@ bool FakeFileStore::ReadFile(const std::string& name, std::vector<uint8_t>& byte
         bytes.clear();
         return false;
     }
+    ++reads;
     bytes = it->second;
     if (name == kTempSaveName && bytes.size() < kGameStateCapacity) bytes.resize(kGameStateCapacity, 0);
+    return true;
+}
+
+bool FakeFileStore::ViewFile(const std::string& name, const uint8_t*& data, size_t& size) {
+    auto it = files.find(name);
+    if (it == files.end()) {
+        data = nullptr;
+        size = 0;
+        return false;
+    }
+    ++views;
+    // The game-state slot is its whole 2 MiB: the stored bytes, zero-padded.
+    const std::vector<uint8_t>& stored = it->second;
+    if (name == kTempSaveName && stored.size() < kGameStateCapacity) {
+        slot_ = stored;
+        slot_.resize(kGameStateCapacity, 0);
+        data = slot_.data();
+        size = slot_.size();
+        return true;
+    }
+    data = stored.data();
+    size = stored.size();
     return true;
 }
 
@@ -402,6 +425,7 @@ void FakeCollision::RegisterBody(InstanceRecord* record) {
 }
 
 void FakeCollision::UnregisterBody(InstanceRecord* record) {
+    ++unregistered;
     if (record == nullptr) return;
     bodies.erase(record);
     record->collisionBody = nullptr;

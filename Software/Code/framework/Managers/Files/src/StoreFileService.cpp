@@ -15,6 +15,13 @@ bool StoreFileService::ReadFile(const std::string& name, std::vector<uint8_t>& b
     return true;
 }
 
+bool StoreFileService::ViewFile(const std::string& name, const uint8_t*& data, size_t& size) {
+    const MemoryFile* file = table_.GetStore().OpenForRead(name);
+    data = file != nullptr ? file->GetData() : nullptr;
+    size = file != nullptr ? file->GetSize() : 0;
+    return file != nullptr;
+}
+
 bool StoreFileService::WriteFile(const std::string& name, const uint8_t* data, size_t size) {
     vrt::ByteBuffer buffer;
     vrt::ByteStream stream(buffer);

@@ -298,6 +298,10 @@ public:
     // The whole store file ("tempsave.sav": its whole preallocated slot);
     // false when it does not exist.
     virtual bool ReadFile(const std::string& name, std::vector<uint8_t>& bytes) = 0;
+    // The store file's bytes where the store keeps them, without a copy
+    // ("tempsave.sav": its whole preallocated slot), valid until the store
+    // next changes; false (data null, size 0) when it does not exist.
+    virtual bool ViewFile(const std::string& name, const uint8_t*& data, size_t& size) = 0;
     // Creates or replaces the store file with the bytes.
     virtual bool WriteFile(const std::string& name, const uint8_t* data, size_t size) = 0;
     virtual void Remove(const std::string& name) = 0;

@@ -141,6 +141,11 @@ public:
         bytes.clear();
         return false;
     }
+    bool ViewFile(const std::string&, const uint8_t*& data, size_t& size) override {
+        data = nullptr;
+        size = 0;
+        return false;
+    }
     bool WriteFile(const std::string&, const uint8_t*, size_t) override { return false; }
     void Remove(const std::string&) override {}
     void SerializeSaveImage() override {}

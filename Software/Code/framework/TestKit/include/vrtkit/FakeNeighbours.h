@@ -269,14 +269,20 @@ public:
     std::map<std::string, std::vector<uint8_t>> files;
     std::map<std::string, std::vector<uint8_t>> assets;
     int writes = 0;
+    int reads = 0;  // copies made by ReadFile
+    int views = 0;  // reads in place by ViewFile
     bool Exists(const std::string& name) override { return files.count(name) != 0; }
     // "tempsave.sav" reads as its whole zero-padded 2 MiB slot.
     bool ReadFile(const std::string& name, std::vector<uint8_t>& bytes) override;
+    bool ViewFile(const std::string& name, const uint8_t*& data, size_t& size) override;
     bool WriteFile(const std::string& name, const uint8_t* data, size_t size) override;
     void Remove(const std::string& name) override { files.erase(name); }
     int serializations = 0;
     void SerializeSaveImage() override { ++serializations; }
     bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes) override;
+
+private:
+    std::vector<uint8_t> slot_;  // the padded game-state slot ViewFile shows
 };
 
 class FakeApp : public vrt::StandInApplication {
@@ -312,6 +318,7 @@ public:
     std::set<const vrt::InstanceRecord*> bodies;
     std::map<const vrt::InstanceRecord*, int> moved;
     int passes = 0;
+    int unregistered = 0;  // UnregisterBody calls
     void RegisterBody(vrt::InstanceRecord* record) override;
     void UnregisterBody(vrt::InstanceRecord* record) override;
     void MarkMoved(vrt::InstanceRecord* record) override { ++moved[record]; }

@@ -15,6 +15,9 @@ public:
 
     bool Exists(const std::string& name) override { return table_.Exists(name); }
     bool ReadFile(const std::string& name, std::vector<uint8_t>& bytes) override;
+    // The stored file itself (MemoryFileStore::OpenForRead): no handle slot
+    // is taken and nothing is copied.
+    bool ViewFile(const std::string& name, const uint8_t*& data, size_t& size) override;
     bool WriteFile(const std::string& name, const uint8_t* data, size_t size) override;
     void Remove(const std::string& name) override { table_.Delete(name); }
 
