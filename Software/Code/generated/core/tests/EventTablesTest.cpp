@@ -736,7 +736,7 @@ TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
 
 // The tables written must meet the statements file: its families, its whole
 // tables (what a table leaves out is none) and its single and "exactly" rows.
-// A file cut short, or one that lacks a part the check needs, is refused.
+// A file cut short, or one that lacks what the check needs, is refused.
 TEST_F(Generator, ChecksTheTablesAgainstTheirStatements) {
     const std::string events =
         "range 0 9 inherit\n1 create written\n1 alarm 0 written\n2 alarm 1 assign 35 0\n3 draw written\n";
