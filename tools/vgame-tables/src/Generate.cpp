@@ -2,8 +2,11 @@
 // and one dispatcher per object, inherited entries expanded) and a recording
 // stub or template body per handler, from the reviewed data files.
 //
-//   vgame-tablegen EVENTS PARENTS OUT.cpp
+//   vgame-tablegen EVENTS PARENTS OUT.cpp [STATEMENTS]
 //   vgame-tablegen --scripts SCRIPTS OUT.h OUT.cpp
+//
+// STATEMENTS (data/table-statements.txt): the families and table rows the
+// object tables state; the tables written must meet every one of them.
 //
 // Exit status: 0 written, 1 the data is inconsistent (every fault is listed
 // on standard error as FILE:LINE: message), 2 wrong arguments.
@@ -1374,12 +1377,302 @@ int WriteCreationCode(const char* input, const char* output, const char* shapes)
     return 0;
 }
 
+// ------------------------------------------------------- table statements
+// data/table-statements.txt: what the object tables state about families,
+// event rows and the create, step and draw tables, in rows. The event
+// tables are checked against it after the inherited entries are expanded;
+// every difference is a fault at the statement's line.
+//
+//   parent CHILD PARENT          CHILD's object record names PARENT
+//   parent none: LIST            these objects have no parent
+//   family ANCESTOR: LIST        each object of LIST descends from ANCESTOR
+//   apart ANCESTOR: LIST         no object of LIST descends from ANCESTOR
+//   table dispatch|create|step|draw LO-HI
+//                                the rows up to the next heading are the
+//                                whole table for objects LO to HI: an object
+//                                or (kind, number) without a row has none
+//   rows                         rows checked one by one (not a whole table)
+//   OBJECT EVENT [NUMBER] WHO    a row: the object's entry for that event
+//   [exactly] EVENT [NUMBER] WHO: LIST
+//                                the same row for each object of LIST;
+//                                "exactly": and for no object outside it
+//   end                          the last line (a file cut short inside its
+//                                tables would check fewer of them)
+//
+// WHO: own [TEMPLATE] (the object's own handler), of OWNER [TEMPLATE] (the
+// handler of object OWNER), TEMPLATE (a handler of that template, whoever
+// owns it), some (a handler) or none. TEMPLATE is a template's name
+// (AssignConstantHandler ...).
+
+struct HandlerSpec {
+    enum class Who { Any, Own, Of, None } who = Who::Any;
+    int owner = -1;
+    std::string templateName;  // a body name of kTemplates, or empty
+    std::string text;
+};
+
+// "alarm 0", "roomstart", "create" ... at w[i]; i moves past it.
+bool ParseEventKey(const std::vector<std::string>& w, size_t& i, int& kind, int& number, std::string& text) {
+    if (i >= w.size()) return false;
+    for (const Event& e : kEvents) {
+        if (w[i] != e.word) continue;
+        kind = e.kind;
+        number = e.number;
+        text = e.word;
+        ++i;
+        if (number < 0) {
+            if (i >= w.size() || !ParseInt(w[i], number) || number < 0) return false;
+            text += " " + w[i++];
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ParseHandlerSpec(const std::vector<std::string>& w, size_t i, HandlerSpec& spec) {
+    if (i >= w.size()) return false;
+    for (size_t k = i; k < w.size(); ++k) spec.text += (k > i ? " " : "") + w[k];
+    if (w[i] == "none" || w[i] == "some") {
+        spec.who = w[i] == "none" ? HandlerSpec::Who::None : HandlerSpec::Who::Any;
+        return i + 1 == w.size();
+    }
+    if (w[i] == "own") {
+        spec.who = HandlerSpec::Who::Own;
+        ++i;
+    } else if (w[i] == "of") {
+        spec.who = HandlerSpec::Who::Of;
+        if (i + 1 >= w.size() || !ParseInt(w[i + 1], spec.owner) || spec.owner < 0 || spec.owner >= kObjects)
+            return false;
+        i += 2;
+    }
+    if (i == w.size()) return spec.who != HandlerSpec::Who::Any;
+    if (i + 1 != w.size()) return false;
+    for (const TemplateSpec& t : kTemplates)
+        if (t.body[0] != '\0' && w[i] == t.body) spec.templateName = w[i];
+    return !spec.templateName.empty();
+}
+
+struct StatementCheck {
+    const Data& d;
+    const std::map<Key, int>* effective;  // per object
+    const int* const* direct;             // create, step, draw
+    // The handler of an object's entry, -1 none.
+    int Entry(int object, int kind, int number) const {
+        const int slot = DirectSlot(kind, number);
+        if (slot >= 0) return direct[slot][object];
+        const auto it = effective[object].find({kind, number});
+        return it == effective[object].end() ? -1 : it->second;
+    }
+    bool Matches(int h, int object, const HandlerSpec& s) const {
+        if (s.who == HandlerSpec::Who::None) return h < 0;
+        if (h < 0) return false;
+        const Handler& handler = d.handlers[static_cast<size_t>(h)];
+        if (s.who == HandlerSpec::Who::Own && handler.owner != object) return false;
+        if (s.who == HandlerSpec::Who::Of && handler.owner != s.owner) return false;
+        return s.templateName.empty() || (handler.tmpl >= 0 && s.templateName == kTemplates[handler.tmpl].body);
+    }
+    std::string Describe(int h) const {
+        if (h < 0) return "none";
+        const Handler& handler = d.handlers[static_cast<size_t>(h)];
+        const char* body = handler.tmpl >= 0 ? kTemplates[handler.tmpl].body : "";
+        return handler.name + (body[0] != '\0' ? std::string(" (") + body + ")" : std::string(" (written)"));
+    }
+};
+
+void CheckTableStatements(const char* path, const StatementCheck& c) {
+    std::istringstream in;
+    if (std::string why; !kxtool::OpenInputText(path, in, kMaxTextBytes, &why)) {
+        FailUnreadable(path, why);
+        return;
+    }
+    struct Table {
+        std::string where;
+        int slot = -1;  // 0-2 a direct table, 3 the dispatchers
+        int lo = 0, hi = -1;
+        std::map<int, std::map<Key, std::string>> stated;  // object -> key -> where
+        int rows = 0;
+    };
+    std::vector<Table> tables;
+    bool inTable = false, ended = false, families = false;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::string where = std::string(path) + ":" + std::to_string(n);
+        const std::string text = Trim(line.substr(0, line.find('#')));
+        if (text.empty()) continue;
+        if (ended) {
+            Fail(where, "a line after 'end'");
+            break;
+        }
+        const size_t colon = text.find(':');
+        const std::vector<std::string> w = Words(colon == std::string::npos ? text : text.substr(0, colon));
+        if (w.empty()) {
+            Fail(where, "a list without its statement");
+            continue;
+        }
+        std::vector<int> list;
+        if (colon != std::string::npos && !ParseList(text.substr(colon + 1), list)) {
+            Fail(where, "malformed list after ':'");
+            continue;
+        }
+        for (int o : list)
+            if (o < 0 || o >= kObjects) {
+                Fail(where, "object " + std::to_string(o) + " out of range");
+                list.clear();
+            }
+        if (text == "end") {
+            ended = true;
+            continue;
+        }
+        int a = 0, b = 0;
+        if (w[0] == "parent" || w[0] == "family" || w[0] == "apart") {
+            families = true;
+            inTable = false;
+            if (w[0] == "parent" && colon == std::string::npos) {
+                if (w.size() != 3 || !ParseInt(w[1], a) || !ParseInt(w[2], b) || a < 0 || a >= kObjects || b < 0 ||
+                    b >= kObjects) {
+                    Fail(where, "expected 'parent CHILD PARENT'");
+                } else if (c.d.parent[a] != b) {
+                    Fail(where, "object " + w[1] + "'s parent is " + std::to_string(c.d.parent[a]) +
+                                    ", the statement gives " + w[2]);
+                }
+                continue;
+            }
+            const bool none = w[0] == "parent";
+            if (w.size() != 2 || list.empty() || (none ? w[1] != "none" : !ParseInt(w[1], a) || a < 0 || a >= kObjects)) {
+                Fail(where, "expected '" + w[0] + (none ? " none" : " ANCESTOR") + ": LIST'");
+                continue;
+            }
+            for (int o : list) {
+                if (none && c.d.parent[o] >= 0)
+                    Fail(where, "object " + std::to_string(o) + " has parent " + std::to_string(c.d.parent[o]) +
+                                    ", the statement gives none");
+                else if (!none && (w[0] == "family") != OnChain(c.d, o, a))
+                    Fail(where, "object " + std::to_string(o) + (w[0] == "family" ? " does not descend" : " descends") +
+                                    " from " + w[1] + " (its parent is " + std::to_string(c.d.parent[o]) + ")");
+            }
+            continue;
+        }
+        if (w[0] == "table") {
+            static const char* kinds[] = {"create", "step", "draw", "dispatch"};
+            Table t;
+            t.where = where;
+            for (int k = 0; k < 4; ++k)
+                if (w.size() == 3 && w[1] == kinds[k]) t.slot = k;
+            if (t.slot < 0 || std::sscanf(w[2].c_str(), "%d-%d", &t.lo, &t.hi) != 2 || t.lo < 0 || t.hi >= kObjects ||
+                t.hi < t.lo) {
+                Fail(where, "expected 'table dispatch|create|step|draw LO-HI'");
+                inTable = false;
+                continue;
+            }
+            tables.push_back(t);
+            inTable = true;
+            continue;
+        }
+        if (text == "rows") {
+            inTable = false;
+            continue;
+        }
+        // A row: OBJECT EVENT [NUMBER] WHO, or [exactly] EVENT [NUMBER] WHO: LIST.
+        size_t i = 0;
+        const bool exactly = w[0] == "exactly";
+        std::vector<int> objects = list;
+        if (exactly) ++i;
+        if (colon == std::string::npos) {
+            int object = 0;
+            if (exactly || !ParseInt(w[0], object) || object < 0 || object >= kObjects) {
+                Fail(where, "expected a row 'OBJECT EVENT [NUMBER] WHO' or 'EVENT [NUMBER] WHO: LIST'");
+                continue;
+            }
+            objects = {object};
+            ++i;
+        }
+        int kind = 0, number = 0;
+        std::string keyText;
+        HandlerSpec spec;
+        if (!ParseEventKey(w, i, kind, number, keyText) || !ParseHandlerSpec(w, i, spec)) {
+            Fail(where, "expected EVENT [NUMBER] then own [TEMPLATE], of OWNER [TEMPLATE], TEMPLATE, some or none");
+            continue;
+        }
+        if (exactly && inTable) {
+            Fail(where, "an 'exactly' row stands outside the tables");
+            continue;
+        }
+        if (inTable) {
+            Table& t = tables.back();
+            const int slot = DirectSlot(kind, number);
+            if ((t.slot == 3) != (slot < 0) || (slot >= 0 && slot != t.slot)) {
+                Fail(where, "a row of " + keyText + " in a table of another kind (" + t.where + ")");
+                continue;
+            }
+            bool ok = true;
+            for (int o : objects) {
+                if (o < t.lo || o > t.hi) {
+                    Fail(where, "object " + std::to_string(o) + " lies outside the table's objects");
+                    ok = false;
+                } else if (!t.stated[o].emplace(Key{kind, number}, where).second) {
+                    Fail(where, "object " + std::to_string(o) + "'s " + keyText + " is stated twice in the table");
+                    ok = false;
+                }
+            }
+            if (!ok) continue;
+            ++t.rows;
+        }
+        for (int o : objects) {
+            const int h = c.Entry(o, kind, number);
+            if (!c.Matches(h, o, spec))
+                Fail(where, "object " + std::to_string(o) + "'s " + keyText + " is " + c.Describe(h) +
+                                ", the statement gives " + spec.text);
+        }
+        if (exactly) {
+            const std::set<int> inList(objects.begin(), objects.end());
+            for (int o = 0; o < kObjects; ++o)
+                if (inList.count(o) == 0 && c.Matches(c.Entry(o, kind, number), o, spec))
+                    Fail(where, "object " + std::to_string(o) + "'s " + keyText + " is " +
+                                    c.Describe(c.Entry(o, kind, number)) + ", which only the listed objects have");
+        }
+    }
+    const std::string needs = "; the check needs the family statements, a table of each kind and 'end'";
+    if (!ended) {
+        // Cut short: the table it stops in would miss its last rows.
+        Fail(path, "does not end with 'end' (cut short?)" + needs);
+        return;
+    }
+    // A whole table: whatever it does not state is none.
+    for (const Table& t : tables) {
+        if (t.rows == 0) {
+            Fail(t.where, "a table without rows");
+            continue;
+        }
+        for (int o = t.lo; o <= t.hi; ++o) {
+            const auto mine = t.stated.find(o);
+            if (t.slot < 3) {
+                static const Key keys[] = {{0, 0}, {3, 0}, {8, 0}};
+                const Key key = keys[t.slot];
+                if ((mine == t.stated.end() || mine->second.count(key) == 0) && c.direct[t.slot][o] >= 0)
+                    Fail(t.where, "object " + std::to_string(o) + " has " + c.Describe(c.direct[t.slot][o]) +
+                                      ", which the table does not state");
+                continue;
+            }
+            for (const auto& [key, h] : c.effective[o])
+                if (mine == t.stated.end() || mine->second.count(key) == 0)
+                    Fail(t.where, "object " + std::to_string(o) + " answers (" + std::to_string(key.first) + ", " +
+                                      std::to_string(key.second) + ") with " + c.Describe(h) +
+                                      ", which the table does not state");
+        }
+    }
+    if (!families) Fail(path, "holds no family statement" + needs);
+    for (int k = 0; k < 4; ++k)
+        if (std::none_of(tables.begin(), tables.end(), [k](const Table& t) { return t.slot == k; }))
+            Fail(path, std::string("holds no ") + (k == 3 ? "dispatch" : k == 0 ? "create" : k == 1 ? "step" : "draw") +
+                           " table" + needs);
+}
+
 std::string Function(const Data& d, int h) { return "handlers::" + d.handlers[static_cast<size_t>(h)].name; }
 
 }  // namespace
 
 constexpr const char* kUsage =
-    "usage: vgame-tablegen EVENTS PARENTS OUT.cpp | --scripts SCRIPTS OUT.h OUT.cpp | --creation CREATION-CODE OUT.cpp [SHAPES] |\n"
+    "usage: vgame-tablegen EVENTS PARENTS OUT.cpp [STATEMENTS] | --scripts SCRIPTS OUT.h OUT.cpp | --creation CREATION-CODE OUT.cpp [SHAPES] |\n"
     "       --dialogue DIALOGUE-ROWS OUT.inc | --literal LITERAL-ROWS DIALOGUE-TEXTS OUT.inc |\n"
     "       --listing LISTING-TEXTS OUT.inc\n";
 
@@ -1391,7 +1684,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--dialogue") return WriteDialogueTable(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--listing") return WriteListing(argv[2], argv[3]);
     if (argc == 5 && std::string(argv[1]) == "--literal") return WriteLiteralDialogue(argv[2], argv[3], argv[4]);
-    if (argc != 4 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
+    if ((argc != 4 && argc != 5) || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
     static Data d;
     for (int& p : d.parent) p = -1;
     ReadParents(argv[2], d);
@@ -1448,6 +1741,12 @@ int main(int argc, char** argv) {
     for (const Handler& h : d.handlers)
         if (h.tmpl < 0) Fail(h.where, h.name + " has no body: its row names neither a template nor written");
     if (errors > 0) return Refused();
+    // The tables as the object tables state them.
+    if (argc == 5) {
+        const int* directTables[3] = {createT, stepT, drawT};
+        CheckTableStatements(argv[4], StatementCheck{d, effective, directTables});
+        if (errors > 0) return Refused();
+    }
 
     std::ostringstream out;
     out << "// Written by vgame-tablegen from data/events.txt and data/parents.txt; do not edit.\n"

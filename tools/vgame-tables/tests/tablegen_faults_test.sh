@@ -2,9 +2,9 @@
 # vgame-tablegen on bad inputs: a parents file with many faults is refused
 # with one line (its first fault and the count), an input that cannot be
 # read with its reason; nothing is written. Arguments: VGAME-TABLEGEN EVENTS
-# PARENTS CREATION-CODE (the game's tables).
+# PARENTS CREATION-CODE STATEMENTS (the game's tables).
 set -u
-tool=$1 events=$2 parents=$3 creation=$4
+tool=$1 events=$2 parents=$3 creation=$4 statements=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -53,4 +53,29 @@ done
 sed 's/^repeats 22$/repeats/' "$shapes" > "$work/shapes.txt"
 refused_creation "$work/shapes.txt" "$work/shapes.txt:$heading: expected 'repeats N' (the count of its rows) (1 fault in all); nothing written" \
   "a repeats heading without its count"
+# refused_tables PARENTS STATEMENTS LINE WHAT: the game's event rows with
+# PARENTS, checked against STATEMENTS, are refused with LINE.
+refused_tables() {
+  "$tool" "$events" "$1" "$work/tables.cpp" "$2" > /dev/null 2> "$work/err"
+  status=$?
+  [ $status -eq 1 ] || fail "$4: status $status"
+  grep -qxF "$3" "$work/err" || fail "$4's line: $(cat "$work/err")"
+  [ ! -e "$work/tables.cpp" ] || fail "$4: a refused run wrote its output"
+}
+"$tool" "$events" "$parents" "$work/tables.cpp" "$statements" > /dev/null 2> "$work/err" ||
+  fail "the game's tables against their statements: $(cat "$work/err")"
+rm -f "$work/tables.cpp"
+# The parents before objects 347 and 354 joined object 6's family and 728
+# object 44's: the family statements refuse them.
+line=$(grep -n '^parent 347 6$' "$statements" | cut -d: -f1)
+sed -e 's/^descendants 6: 235-240, 347, 354$/descendants 6: 235-240/' -e 's/ 698, 728, 739,/ 698, 739,/' "$parents" > "$work/parents.txt"
+cmp -s "$parents" "$work/parents.txt" && fail "the old parents are the game's"
+refused_tables "$work/parents.txt" "$statements" \
+  "$statements:$line: object 347's parent is -1, the statement gives 6 (8 faults in all); nothing written" \
+  "the parents without 347, 354 and 728"
+# A statements file cut short inside its tables.
+head -n 2000 "$statements" > "$work/statements.txt"
+refused_tables "$parents" "$work/statements.txt" \
+  "$work/statements.txt: does not end with 'end' (cut short?); the check needs the family statements, a table of each kind and 'end' (1 fault in all); nothing written" \
+  "a statements file cut short"
 echo "vgame-tablegen faults: ok"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -658,11 +659,14 @@ protected:
         std::filesystem::create_directories(dir);
     }
     ~Generator() override { std::filesystem::remove_all(dir); }
-    int Run(const std::string& events, const std::string& parents) {
+    // With `statements`, the tables are checked against that statements file.
+    int Run(const std::string& events, const std::string& parents, const char* statements = nullptr) {
         std::ofstream(dir / "events.txt") << events;
         std::ofstream(dir / "parents.txt") << parents;
+        if (statements != nullptr) std::ofstream(dir / "statements.txt") << statements;
         const std::string command = std::string(VGAME_TABLEGEN) + " " + (dir / "events.txt").string() + " " +
-                                    (dir / "parents.txt").string() + " " + (dir / "out.cpp").string() + " 2>" +
+                                    (dir / "parents.txt").string() + " " + (dir / "out.cpp").string() +
+                                    (statements != nullptr ? " " + (dir / "statements.txt").string() : "") + " 2>" +
                                     (dir / "err.txt").string() + " >/dev/null";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -728,6 +732,77 @@ TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
         << Errors();
     // Two blocks that agree on a row are accepted.
     EXPECT_EQ(Run("3 draw = Object3_Draw written\n3 draw = Object3_Draw written\n", ""), 0) << Errors();
+}
+
+// The tables written must meet the statements file: its families, its whole
+// tables (what a table leaves out is none) and its single and "exactly" rows.
+// A file cut short, or one that lacks what the check needs, is refused.
+TEST_F(Generator, ChecksTheTablesAgainstTheirStatements) {
+    const std::string events =
+        "range 0 9 inherit\n1 create written\n1 alarm 0 written\n2 alarm 1 assign 35 0\n3 draw written\n";
+    const std::string parents = "parent 2 1\n";
+    const std::string met =
+        "parent 2 1\nfamily 1: 2\napart 1: 3\nparent none: 1, 3\n"
+        "table dispatch 0-9\n1 alarm 0 own\n2 alarm 0 of 1\n2 alarm 1 own AssignConstantHandler\n"
+        "table create 0-9\n1 create own\n2 create of 1\n"
+        "table step 0-9\n1 step none\n"
+        "table draw 0-9\n3 draw own\n"
+        "rows\nexactly alarm 1 AssignConstantHandler: 2\nalarm 0 some: 1, 2\nend\n";
+    struct Case {
+        const char* what;
+        const char* from;  // replaced in `met` by `to`
+        const char* to;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"the statements met", "", "", ""},
+        {"another parent", "parent 2 1\n", "parent 2 3\n", "object 2's parent is 1, the statement gives 3"},
+        {"a family the parents miss", "family 1: 2\n", "family 3: 2\n", "object 2 does not descend from 3"},
+        {"a family the parents make", "apart 1: 3\n", "apart 1: 2, 3\n", "object 2 descends from 1"},
+        {"a parent where none is stated", "parent none: 1, 3\n", "parent none: 2\n",
+         "object 2 has parent 1, the statement gives none"},
+        {"an entry the table leaves out", "2 alarm 1 own AssignConstantHandler\n", "",
+         "object 2 answers (2, 1) with Object2_Alarm1 (AssignConstantHandler), which the table does not state"},
+        {"an entry taken over, stated as own", "2 alarm 0 of 1\n", "2 alarm 0 own\n",
+         "object 2's alarm 0 is Object1_Alarm0 (written), the statement gives own"},
+        {"another template", "own AssignConstantHandler\n", "own EmptyEventHandler\n",
+         "is Object2_Alarm1 (AssignConstantHandler), the statement gives own EmptyEventHandler"},
+        {"an entry stated that is none", "3 draw own\n", "3 draw own\n4 draw some\n",
+         "object 4's draw is none, the statement gives some"},
+        {"a create entry the table leaves out", "2 create of 1\n", "",
+         "object 2 has Object1_Create (written), which the table does not state"},
+        {"an object outside an exact list", "alarm 1 AssignConstantHandler: 2\n", "alarm 0 some: 1\n",
+         "object 2's alarm 0 is Object1_Alarm0 (written), which only the listed objects have"},
+        {"a file cut short", "end\n", "", "does not end with 'end' (cut short?)"},
+        {"a line after the end", "end\n", "end\n1 alarm 0 own\n", "a line after 'end'"},
+        {"a table without rows", "1 step none\n", "", "a table without rows"},
+        {"no table of a kind", "table draw 0-9\n3 draw own\n", "", "holds no draw table"},
+        {"no family statement", "parent 2 1\nfamily 1: 2\napart 1: 3\nparent none: 1, 3\n", "",
+         "holds no family statement"},
+        {"a row of another table's kind", "1 alarm 0 own\n", "1 alarm 0 own\n1 create own\n",
+         "a row of create in a table of another kind"},
+        {"a row stated twice", "1 alarm 0 own\n", "1 alarm 0 own\n1 alarm 0 own\n",
+         "object 1's alarm 0 is stated twice in the table"},
+        {"a row outside its table's objects", "table dispatch 0-9\n", "table dispatch 0-1\n",
+         "object 2 lies outside the table's objects"},
+        {"a row without a number", "1 alarm 0 own\n", "1 alarm own\n", "expected EVENT [NUMBER] then own"},
+        {"an unknown template", "own AssignConstantHandler\n", "own AssignConstant\n", "expected EVENT [NUMBER] then own"},
+    };
+    for (const Case& c : cases) {
+        std::string statements = met;
+        if (c.from[0] != '\0') {
+            const size_t at = statements.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.what;
+            statements.replace(at, std::strlen(c.from), c.to);
+        }
+        std::filesystem::remove(dir / "out.cpp");
+        const bool accepted = c.message[0] == '\0';
+        EXPECT_EQ(Run(events, parents, statements.c_str()), accepted ? 0 : 1) << c.what << ": " << Errors();
+        if (!accepted) {
+            EXPECT_NE(Errors().find(c.message), std::string::npos) << c.what << ": " << Errors();
+        }
+        EXPECT_EQ(std::filesystem::exists(dir / "out.cpp"), accepted) << c.what;
+    }
 }
 
 // The game has no recording stubs: a script line not marked written, or a

@@ -637,12 +637,13 @@ TEST_F(GridPathFigures, ObjectThreeFiftyFourCheckpoint) {
     EXPECT_EQ(Show(f, 122), "int -1234");
     Fresh(584, 0);
     // The checkpoint script saves only with a player and an enemy of the
-    // family in the room.
+    // family in the room: object 354 descends from object 6, so beside a
+    // player it is that enemy itself.
     Object354_Alarm0(f, nullptr);
     std::string bytes;
     EXPECT_FALSE(world.ReadFile("tempsave.sav", bytes));
     world.Create("player", 44, 100, 100);
-    world.Create("enemy", 6, 200, 100);
+    EXPECT_EQ(world.CountInstances(6), 1);
     Object354_Alarm0(f, nullptr);
     EXPECT_EQ(G(584), "int 0");
     EXPECT_TRUE(world.ReadFile("tempsave.sav", bytes));

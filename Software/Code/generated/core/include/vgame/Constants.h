@@ -107,8 +107,8 @@ constexpr bool Partition(const std::array<int16_t, N>& listed, const std::array<
 }
 
 template <size_t N>
-constexpr bool Ascending(const std::array<int16_t, N>& order) {
-    for (size_t i = 1; i < N; ++i)
+constexpr bool Ascending(const std::array<int16_t, N>& order, size_t from = 0) {
+    for (size_t i = from + 1; i < N; ++i)
         if (order[i] <= order[i - 1]) return false;
     return true;
 }
@@ -165,6 +165,7 @@ inline constexpr auto kSoundOrder = detail::Indices<kSoundConstantCount>(lists::
 static_assert(detail::Distinct<kSpriteRange>(kSpriteListed) && detail::Ascending(kSpriteListed), "sprites");
 static_assert(detail::Distinct<kSpriteRange>(kSpriteOrder), "every uncached sprite is a listed sprite");
 static_assert(detail::Distinct<kObjectRange>(kObjectOrder), "objects");
+static_assert(kObjectOrder[0] == 498 && detail::Ascending(kObjectOrder, 1), "object 498, then the ascending list");
 static_assert(detail::Ascending(kRoomOrder) && detail::Ascending(kFontOrder) && detail::Ascending(kSoundOrder),
               "rooms, fonts and sounds are declared in ascending index");
 static_assert(detail::Partition<kRoomRange>(kRoomOrder,

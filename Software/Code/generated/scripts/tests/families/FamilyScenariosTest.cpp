@@ -6,7 +6,8 @@
 namespace {
 
 TEST(FamilyScenarios, Traces) {
-    for (const char* scenario : {"kill", "watcher"}) vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+    for (const char* scenario : {"kill", "watcher", "lone-figure"})
+        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
 }
 
 // On the content pack's bodies: a window between the watcher and the player.
