@@ -8,6 +8,7 @@
 #include <new>
 
 #include "DrawingFixtures.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PGL.h"
@@ -19,6 +20,7 @@
 #include "tablewriter/TableWriter.h"
 #include "vgm/ClusterManager.h"
 #include "vgm/DataTables.h"
+#include "vgm/Drawing2D.h"
 #include "vgm/SpriteManager.h"
 
 using PSprite::PSpriteAnimationInfo;
@@ -177,7 +179,17 @@ TEST_F(Sprites, ReferencesAndReleasingUnusedAtlases) {
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->texture, nullptr);
     EXPECT_EQ(lost->record, nullptr);
+    // Released through its sprite id, which it never got: the slot stays.
+    manager->ReleaseUnusedAtlases();
+    EXPECT_TRUE(manager->IsSpriteLoaded(4));
+    EXPECT_EQ(manager->GetSprite(4, false), lost);
     for (int32_t id : {-1, 1540, 1508, 99999}) EXPECT_EQ(manager->GetSprite(id, true), nullptr) << id;
+}
+
+TEST_F(Sprites, TheBatchMeshInstanceLivesInTheDynamicCluster) {
+    ASSERT_NE(manager->GetMeshInstance(), nullptr);
+    EXPECT_EQ(vgm::FindFirstInstance<PMeshInstance>(&manager->GetDynamicCluster()), manager->GetMeshInstance());
+    EXPECT_EQ(drawtest::CountInCluster<PMeshInstance>(manager->GetDynamicCluster()), 1u);
 }
 
 TEST_F(Sprites, AnAtlasThatCannotLoadAsksToQuit) {
@@ -185,6 +197,8 @@ TEST_F(Sprites, AnAtlasThatCannotLoadAsksToQuit) {
     EXPECT_EQ(manager->GetSprite(3, true), nullptr);
     EXPECT_EQ(services.quitRequests, 1);
     EXPECT_FALSE(manager->IsSpriteLoaded(3));
+    // Asked for once by the sprite, then once more by the atlas's own load.
+    EXPECT_EQ(log.Count("AssetScripts/gone.kvs.kavex could not be loaded"), 2u);
 }
 
 TEST_F(Sprites, BaseNames) {

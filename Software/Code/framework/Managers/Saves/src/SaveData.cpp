@@ -27,6 +27,7 @@ constexpr const char* kImportedSaveName = "importedsave.dat";
 // Localised notices of the save service.
 constexpr int kTextSaveFileCreated = 1729;
 constexpr int kTextSaveFailed = 1731;
+constexpr int kTextServiceNotice = 1732;
 constexpr int kTextSaveCorrupt = 1733;
 
 bool CountsInImage(const std::string& name) {
@@ -374,21 +375,29 @@ void SaveDataManager::ReportSaveFailure(const std::string& reason, bool notice) 
 void SaveDataManager::HandleServiceResult(int32_t result) {
     MessageDialog& dialog = MessageDialog::GetInstance();
     ManagerHost& host = GetManagerHost();
+    SaveUtility& service = SaveUtility::GetInstance();
     switch (result) {
         case 2:
             image_.MarkAndSerialize();
+            service.SetBusy(false);
             dialog.ShowTextWithCallback(host.GetLocalizedText(kTextSaveCorrupt), nullptr);
             break;
         case 1:
+            service.SetBusy(false);
             break;
         case 0:
         case -1:
             dialog.ShowText(host.GetLocalizedText(kTextSaveFailed));
             break;
         default:
+            service.SetBusy(false);
             PTTYCallback::Printf(PLOG_INFO, "Unknown result (0x%x)\n", static_cast<unsigned>(result));
             break;
     }
+}
+
+void SaveDataManager::ShowServiceNotice() {
+    MessageDialog::GetInstance().ShowText(GetManagerHost().GetLocalizedText(kTextServiceNotice));
 }
 
 // --- Migration ------------------------------------------------------------------

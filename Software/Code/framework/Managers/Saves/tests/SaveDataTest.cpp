@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -604,17 +605,84 @@ TEST_F(SaveDataTest, SavingIconIsPlacedAndDrawnWhileAWriteIsPending) {
     vgm::MessageDialog::GetInstance().Close();
 }
 
+// The engine log's lines while it lives.
+class LogLines : public PTTYCallback {
+public:
+    LogLines() { previous_ = PTTYCallback::SetCurrent(this); }
+    ~LogLines() override { PTTYCallback::SetCurrent(previous_); }
+    int output(int, const char* text) override {
+        std::lock_guard<std::mutex> hold(mutex_);
+        lines_.push_back(text);
+        return 0;
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return lines_;
+    }
+
+private:
+    PTTYCallback* previous_ = nullptr;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
 TEST(MessageDialogTest, AnswersAtOnce) {
     vgm::RecordingManagerHost host;
     vgm::SetManagerHost(&host);
     vgm::MessageDialog dialog;
+    LogLines log;
     EXPECT_EQ(dialog.ShowText(U"Saved \u00e9"), 0);
     EXPECT_TRUE(dialog.IsOpen());
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});  // the text is dropped, not logged
     dialog.Close();
     host.quitRequested = true;
     EXPECT_EQ(dialog.ShowTextWithCallback(U"bye", [](int) { FAIL() << "the callback is never called"; }), -1);
     EXPECT_TRUE(dialog.GetResult());
     vgm::SetManagerHost(nullptr);
+}
+
+// The outcomes a platform save service would report: the notice each shows,
+// the busy mark each clears, and the marked image a result of 2 saves.
+TEST_F(SaveDataTest, SaveServiceResultsShowTheirNoticesAndClearTheBusyMark) {
+    struct Case {
+        int32_t result;
+        const char32_t* notice;  // null: none shown
+        bool busyAfter;
+        bool marksAndSaves;
+        const char* logLine;  // null: nothing logged
+    };
+    const Case cases[] = {
+        {2, U"text 1733", false, true, nullptr},
+        {1, nullptr, false, false, nullptr},
+        {0, U"text 1731", true, false, nullptr},
+        {-1, U"text 1731", true, false, nullptr},
+        {7, nullptr, false, false, "Unknown result (0x7)\n"},
+        {-2, nullptr, false, false, "Unknown result (0xfffffffe)\n"},
+    };
+    vgm::MessageDialog& dialog = vgm::MessageDialog::GetInstance();
+    vgm::SaveUtility& service = vgm::SaveUtility::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        vgm::SaveDataManager manager(&store);
+        dialog.Close();
+        dialog.ShowText(U"before");
+        dialog.Close();
+        service.SetBusy(true);
+        LogLines log;
+        manager.HandleServiceResult(c.result);
+        EXPECT_EQ(service.IsBusy(), c.busyAfter);
+        EXPECT_EQ(dialog.IsOpen(), c.notice != nullptr);
+        EXPECT_EQ(dialog.GetLastText(), c.notice != nullptr ? std::u32string(c.notice) : U"before");
+        EXPECT_EQ(manager.IsWriteRequested(), c.marksAndSaves);
+        EXPECT_EQ(manager.GetImage().GetFlag(), c.marksAndSaves ? 1 : 0);
+        EXPECT_EQ(log.Lines(), c.logLine != nullptr ? std::vector<std::string>{c.logLine} : std::vector<std::string>{});
+    }
+    service.SetBusy(false);
+    vgm::SaveDataManager manager(&store);
+    manager.ShowServiceNotice();
+    EXPECT_TRUE(dialog.IsOpen());
+    EXPECT_EQ(dialog.GetLastText(), U"text 1732");
+    dialog.Close();
 }
 
 // Killed in the middle of saving, the program leaves either the old or the new
