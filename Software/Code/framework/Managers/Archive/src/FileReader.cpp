@@ -239,6 +239,13 @@ bool FileReader::Skip(int32_t n) {
 }
 
 int32_t FileReader::Seek(int64_t offset, int32_t origin) {
+    ++m_seeks;
+    const int32_t result = SeekTo(offset, origin);
+    m_lastSeekPosition = m_position;
+    return result;
+}
+
+int32_t FileReader::SeekTo(int64_t offset, int32_t origin) {
     if (origin < 0 || origin > 2) return -1;
     if (!m_data) return 0;
     int64_t target;
