@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,6 +270,32 @@ TEST_F(SaveDataTest, MigrationSkipsLinks) {
     std::string bytes, error;
     EXPECT_FALSE(kxplat::ReadRegularFileNoFollow(Path("saves.dat"), bytes, 1024, &error));
     EXPECT_EQ(error, Path("saves.dat") + ": a link: not followed");
+}
+
+// Each older loose file is opened for reading first: one that opens is
+// migrated ("Migrating %s"); one that does not open is "not found", whatever
+// is there under its name (a socket cannot be opened).
+TEST_F(SaveDataTest, MigrationSaysWhatItFindsOnStandardOutput) {
+    WriteUserFile("saves.dat", "old progress");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Path("xbox");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    vgm::SaveDataManager manager(&store);
+    ::testing::internal::CaptureStdout();
+    vgm::MigrateOldSaveFiles(manager, store);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ::close(sock);
+    std::string expected;
+    for (const char* name : {"xbox", "achievements.dat", "saves.dat", "exposed.lvl", "volume.dat", "keyboard.dat",
+                             "stats.sav", "skip"})
+        expected += std::strcmp(name, "saves.dat") == 0 ? "Migrating " + Path(name) + "\n" : Path(name) + " not found\n";
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(Names(store), (std::set<std::string>{"importedsave.dat", "saves.dat"}));
 }
 
 // A save that cannot be written is said once per run of failing saves (the
