@@ -186,6 +186,21 @@ TEST_F(Sprites, ReferencesAndReleasingUnusedAtlases) {
     for (int32_t id : {-1, 1540, 1508, 99999}) EXPECT_EQ(manager->GetSprite(id, true), nullptr) << id;
 }
 
+// An atlas whose cluster holds no texture is loaded again by every sprite that
+// binds (its count restarting at 0); each release still takes one reference
+// off, with no floor.
+TEST_F(Sprites, ReleasesTakeAReferenceOffTheirAtlasEachTime) {
+    const tablewriter::Bytes atlases = tablewriter::WriteAtlases({"main", "walls", "gone"}, {0, 0, 1, 2, 2});
+    ASSERT_EQ(manager->ParseAtlases(atlases.data(), atlases.size()), PE_NOERROR);
+    ASSERT_TRUE(clusters->AdoptCluster("AssetScripts/gone.kvs", new (PMemory::Allocate(sizeof(PCluster), 16)) PCluster()));
+    ASSERT_NE(manager->GetSprite(3, false), nullptr);
+    ASSERT_NE(manager->GetSprite(4, false), nullptr);
+    EXPECT_EQ(manager->GetAtlas(2)->references, 1) << "counted from 0 again at the second load";
+    manager->ReleaseSprite(3);
+    manager->ReleaseSprite(4);
+    EXPECT_EQ(manager->GetAtlas(2)->references, -1);
+}
+
 TEST_F(Sprites, TheBatchMeshInstanceLivesInTheDynamicCluster) {
     ASSERT_NE(manager->GetMeshInstance(), nullptr);
     EXPECT_EQ(vgm::FindFirstInstance<PMeshInstance>(&manager->GetDynamicCluster()), manager->GetMeshInstance());
