@@ -55,19 +55,18 @@ FileReader::FileReader(const char* path, bool byteSwap, bool async, void* buffer
     if (tryArchive) {
         WadArchive* archive = GetApplicationArchive();
         if (archive && archive->Contains(path)) {
+            // The archive holds the name: its entry is the file, even when its
+            // bytes cannot be read (the archive said so; the reader then has
+            // no data and the disk is not asked).
             const WadEntryRef ref = archive->GetEntryByName(path, true);
-            if (ref.data) {
-                m_archive = archive;
-                m_entry = ref;
-                m_data = const_cast<uint8_t*>(ref.data);
-                m_size = ref.size;
-                m_available.store(m_size, std::memory_order_release);
-                m_hasData = true;
-                m_fromArchive = true;
-                return;
-            }
-            // An entry that cannot be read is looked for on disk, like a
-            // file the archive does not hold.
+            m_archive = archive;
+            m_entry = ref;
+            m_data = const_cast<uint8_t*>(ref.data);
+            m_size = ref.size;
+            m_available.store(m_size, std::memory_order_release);
+            m_hasData = true;
+            m_fromArchive = true;
+            return;
         }
     }
     PTTYCallback::Printf(PLOG_INFO, "Loading asset %s from disk\n", kxplat::QuotedName(path).c_str());
@@ -240,6 +239,13 @@ bool FileReader::Skip(int32_t n) {
 }
 
 int32_t FileReader::Seek(int64_t offset, int32_t origin) {
+    ++m_seeks;
+    const int32_t result = SeekTo(offset, origin);
+    m_lastSeekPosition = m_position;
+    return result;
+}
+
+int32_t FileReader::SeekTo(int64_t offset, int32_t origin) {
     if (origin < 0 || origin > 2) return -1;
     if (!m_data) return 0;
     int64_t target;

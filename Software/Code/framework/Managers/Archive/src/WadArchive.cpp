@@ -139,9 +139,6 @@ PResult WadArchive::ReadIndex(PStreamReader& stream, uint64_t streamSize) {
         // The first record of a name wins; later ones stay reachable by index.
         const PResult inserted = m_names.insert(entry.name, int32_t(i));
         if (inserted == PE_NAME_EXISTS) {
-            if (!duplicates)
-                PTTYCallback::Printf(PLOG_WARNING, "WadArchive: name \"%s\" occurs more than once; the first is used\n",
-                                     entry.name);
             duplicates = true;
         } else if (inserted != PE_NOERROR) {
             result = PE_OUT_OF_MEMORY;

@@ -210,6 +210,25 @@ TEST_F(FileReaderTest, ReleaseDataGivesTheBytesBack) {
     EXPECT_EQ(ReadAll(again), "rooms!");
 }
 
+// A name the archive holds is that entry, even when its bytes can no longer
+// be read: the reader has no data and never looks on disk for the name.
+TEST_F(FileReaderTest, AnEntryTheArchiveCannotReadIsNotTakenFromDisk) {
+    std::filesystem::create_directories(tmp.File("bundle/GL"));
+    kxtest::WriteWholeFile(tmp.File("bundle/GL/velmora_rooms.bin"), "loose rooms");
+    vgm::SetLooseFileFolder(tmp.File("bundle"));
+    std::filesystem::resize_file(tmp.File("game.wad"), std::filesystem::file_size(tmp.File("game.wad")) - 1);
+    LogLines log;
+    {
+        FileReader r("GL/velmora_rooms.bin", false, false, nullptr, 0, true);
+        EXPECT_TRUE(r.IsFromArchive());
+        EXPECT_EQ(r.GetSize(), 0u);
+        EXPECT_EQ(r.GetData(), nullptr);
+    }
+    EXPECT_EQ(log.Count("from disk"), 0u);
+    EXPECT_EQ(log.Count("could not be read"), 1u);  // the archive's own line
+    vgm::SetLooseFileFolder("");
+}
+
 TEST_F(FileReaderTest, StreamingReadsWaitForTheirBytes) {
     // Large enough that the thread is still at work when the reads start.
     const std::string path = tmp.File("music.ogg");

@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Geometry/PMesh.h"
@@ -175,18 +176,18 @@ bool WriteIndexBlock(PIndexDataBlockGL& block, const void* data) {
     return true;
 }
 
-PMeshInstance* CreateMeshInstance(PMesh* mesh, PMaterialSet* materials) {
-    void* memory = PMemory::Allocate(sizeof(PMeshInstance), 16);
-    if (!memory) return nullptr;
-    auto* instance = new (memory) PMeshInstance(mesh);
+PMeshInstance* CreateMeshInstance(PCluster& cluster, PMesh* mesh, PMaterialSet* materials) {
+    PMeshInstance* instance = CreateObjectInCluster<PMeshInstance>(cluster, mesh);
+    if (!instance) {
+        PTTYCallback::Printf(PLOG_ERROR, "2D drawing: no mesh instance could be made in the drawer's cluster\n");
+        return nullptr;
+    }
     instance->m_materialSet = materials;
     return instance;
 }
 
-void DestroyMeshInstance(PMeshInstance* instance) {
-    if (!instance) return;
-    instance->~PMeshInstance();
-    PMemory::Free(instance);
+void DestroyMeshInstance(PCluster& cluster, PMeshInstance* instance) {
+    if (instance) cluster.deleteObject(PToBase(instance));
 }
 
 void DrawSegment(RenderPort& port, PMeshInstance& instance, PMesh& mesh, PMeshSegment& segment) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PCamera.h"
@@ -54,7 +55,7 @@ void FreeSegment(PMeshSegment* segment) {
 
 FontSlot::~FontSlot() {
     for (auto& [key, entry] : m_cache) FreeSegment(entry.segment);
-    DestroyMeshInstance(m_instance);
+    DestroyMeshInstance(m_cluster, m_instance);
     m_mesh.m_meshSegments.m_els = nullptr;
     m_mesh.m_meshSegments.m_count = 0;
 }
@@ -101,7 +102,7 @@ void FontSlot::UseMaterial(PMaterial* material) {
     if (m_materialSet.m_materials.getCount() != 1) m_materialSet.m_materials.resizeWithPreserve(1);
     if (m_materialSet.m_materials.getCount() == 1) m_materialSet.m_materials[0] = material;
     if (!m_instance) {
-        m_instance = CreateMeshInstance(&m_mesh, &m_materialSet);
+        m_instance = CreateMeshInstance(m_cluster, &m_mesh, &m_materialSet);
         if (m_instance) m_instance->m_localToWorldMatrix = &m_world;
     }
     m_blendColour = FindParameter(material, "BlendColor");
@@ -183,6 +184,8 @@ PMeshSegment* FontSlot::BuildTextMesh(const std::u32string& text, int32_t hAlign
     if (n == 0 || !m_context.sprites) return nullptr;
     const uint16_t* indices = m_context.sprites->GetQuadIndices(n);
     if (!indices) return nullptr;
+    // The blocks are created and mapped outside the render thread.
+    PRenderInterfaceLock lock;
     auto* segment = new PMeshSegment();
     segment->m_primitiveType = PPRIMITIVE_TRIANGLES;
     segment->m_materialIndex = 0;
@@ -289,6 +292,9 @@ void FontManager::InitializeFonts(bool nonEnglish) {
         const FontRecord* record = m_tables.GetFontRecordAt(i);
         if (record) m_slots[i].Load(record->fontIndex, record->name, nonEnglish);
     }
+    // Materials, sampler states and the font pictures' GL data are made
+    // outside the render thread: under one render-interface lock.
+    PRenderInterfaceLock lock;
     for (int32_t i = 0; i < count && !GetManagerHost().IsExitRequested(); ++i) m_slots[i].BuildMaterials();
 }
 

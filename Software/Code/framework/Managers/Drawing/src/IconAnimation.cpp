@@ -20,7 +20,7 @@ ScreenQuad::ScreenQuad(ClusterManager& clusters, RenderPort& port, DrawingServic
     : m_clusters(clusters), m_port(port), m_services(services) {}
 
 ScreenQuad::~ScreenQuad() {
-    DestroyMeshInstance(m_instance);
+    DestroyMeshInstance(m_cluster, m_instance);
     m_mesh.m_meshSegments.m_els = nullptr;
     m_mesh.m_meshSegments.m_count = 0;
     ReleaseSegmentBuffers(m_segment);
@@ -42,7 +42,7 @@ void ScreenQuad::Build(PTexture2D* texture) {
         WriteVertexBlock(block, kVertices);
     }
     m_mesh.m_meshSegments.setToExternalArrayWrapper(&m_segment, 1);
-    m_instance = CreateMeshInstance(&m_mesh, &m_materialSet);
+    m_instance = CreateMeshInstance(m_cluster, &m_mesh, &m_materialSet);
     if (m_instance) m_instance->m_localToWorldMatrix = &m_world;
     SetPosition(0.0f, 0.0f);
     SetUpSampler(m_sampler, PSamplerStateBase::Nearest, PSamplerStateBase::Nearest, PSamplerStateBase::ClampToEdge, 0);

@@ -43,7 +43,7 @@ RoomBackground::RoomBackground(ClusterManager& clusters, const ZPXDataManager& t
 
 RoomBackground::~RoomBackground() {
     if (m_textureCluster) m_clusters.UnloadCluster(m_textureCluster);
-    DestroyMeshInstance(m_instance);
+    DestroyMeshInstance(m_cluster, m_instance);
     m_mesh.m_meshSegments.m_els = nullptr;
     m_mesh.m_meshSegments.m_count = 0;
     ReleaseSegmentBuffers(m_segment);
@@ -54,7 +54,7 @@ void RoomBackground::Initialize(PMaterial* material) {
     SetMaterial(m_materialSet, m_material);
     m_uvParameter = FindParameter(m_material, "UVOffset");
     m_mesh.m_meshSegments.setToExternalArrayWrapper(&m_segment, 1);
-    if (!m_instance) m_instance = CreateMeshInstance(&m_mesh, &m_materialSet);
+    if (!m_instance) m_instance = CreateMeshInstance(m_cluster, &m_mesh, &m_materialSet);
 }
 
 void RoomBackground::SetBackground(const vrt::RoomRecord* room, int32_t slotIndex) {
@@ -129,7 +129,7 @@ RoomTileLayers::RoomTileLayers(ClusterManager& clusters, const ZPXDataManager& t
 
 RoomTileLayers::~RoomTileLayers() {
     ClearLayers();
-    DestroyMeshInstance(m_instance);
+    DestroyMeshInstance(m_cluster, m_instance);
     m_mesh.m_meshSegments.m_els = nullptr;
     m_mesh.m_meshSegments.m_count = 0;
 }
@@ -151,7 +151,7 @@ void RoomTileLayers::Initialize(const char* atlasName, PMaterial* material) {
     m_atlas = m_clusters.GetCluster(atlasName, true);
     m_material = material ? material : MaterialOf(m_clusters, "Shaders/Sprite.cgfx", m_atlas);
     SetMaterial(m_materialSet, m_material);
-    if (!m_instance) m_instance = CreateMeshInstance(&m_mesh, &m_materialSet);
+    if (!m_instance) m_instance = CreateMeshInstance(m_cluster, &m_mesh, &m_materialSet);
     m_invert = FindParameter(m_material, "InvertCowColors");
     SetUpSampler(m_sampler, PSamplerStateBase::Nearest, PSamplerStateBase::Nearest, PSamplerStateBase::ClampToEdge, 0);
     BindTexture(m_material, FindParameter(m_material, "TextureSampler"), &m_sampler,

@@ -76,7 +76,7 @@ ShapeDrawingManager::ShapeDrawingManager(ClusterManager& clusters, SpriteManager
         }
     }
     m_circleMesh.m_meshSegments.setToExternalArrayWrapper(&m_circleSegment, 1);
-    m_circleInstance = CreateMeshInstance(&m_circleMesh, &m_circleMaterials);
+    m_circleInstance = CreateMeshInstance(m_cluster, &m_circleMesh, &m_circleMaterials);
     UseCircleMaterial(NeededEffect(m_clusters, "Shaders/Circle.cgfx"));
 
     BuildRing(m_quad, kQuadBlocks);
@@ -85,7 +85,7 @@ ShapeDrawingManager::ShapeDrawingManager(ClusterManager& clusters, SpriteManager
 }
 
 ShapeDrawingManager::~ShapeDrawingManager() {
-    DestroyMeshInstance(m_circleInstance);
+    DestroyMeshInstance(m_cluster, m_circleInstance);
     m_circleMesh.m_meshSegments.m_els = nullptr;
     m_circleMesh.m_meshSegments.m_count = 0;
     ReleaseSegmentBuffers(m_circleSegment);
@@ -108,11 +108,11 @@ void ShapeDrawingManager::BuildRing(Ring& ring, int32_t count) {
         segment->m_primitiveType = 6;  // unused until first drawn
     }
     ring.mesh.m_meshSegments.setToExternalArrayWrapper(&ring.blocks[0], 1);
-    ring.instance = CreateMeshInstance(&ring.mesh, &ring.materials);
+    ring.instance = CreateMeshInstance(m_cluster, &ring.mesh, &ring.materials);
 }
 
 void ShapeDrawingManager::FreeRing(Ring& ring) {
-    DestroyMeshInstance(ring.instance);
+    DestroyMeshInstance(m_cluster, ring.instance);
     ring.instance = nullptr;
     ring.mesh.m_meshSegments.m_els = nullptr;
     ring.mesh.m_meshSegments.m_count = 0;

@@ -66,7 +66,7 @@ SpriteManager::SpriteManager(ClusterManager& clusters, const ZPXDataManager& tab
     } else {
         PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: no memory for the batch blocks\n");
     }
-    m_instance = CreateMeshInstance(&m_mesh, &m_materialSet);
+    m_instance = CreateMeshInstance(m_dynamicCluster, &m_mesh, &m_materialSet);
     UseSpriteMaterial(NeededEffect(m_clusters, "Shaders/Sprite.cgfx"));
     SetUpSampler(m_sampler, PSamplerStateBase::Nearest, PSamplerStateBase::Nearest, PSamplerStateBase::ClampToEdge, 0);
     m_items.resize(kBatchCapacity);
@@ -77,7 +77,7 @@ SpriteManager::~SpriteManager() {
     for (int32_t i = 0; i < kSlotCount; ++i) FreeSlot(i);
     m_mesh.m_meshSegments.m_els = nullptr;
     m_mesh.m_meshSegments.m_count = 0;
-    DestroyMeshInstance(m_instance);
+    DestroyMeshInstance(m_dynamicCluster, m_instance);
     if (m_blocks) {
         for (int32_t i = 0; i < kBlockCount; ++i) {
             ReleaseSegmentBuffers(m_blocks[i]);
@@ -214,14 +214,7 @@ SpriteSlot* SpriteManager::GetSprite(int32_t id, bool addReference) {
         if (atlasIndex >= 0) {
             AtlasRecord& atlas = m_atlases[size_t(atlasIndex)];
             PCluster* cluster = m_clusters.GetCluster(AtlasClusterName(atlas).c_str(), true);
-            if (!cluster) {
-                // The cluster manager has just tried and logged; asking again
-                // would only fail (and log) once more.
-                atlas.cluster = nullptr;
-                atlas.texture = nullptr;
-            } else if (!atlas.texture || !atlas.cluster || atlas.cluster != cluster) {
-                LoadAtlas(atlasIndex);
-            }
+            if (!atlas.texture || !atlas.cluster || atlas.cluster != cluster) LoadAtlas(atlasIndex);
             if (!atlas.cluster) {
                 PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: atlas %s cannot be loaded\n", atlas.name);
                 GetManagerHost().ReportDataFault(AtlasClusterName(atlas), true);
@@ -307,7 +300,7 @@ void SpriteManager::ReleaseSlot(int32_t index) {
         return;
     }
     const int32_t atlasIndex = GetAtlasIndexOfSprite(slot->spriteId);
-    if (atlasIndex >= 0 && m_atlases[size_t(atlasIndex)].references > 0) --m_atlases[size_t(atlasIndex)].references;
+    if (atlasIndex >= 0) --m_atlases[size_t(atlasIndex)].references;
     FreeSlot(index);
 }
 
@@ -322,8 +315,10 @@ bool SpriteManager::IsSpriteLoaded(int32_t id) const {
 }
 
 void SpriteManager::ReleaseUnusedAtlases() {
+    // Through the slot's sprite id: a slot bound without an atlas (id -1)
+    // maps to no slot and stays.
     for (int32_t i = 0; i < kSlotCount; ++i)
-        if (m_slots[i] && m_slots[i]->references == 1) ReleaseSlot(i);
+        if (m_slots[i] && m_slots[i]->references == 1) ReleaseSprite(m_slots[i]->spriteId);
     for (int32_t i = 0; i < GetAtlasCount(); ++i)
         if (m_atlases[size_t(i)].texture && m_atlases[size_t(i)].references < 1) UnloadAtlas(i);
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PMeshInstance.h"
@@ -33,15 +34,19 @@ SurfaceManager::SurfaceManager(ClusterManager& clusters, SpriteManager& sprites,
     } else {
         PTTYCallback::Printf(PLOG_ERROR, "SurfaceManager: no memory for the quad blocks\n");
     }
-    m_instance = CreateMeshInstance(&m_mesh, &m_materialSet);
+    m_instance = CreateMeshInstance(m_cluster, &m_mesh, &m_materialSet);
     UseSurfaceMaterial(NeededEffect(m_clusters, "Shaders/Surface.cgfx"));
     SetUpSampler(m_sampler, PSamplerStateBase::Nearest, PSamplerStateBase::Nearest, PSamplerStateBase::ClampToEdge, 0);
 }
 
 SurfaceManager::~SurfaceManager() {
+    // Every surface in use is queued and the removals are processed once:
+    // that only counts them down, so none is removed one by one.
     for (int32_t i = 0; i < kSurfaceCount; ++i)
-        if (!m_slots[i].free) RemoveSurface(i);
-    DestroyMeshInstance(m_instance);
+        if (!m_slots[i].free) QueueRemoveSurface(i);
+    ProcessRemovals();
+    DestroyMeshInstance(m_cluster, m_instance);
+    m_instance = nullptr;
     m_mesh.m_meshSegments.m_els = nullptr;
     m_mesh.m_meshSegments.m_count = 0;
     if (m_blocks) {
@@ -50,6 +55,13 @@ SurfaceManager::~SurfaceManager() {
             m_blocks[i].~PMeshSegment();
         }
         PMemory::Free(m_blocks);
+    }
+    // The cluster's contents go: every surface texture and render target.
+    // The attachments, which live outside it, go with them.
+    m_cluster.clear();
+    for (Slot& slot : m_slots) {
+        delete slot.attachment;
+        slot = Slot();
     }
 }
 
@@ -99,7 +111,13 @@ int32_t SurfaceManager::CreateSurface(int32_t width, int32_t height) {
     slot.texture->setDimensions(uint32_t(width > 0 ? width : 0), uint32_t(height > 0 ? height : 0),
                                 PTextureFormatBase::FindByName("RGBA8"), 0);
     slot.texture->updateMaxMipLevel();
-    slot.target = new PRenderTarget(slot.texture);
+    slot.target = CreateObjectInCluster<PRenderTarget>(m_cluster, slot.texture);
+    if (!slot.target) {
+        PTTYCallback::Printf(PLOG_ERROR, "SurfaceManager: no render target for a surface of %ix%i\n", width, height);
+        m_cluster.deleteObject(PToBase(slot.texture));
+        slot = Slot();
+        return -1;
+    }
     slot.target->m_msaaType = 0;
     slot.attachment = new PRenderTargetAttachment(slot.target, 0);
     slot.free = false;
@@ -138,7 +156,7 @@ void SurfaceManager::RemoveSurface(int32_t id) {
     Slot& slot = m_slots[id];
     PTTYCallback::Printf(PLOG_INFO, "Removing surface %i (%ix%i)\n", id, GetSurfaceWidth(id), GetSurfaceHeight(id));
     if (m_current == id) ResetTarget();
-    delete slot.target;
+    if (slot.target) m_cluster.deleteObject(PToBase(slot.target));
     if (slot.texture) m_cluster.deleteObject(PToBase(slot.texture));
     delete slot.attachment;
     slot = Slot();

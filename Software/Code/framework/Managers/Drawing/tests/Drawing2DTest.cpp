@@ -210,8 +210,12 @@ TEST_F(MappedWrites, TexturedUnitQuadAndSegmentDraws) {
     // A mesh that owned its segments hands them over to one it does not own.
     PMesh mesh;
     ASSERT_EQ(mesh.m_meshSegments.resize(2), PE_NOERROR);
-    PMeshInstance* instance = vgm::CreateMeshInstance(&mesh, nullptr);
+    PCluster cluster;
+    PMeshInstance* instance = vgm::CreateMeshInstance(cluster, &mesh, nullptr);
     ASSERT_NE(instance, nullptr);
+    // Made in the drawer's cluster, where the cluster walk finds it.
+    EXPECT_EQ(vgm::FindFirstInstance<PMeshInstance>(&cluster), instance);
+    EXPECT_EQ(&instance->getMesh(), &mesh);
     drawtest::RecordingRenderPort port;
     port.SetCurrentPass(&port);
     vgm::DrawSegment(port, *instance, mesh, quad);
@@ -221,7 +225,8 @@ TEST_F(MappedWrites, TexturedUnitQuadAndSegmentDraws) {
     EXPECT_EQ(port.draws[0].segment, &quad);
     EXPECT_EQ(port.draws[0].pass, &port);
     mesh.m_meshSegments.destroy();
-    vgm::DestroyMeshInstance(instance);
+    vgm::DestroyMeshInstance(cluster, instance);
+    EXPECT_EQ(vgm::FindFirstInstance<PMeshInstance>(&cluster), nullptr);
     vgm::ReleaseSegmentBuffers(quad);
 }
 

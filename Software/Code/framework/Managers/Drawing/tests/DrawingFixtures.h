@@ -10,12 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PShaderParameter.h"
 
 namespace drawtest {
+
+// Live objects of T (or a class derived from it) in a cluster.
+template <class T>
+uint32_t CountInCluster(const PCluster& cluster) {
+    uint32_t n = 0;
+    for (PClusterObjectIterator it(cluster, PReflectedClass<T>::Get()); !it.isDone(); it.gotoNextObject()) ++n;
+    return n;
+}
 
 struct ParameterSpec {
     std::string name;

@@ -12,7 +12,10 @@
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PCamera.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "RecordingRenderPort.h"
 #include "WadWriter.h"
@@ -95,6 +98,36 @@ protected:
     std::unique_ptr<vgm::ShapeDrawingManager> shapes;
     std::unique_ptr<vgm::FontManager> fonts;
 };
+
+// Counts the outermost render-interface locks taken (each makes the
+// context current once).
+class CountingContextOwner : public PRenderContextOwner {
+public:
+    void acquireContext() override { ++acquired; }
+    void releaseContext() override {}
+    int acquired = 0;
+};
+
+// The fonts' materials are built under one render-interface lock, and each
+// new text mesh is made and written under one.
+TEST_F(Fonts, MaterialsAndTextMeshesAreBuiltUnderOneRenderInterfaceLock) {
+    PRenderInterface::GetInstance();  // made first: making it installs its own owner
+    CountingContextOwner owner;
+    PRenderContextOwner* previous = PRenderInterfaceLock::SetContextOwner(&owner);
+    fonts->InitializeFonts(true);  // both fonts load, so both build their materials
+    EXPECT_EQ(owner.acquired, 1);
+    EXPECT_EQ(drawtest::CountInCluster<PMeshInstance>(fonts->GetSlot(0)->GetCluster()), 1u)
+        << "the slot's mesh instance, in its own cluster";
+    fonts->GetSlot(0)->UseMaterial(&material.material);
+    fonts->SetFont(0);
+    owner.acquired = 0;
+    fonts->DrawText(0, 0, U"AB");
+    EXPECT_EQ(owner.acquired, 1);
+    owner.acquired = 0;
+    fonts->DrawText(0, 0, U"AB");  // cached: nothing is made
+    EXPECT_EQ(owner.acquired, 0);
+    PRenderInterfaceLock::SetContextOwner(previous);
+}
 
 TEST_F(Fonts, MeasuringCountsKerningAndBreaks) {
     vgm::FontSlot& body = Body();

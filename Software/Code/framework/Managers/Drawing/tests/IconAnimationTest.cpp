@@ -7,6 +7,7 @@
 #include <new>
 
 #include "DrawingFixtures.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "PackedClusters.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
@@ -74,6 +75,7 @@ protected:
 TEST_F(Icons, TheIconPlaysItsFramesAndKeepsTheFraction) {
     vgm::CIconAnimation icon(*clusters, port, services, "savingAnimation", 10.0f, true);
     icon.UseMaterial(&material.material);
+    EXPECT_EQ(drawtest::CountInCluster<PMeshInstance>(icon.GetCluster()), 1u) << "the quad's instance, in the icon's cluster";
     EXPECT_EQ(icon.GetWidth(), 192);
     EXPECT_EQ(icon.GetHeight(), 96);
     icon.SetPosition(0, 0);

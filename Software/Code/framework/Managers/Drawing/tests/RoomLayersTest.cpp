@@ -6,6 +6,7 @@
 #include <new>
 
 #include "DrawingFixtures.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "PackedClusters.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
@@ -81,6 +82,7 @@ protected:
 };
 
 TEST_F(Rooms, LayersByDepthDrawnTilesAndTheDepthWindow) {
+    EXPECT_EQ(drawtest::CountInCluster<PMeshInstance>(layers->GetCluster()), 1u) << "the layers' instance, in their cluster";
     BuildRoom({Tile(0, 0, 0, 1000000), Tile(16, 0, 0, -5), Tile(32, 0, 0, 1000000), Tile(48, 0, 1, 1000000)});
     ASSERT_EQ(layers->GetLayerCount(), 2);
     EXPECT_EQ(layers->GetLayerDepth(0), 1000000);
@@ -135,6 +137,7 @@ TEST_F(Rooms, TheBackgroundStripScrollsAndWraps) {
     drawtest::HandMaterial material{{{"TextureSampler", 66, 16, 32}, {"UVOffset", 64, 48, 8}}, 64};
     vgm::RoomBackground background(*clusters, tables, port, services);
     background.Initialize(&material.material);
+    EXPECT_EQ(drawtest::CountInCluster<PMeshInstance>(background.GetCluster()), 1u);
     room.header.width = 320;
     room.backgroundSlots[0] = vrt::BackgroundSlot{1, 0, 1, 0, 0, 1, 0, 4, 0, 0};
     background.SetBackground(&room, 0);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "DrawingFixtures.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PGL.h"
@@ -60,6 +61,8 @@ protected:
 };
 
 TEST_F(Shapes, VerticesOfRingShapes) {
+    // The circle's and the two rings' mesh instances live in the manager's cluster.
+    EXPECT_EQ(drawtest::CountInCluster<PMeshInstance>(shapes->GetCluster()), 3u);
     shapes->SetColor(0.25f, 0.5f, 0.75f);
     shapes->SetAlpha(0.5f);
     shapes->DrawRectangle(10, 20, 30, 40);

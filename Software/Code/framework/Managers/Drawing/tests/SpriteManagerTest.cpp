@@ -8,6 +8,7 @@
 #include <new>
 
 #include "DrawingFixtures.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PGL.h"
@@ -19,6 +20,7 @@
 #include "tablewriter/TableWriter.h"
 #include "vgm/ClusterManager.h"
 #include "vgm/DataTables.h"
+#include "vgm/Drawing2D.h"
 #include "vgm/SpriteManager.h"
 
 using PSprite::PSpriteAnimationInfo;
@@ -177,7 +179,32 @@ TEST_F(Sprites, ReferencesAndReleasingUnusedAtlases) {
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->texture, nullptr);
     EXPECT_EQ(lost->record, nullptr);
+    // Released through its sprite id, which it never got: the slot stays.
+    manager->ReleaseUnusedAtlases();
+    EXPECT_TRUE(manager->IsSpriteLoaded(4));
+    EXPECT_EQ(manager->GetSprite(4, false), lost);
     for (int32_t id : {-1, 1540, 1508, 99999}) EXPECT_EQ(manager->GetSprite(id, true), nullptr) << id;
+}
+
+// An atlas whose cluster holds no texture is loaded again by every sprite that
+// binds (its count restarting at 0); each release still takes one reference
+// off, with no floor.
+TEST_F(Sprites, ReleasesTakeAReferenceOffTheirAtlasEachTime) {
+    const tablewriter::Bytes atlases = tablewriter::WriteAtlases({"main", "walls", "gone"}, {0, 0, 1, 2, 2});
+    ASSERT_EQ(manager->ParseAtlases(atlases.data(), atlases.size()), PE_NOERROR);
+    ASSERT_TRUE(clusters->AdoptCluster("AssetScripts/gone.kvs", new (PMemory::Allocate(sizeof(PCluster), 16)) PCluster()));
+    ASSERT_NE(manager->GetSprite(3, false), nullptr);
+    ASSERT_NE(manager->GetSprite(4, false), nullptr);
+    EXPECT_EQ(manager->GetAtlas(2)->references, 1) << "counted from 0 again at the second load";
+    manager->ReleaseSprite(3);
+    manager->ReleaseSprite(4);
+    EXPECT_EQ(manager->GetAtlas(2)->references, -1);
+}
+
+TEST_F(Sprites, TheBatchMeshInstanceLivesInTheDynamicCluster) {
+    ASSERT_NE(manager->GetMeshInstance(), nullptr);
+    EXPECT_EQ(vgm::FindFirstInstance<PMeshInstance>(&manager->GetDynamicCluster()), manager->GetMeshInstance());
+    EXPECT_EQ(drawtest::CountInCluster<PMeshInstance>(manager->GetDynamicCluster()), 1u);
 }
 
 TEST_F(Sprites, AnAtlasThatCannotLoadAsksToQuit) {
@@ -185,6 +212,8 @@ TEST_F(Sprites, AnAtlasThatCannotLoadAsksToQuit) {
     EXPECT_EQ(manager->GetSprite(3, true), nullptr);
     EXPECT_EQ(services.quitRequests, 1);
     EXPECT_FALSE(manager->IsSpriteLoaded(3));
+    // Asked for once by the sprite, then once more by the atlas's own load.
+    EXPECT_EQ(log.Count("AssetScripts/gone.kvs.kavex could not be loaded"), 2u);
 }
 
 TEST_F(Sprites, BaseNames) {

@@ -6,6 +6,8 @@
 #include "DrawingFixtures.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PRenderTarget.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 #include "RecordingRenderPort.h"
@@ -78,6 +80,31 @@ TEST_F(Surfaces, ReuseAndRemovalAtTheSecondPass) {
     surfaces->QueueRemoveSurface(a);
     EXPECT_EQ(log.Count("Queue remove surface 0\n"), 1u) << "a free slot only logs";
     for (int32_t id : {-1, 32}) EXPECT_FALSE(surfaces->SurfaceExists(id));
+}
+
+// The surfaces' textures and render targets and the quad's mesh instance
+// live in the manager's cluster. Destruction queues every surface in use
+// and processes the removals once, which only counts them down; the
+// cluster's contents then go with it, no surface removed one by one.
+TEST_F(Surfaces, EverythingLivesInTheClusterAndGoesWithIt) {
+    EXPECT_EQ(drawtest::CountInCluster<PMeshInstance>(surfaces->GetCluster()), 1u);
+    ASSERT_EQ(surfaces->CreateSurface(64, 64), 0);
+    ASSERT_EQ(surfaces->CreateSurface(16, 8), 1);
+    ASSERT_EQ(surfaces->CreateSurface(4, 4), 2);
+    surfaces->QueueRemoveSurface(2);
+    surfaces->ProcessRemovals();
+    surfaces->ProcessRemovals();
+    EXPECT_EQ(drawtest::CountInCluster<PTexture2D>(surfaces->GetCluster()), 2u);
+    EXPECT_EQ(drawtest::CountInCluster<PRenderTarget>(surfaces->GetCluster()), 2u) << "the third went with its surface";
+    surfaces->QueueRemoveSurface(1);
+    surfaces->ProcessRemovals();  // surface 1 is down to 1
+
+    drawtest::LogLines log;
+    surfaces.reset();
+    EXPECT_EQ(log.Count("Queue remove surface 0 (64x64)\n"), 1u);
+    EXPECT_EQ(log.Count("Queue remove surface 1 (16x8)\n"), 1u);
+    EXPECT_EQ(log.Count("Queue remove surface 2"), 0u) << "a free slot is not queued";
+    EXPECT_EQ(log.Count("Removing surface"), 0u);
 }
 
 TEST_F(Surfaces, AFullTableAndRemovalsOnTheWay) {

@@ -19,8 +19,14 @@ int MessageDialog::ShowTextWithCallback(const std::u32string& text, Callback) {
         lastText_ = text;
     }
     open_.store(true, std::memory_order_release);
-    PTTYCallback::Printf(PLOG_INFO, "MessageDialog: %s\n", vrt::ToUtf8(text).c_str());
+    // Converted to a multibyte text and dropped: this platform shows no box.
+    (void)vrt::ToUtf8(text);
     return GetManagerHost().IsQuitRequested() ? -1 : 0;
+}
+
+SaveUtility& SaveUtility::GetInstance() {
+    static SaveUtility utility;
+    return utility;
 }
 
 std::u32string MessageDialog::GetLastText() const {

@@ -1,6 +1,10 @@
 #include "vgm/SaveData.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +31,7 @@ constexpr const char* kImportedSaveName = "importedsave.dat";
 // Localised notices of the save service.
 constexpr int kTextSaveFileCreated = 1729;
 constexpr int kTextSaveFailed = 1731;
+constexpr int kTextServiceNotice = 1732;
 constexpr int kTextSaveCorrupt = 1733;
 
 bool CountsInImage(const std::string& name) {
@@ -374,42 +379,80 @@ void SaveDataManager::ReportSaveFailure(const std::string& reason, bool notice) 
 void SaveDataManager::HandleServiceResult(int32_t result) {
     MessageDialog& dialog = MessageDialog::GetInstance();
     ManagerHost& host = GetManagerHost();
+    SaveUtility& service = SaveUtility::GetInstance();
     switch (result) {
         case 2:
             image_.MarkAndSerialize();
+            service.SetBusy(false);
             dialog.ShowTextWithCallback(host.GetLocalizedText(kTextSaveCorrupt), nullptr);
             break;
         case 1:
+            service.SetBusy(false);
             break;
         case 0:
         case -1:
             dialog.ShowText(host.GetLocalizedText(kTextSaveFailed));
             break;
         default:
+            service.SetBusy(false);
             PTTYCallback::Printf(PLOG_INFO, "Unknown result (0x%x)\n", static_cast<unsigned>(result));
             break;
     }
 }
 
+void SaveDataManager::ShowServiceNotice() {
+    MessageDialog::GetInstance().ShowText(GetManagerHost().GetLocalizedText(kTextServiceNotice));
+}
+
 // --- Migration ------------------------------------------------------------------
+
+namespace {
+
+// The rest of an open regular file, at most `most` bytes; false on a read
+// error or when the file holds more.
+bool ReadOpenFile(int fd, std::string& bytes, size_t most) {
+    bytes.clear();
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) return true;
+        if (bytes.size() + size_t(got) > most) return false;
+        bytes.append(chunk, size_t(got));
+    }
+}
+
+}  // namespace
 
 void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store) {
     store.Clear();
     size_t imageSize = StoreImageSize(store);
     for (const char* name : kOldSaveFiles) {
         const std::string path = manager.UserFilePath(name);
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0) {
-            std::printf("%s not found\n", path.c_str());
+        // Opened for reading first, as the game does; the open never waits
+        // (a FIFO) and never follows a link.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ELOOP) {
+                // Its bytes could come from anywhere outside the game folder.
+                PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is a link: skipped\n", kxplat::QuotedName(path).c_str());
+            } else {
+                std::printf("%s not found\n", path.c_str());
+            }
             continue;
         }
-        if (S_ISLNK(status.st_mode)) {
-            // Its bytes could come from anywhere outside the game folder.
-            PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is a link: skipped\n", kxplat::QuotedName(path).c_str());
+        struct stat status {};
+        if (::fstat(fd, &status) != 0) {
+            std::printf("Unable to get status of %s\n", path.c_str());
+            ::close(fd);
             continue;
         }
         if (!S_ISREG(status.st_mode)) {
             PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is not a plain file: skipped\n", kxplat::QuotedName(path).c_str());
+            ::close(fd);
             continue;
         }
         std::printf("Migrating %s\n", path.c_str());
@@ -421,11 +464,14 @@ void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store)
                                  kxplat::QuotedName(path).c_str(), length);
             return false;
         };
-        if (!fits(static_cast<size_t>(status.st_size))) continue;
-        std::string bytes, error;
-        if (!kxplat::ReadRegularFileNoFollow(path, bytes, kSaveImageSize, &error)) {
-            // Replaced meanwhile by something else, or grown past any image.
-            PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s: skipped\n", error.c_str());
+        std::string bytes;
+        const bool fitsAsListed = fits(static_cast<size_t>(status.st_size));
+        const bool read = fitsAsListed && ReadOpenFile(fd, bytes, kSaveImageSize);
+        ::close(fd);
+        if (!fitsAsListed) continue;
+        if (!read) {
+            // Grown past any image meanwhile, or the read failed.
+            PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s could not be read: skipped\n", kxplat::QuotedName(path).c_str());
             continue;
         }
         const size_t got = bytes.size();

@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -267,6 +270,32 @@ TEST_F(SaveDataTest, MigrationSkipsLinks) {
     std::string bytes, error;
     EXPECT_FALSE(kxplat::ReadRegularFileNoFollow(Path("saves.dat"), bytes, 1024, &error));
     EXPECT_EQ(error, Path("saves.dat") + ": a link: not followed");
+}
+
+// Each older loose file is opened for reading first: one that opens is
+// migrated ("Migrating %s"); one that does not open is "not found", whatever
+// is there under its name (a socket cannot be opened).
+TEST_F(SaveDataTest, MigrationSaysWhatItFindsOnStandardOutput) {
+    WriteUserFile("saves.dat", "old progress");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Path("xbox");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    vgm::SaveDataManager manager(&store);
+    ::testing::internal::CaptureStdout();
+    vgm::MigrateOldSaveFiles(manager, store);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ::close(sock);
+    std::string expected;
+    for (const char* name : {"xbox", "achievements.dat", "saves.dat", "exposed.lvl", "volume.dat", "keyboard.dat",
+                             "stats.sav", "skip"})
+        expected += std::strcmp(name, "saves.dat") == 0 ? "Migrating " + Path(name) + "\n" : Path(name) + " not found\n";
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(Names(store), (std::set<std::string>{"importedsave.dat", "saves.dat"}));
 }
 
 // A save that cannot be written is said once per run of failing saves (the
@@ -604,17 +633,84 @@ TEST_F(SaveDataTest, SavingIconIsPlacedAndDrawnWhileAWriteIsPending) {
     vgm::MessageDialog::GetInstance().Close();
 }
 
+// The engine log's lines while it lives.
+class LogLines : public PTTYCallback {
+public:
+    LogLines() { previous_ = PTTYCallback::SetCurrent(this); }
+    ~LogLines() override { PTTYCallback::SetCurrent(previous_); }
+    int output(int, const char* text) override {
+        std::lock_guard<std::mutex> hold(mutex_);
+        lines_.push_back(text);
+        return 0;
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return lines_;
+    }
+
+private:
+    PTTYCallback* previous_ = nullptr;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
 TEST(MessageDialogTest, AnswersAtOnce) {
     vgm::RecordingManagerHost host;
     vgm::SetManagerHost(&host);
     vgm::MessageDialog dialog;
+    LogLines log;
     EXPECT_EQ(dialog.ShowText(U"Saved \u00e9"), 0);
     EXPECT_TRUE(dialog.IsOpen());
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});  // the text is dropped, not logged
     dialog.Close();
     host.quitRequested = true;
     EXPECT_EQ(dialog.ShowTextWithCallback(U"bye", [](int) { FAIL() << "the callback is never called"; }), -1);
     EXPECT_TRUE(dialog.GetResult());
     vgm::SetManagerHost(nullptr);
+}
+
+// The outcomes a platform save service would report: the notice each shows,
+// the busy mark each clears, and the marked image a result of 2 saves.
+TEST_F(SaveDataTest, SaveServiceResultsShowTheirNoticesAndClearTheBusyMark) {
+    struct Case {
+        int32_t result;
+        const char32_t* notice;  // null: none shown
+        bool busyAfter;
+        bool marksAndSaves;
+        const char* logLine;  // null: nothing logged
+    };
+    const Case cases[] = {
+        {2, U"text 1733", false, true, nullptr},
+        {1, nullptr, false, false, nullptr},
+        {0, U"text 1731", true, false, nullptr},
+        {-1, U"text 1731", true, false, nullptr},
+        {7, nullptr, false, false, "Unknown result (0x7)\n"},
+        {-2, nullptr, false, false, "Unknown result (0xfffffffe)\n"},
+    };
+    vgm::MessageDialog& dialog = vgm::MessageDialog::GetInstance();
+    vgm::SaveUtility& service = vgm::SaveUtility::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        vgm::SaveDataManager manager(&store);
+        dialog.Close();
+        dialog.ShowText(U"before");
+        dialog.Close();
+        service.SetBusy(true);
+        LogLines log;
+        manager.HandleServiceResult(c.result);
+        EXPECT_EQ(service.IsBusy(), c.busyAfter);
+        EXPECT_EQ(dialog.IsOpen(), c.notice != nullptr);
+        EXPECT_EQ(dialog.GetLastText(), c.notice != nullptr ? std::u32string(c.notice) : U"before");
+        EXPECT_EQ(manager.IsWriteRequested(), c.marksAndSaves);
+        EXPECT_EQ(manager.GetImage().GetFlag(), c.marksAndSaves ? 1 : 0);
+        EXPECT_EQ(log.Lines(), c.logLine != nullptr ? std::vector<std::string>{c.logLine} : std::vector<std::string>{});
+    }
+    service.SetBusy(false);
+    vgm::SaveDataManager manager(&store);
+    manager.ShowServiceNotice();
+    EXPECT_TRUE(dialog.IsOpen());
+    EXPECT_EQ(dialog.GetLastText(), U"text 1732");
+    dialog.Close();
 }
 
 // Killed in the middle of saving, the program leaves either the old or the new

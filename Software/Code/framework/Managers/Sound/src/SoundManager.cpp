@@ -147,14 +147,15 @@ long OggMusicStream::readSome(char* destination, long bytes) {
 long OggMusicStream::Decode(char* destination, long bytes, bool loop) {
     if (!opened_) return 0;
     long got = readSome(destination, bytes);
-    if (got < bytes && loop) {
-        // The end of the track: decode on from its first sample.
-        if (ov_pcm_seek(&file_, 0) == 0) {
-            ++loops_;
-            long more = readSome(destination + got, bytes - got);
-            if (more <= 0) more = readSome(destination + got, bytes - got);
-            if (more > 0) got += more;
-        }
+    if (got < bytes && loop && reader_->GetPosition() == reader_->GetSize()) {
+        // The whole file has been consumed: the reader goes back to its first
+        // byte and the decoder, not reopened, reads on from there (the
+        // stream's header pages come again; the decoder passes over them).
+        reader_->Seek(0, 0);
+        ++loops_;
+        long more = readSome(destination + got, bytes - got);
+        if (more <= 0) more = readSome(destination + got, bytes - got);
+        if (more > 0) got += more;
     }
     return got;
 }
@@ -289,8 +290,9 @@ void SoundManager::decodeThreadMain() {
 void SoundManager::startMusic(const std::string& path) {
     StopMusic();
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    const std::string name =
-        path.compare(0, std::strlen(kMusicFolder), kMusicFolder) == 0 ? path.substr(std::strlen(kMusicFolder)) : path;
+    // The first six characters are the "Music/" folder.
+    const size_t folder = std::strlen(kMusicFolder);
+    const std::string name = path.size() > folder ? path.substr(folder) : std::string();
     const std::string file = GetManagerHost().GetBundleResourcePath(name);
     if (file.empty()) PTTYCallback::Printf(PLOG_WARNING, "SoundManager - music %s is not in the bundle\n", name.c_str());
     // Kept even when it did not open: the next StopMusic frees it.

@@ -213,7 +213,7 @@ TEST_F(MusicTest, TracksStreamLoopAndSwitch) {
 
     sound.SetMusicVolume(0.75f);
     EXPECT_FLOAT_EQ(sound.GetMusicState().gain, 0.75f);
-    sound.RequestMusic("stereo.ogg");  // no folder: taken as it is
+    sound.RequestMusic("Track/stereo.ogg");  // the first six characters are the folder, whatever they say
     ASSERT_TRUE(WaitFor([&] { return sound.GetMusicState().sampleRate == 44100; }));
     state = sound.GetMusicState();
     EXPECT_EQ(state.loops, 0);
@@ -225,6 +225,25 @@ TEST_F(MusicTest, TracksStreamLoopAndSwitch) {
     EXPECT_FALSE(state.streamOpen);
     EXPECT_EQ(state.source, 0u);
     EXPECT_EQ(state.buffers[0], 0u);
+}
+
+// A track loops through its reader: once the whole file has been read, the
+// reader goes back to its first byte (one seek, the decoder is not reopened)
+// and the decoding reads on from there.
+TEST_F(MusicTest, LoopingRewindsTheReaderToItsFirstByte) {
+    vgm::OggMusicStream stream(folder + "/short.ogg");
+    ASSERT_TRUE(stream.IsOpen());
+    std::vector<char> buffer(vgm::SoundManager::kMusicBufferBytes);
+    while (stream.Decode(buffer.data(), long(buffer.size()), false) > 0) {
+    }
+    const vgm::FileReader& reader = stream.GetReader();
+    EXPECT_EQ(reader.GetPosition(), reader.GetSize());
+    EXPECT_EQ(stream.GetLoopCount(), 0);
+    const uint32_t seeks = reader.GetSeekCount();
+    EXPECT_EQ(stream.Decode(buffer.data(), 4096, true), 4096) << "the request is filled from the file's start";
+    EXPECT_EQ(stream.GetLoopCount(), 1);
+    EXPECT_EQ(reader.GetSeekCount(), seeks + 1);
+    EXPECT_EQ(reader.GetLastSeekPosition(), 0u) << "back to the file's first byte";
 }
 
 // The main thread's music calls while the decode thread starts and refills

@@ -83,6 +83,10 @@ public:
     static int OggClose(void* source);
     static long OggTell(void* source);
 
+    // Seeks asked of the reader since it was made, and the position the last
+    // one left (tests and diagnostics).
+    uint32_t GetSeekCount() const { return m_seeks; }
+    uint32_t GetLastSeekPosition() const { return m_lastSeekPosition; }
     // Bytes from the start that are in memory (streaming progress).
     uint32_t GetAvailable() const { return m_available.load(std::memory_order_acquire); }
     // True once a streamed file came in shorter than its length (the missing
@@ -93,6 +97,7 @@ private:
     void startStreaming(const char* path, void* buffer, uint32_t capacity);
     void stopStreaming();
     void waitFor(uint64_t end) const;
+    int32_t SeekTo(int64_t offset, int32_t origin);
     static void* StreamThreadEntry(void* self);
     void streamLoop();
 
@@ -112,6 +117,8 @@ private:
     uint32_t m_streamBytes = 0;  // bytes the thread is to read
     std::atomic<uint32_t> m_available{0};
     std::atomic<bool> m_shortRead{false};
+    uint32_t m_seeks = 0;
+    uint32_t m_lastSeekPosition = 0;
 
     WadArchive* m_archive = nullptr;  // the archive the entry came from
     WadEntryRef m_entry;

@@ -4,6 +4,8 @@
 // textures bound with a sampler state, data blocks filled by mapped writes,
 // mesh instances set up and drawn one segment at a time.
 #include <cstdint>
+#include <new>
+#include <utility>
 
 #include "Kavex/Core/PCluster.h"
 
@@ -94,10 +96,22 @@ private:
 bool WriteVertexBlock(PDataBlockGL& block, const void* data);
 bool WriteIndexBlock(PIndexDataBlockGL& block, const void* data);
 
+// One object of a reflected class made in a cluster (an instance list of one
+// object, constructed with the arguments given): the cluster destroys it
+// with its contents, or deleteObject before. Null when the list cannot be
+// had.
+template <class T, class... Args>
+T* CreateObjectInCluster(PCluster& cluster, Args&&... args) {
+    PInstanceList* list = cluster.allocateInstanceList(1, T::GetClassDescriptor());
+    if (!list || !list->getStorage()) return nullptr;
+    return new (list->getStorage()) T(std::forward<Args>(args)...);
+}
+
 // A mesh instance of the mesh with no world matrix and the given material
-// set, owned by the caller (DestroyMeshInstance); null out of memory.
-PMeshInstance* CreateMeshInstance(PMesh* mesh, PMaterialSet* materials);
-void DestroyMeshInstance(PMeshInstance* instance);
+// set, made in the drawer's cluster; null when the cluster cannot hold it.
+PMeshInstance* CreateMeshInstance(PCluster& cluster, PMesh* mesh, PMaterialSet* materials);
+// Deletes it from that cluster (null: nothing).
+void DestroyMeshInstance(PCluster& cluster, PMeshInstance* instance);
 // Points the mesh's segment list at one segment it does not own (an owned
 // list held before is destroyed and freed) and records the instance's draw.
 void DrawSegment(RenderPort& port, PMeshInstance& instance, PMesh& mesh, PMeshSegment& segment);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
@@ -78,6 +79,8 @@ public:
     void AgeTextCache();
     size_t GetCacheSize() const { return m_cache.size(); }
     const PWorldMatrix& GetWorldMatrix() const { return m_world; }
+    // The own cluster, holding the slot's mesh instance.
+    const PCluster& GetCluster() const { return m_cluster; }
 
 private:
     PMeshSegment* BuildTextMesh(const std::u32string& text, int32_t hAlign, int32_t vAlign);
@@ -86,6 +89,7 @@ private:
 
     FontContext m_context;
     int32_t m_fontIndex = -1;
+    PCluster m_cluster;
     PTexture2D* m_texture = nullptr;
     PMesh m_mesh;
     PMeshInstance* m_instance = nullptr;

@@ -42,6 +42,8 @@ public:
     void SetPosition(float x, float y);
     const float* GetTranslation() const { return m_translation; }
     const PWorldMatrix& GetWorldMatrix() const { return m_world; }
+    // The own cluster, holding the material and the mesh instance.
+    const PCluster& GetCluster() const { return m_cluster; }
 
 protected:
     void Build(PTexture2D* texture);

@@ -39,6 +39,8 @@ public:
     void UpdateScroll();
     void Draw();
     bool IsActive() const { return m_active; }
+    // The own cluster, holding the material and the mesh instance.
+    const PCluster& GetCluster() const { return m_cluster; }
     const float* GetUVOffset() const { return m_uvOffset; }
 
 private:
@@ -87,6 +89,8 @@ public:
     // Tiles drawn into a layer (tiles without a sub-texture are not counted).
     uint32_t GetLayerTileCount(int32_t layer) const { return m_tileCounts[size_t(layer)]; }
     PMeshSegment* GetLayerSegment(int32_t layer) { return m_segments[size_t(layer)].get(); }
+    // The own cluster, holding the mesh instance.
+    const PCluster& GetCluster() const { return m_cluster; }
 
 private:
     void DrawIntoSurface(int32_t layer);
@@ -99,6 +103,7 @@ private:
     RenderPort& m_port;
     DrawingServices& m_services;
     PCluster* m_atlas = nullptr;
+    PCluster m_cluster;
     const vrt::RoomRecord* m_room = nullptr;
     std::multimap<int32_t, int32_t> m_tilesByDepth;
     std::vector<int32_t> m_depths;

@@ -5,6 +5,7 @@
 // so that shapes land in order between sprites.
 #include <cstdint>
 
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Geometry/PMesh.h"
 
 class PMaterial;
@@ -64,6 +65,8 @@ public:
     int32_t GetQuadsUsed() const { return m_quad.used; }
     PMeshSegment& GetQuadBlock(int32_t index) { return m_quad.blocks[index]; }
     PMeshSegment& GetCircleSegment() { return m_circleSegment; }
+    // The own cluster, holding the circle's and the two rings' mesh instances.
+    const PCluster& GetCluster() const { return m_cluster; }
 
 private:
     struct Ring {
@@ -91,6 +94,7 @@ private:
     RenderPort& m_port;
     DrawingServices& m_services;
     float m_colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    PCluster m_cluster;
     PMesh m_circleMesh;
     PMeshSegment m_circleSegment;
     PMeshInstance* m_circleInstance = nullptr;

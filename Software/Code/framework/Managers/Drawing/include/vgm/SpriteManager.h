@@ -142,6 +142,10 @@ public:
     int32_t GetRingHalf() const { return m_ringHalf; }
     int32_t GetBlocksUsed() const { return m_blocksUsed; }
     PMeshSegment& GetBlock(int32_t index) { return m_blocks[index]; }
+    // The dynamic-object cluster (the batch's mesh instance, the dynamic
+    // sprites' textures) and the batch's mesh instance.
+    const PCluster& GetDynamicCluster() const { return m_dynamicCluster; }
+    PMeshInstance* GetMeshInstance() const { return m_instance; }
 
     // Null (logged) past 10,922 quads.
     const uint16_t* GetQuadIndices(uint32_t quads);

@@ -30,7 +30,9 @@ public:
     static constexpr int32_t kQuadBlocks = 128;
 
     SurfaceManager(ClusterManager& clusters, SpriteManager& sprites, RenderPort& port, DrawingServices& services);
-    // Frees every surface (texture, render target, attachment).
+    // Queues every surface in use for removal and processes the removals
+    // once (which only counts them down), then deletes the cluster's
+    // contents: every surface texture and render target goes with it.
     ~SurfaceManager();
     SurfaceManager(const SurfaceManager&) = delete;
     SurfaceManager& operator=(const SurfaceManager&) = delete;
@@ -67,6 +69,9 @@ public:
     int32_t GetDrawCount() const { return m_draws; }
     PCameraOrthographic& GetCamera() { return m_camera; }
     SurfaceManager& Self() { return *this; }
+    // The own cluster: the surface textures, their render targets and the
+    // quad's mesh instance.
+    const PCluster& GetCluster() const { return m_cluster; }
 
 private:
     struct Slot {

@@ -1,6 +1,6 @@
 // The message dialog and the save utility of a platform with no such
-// services: nothing is displayed (the text goes to the engine log) and every
-// question is answered at once.
+// services: nothing is displayed (the text is dropped) and every question is
+// answered at once.
 #pragma once
 
 #include <atomic>
@@ -13,8 +13,8 @@ class MessageDialog {
 public:
     using Callback = void (*)(int result);
 
-    // Sets the open flag, logs the text at level 2 and answers at once: -1
-    // when the application was asked to quit, else 0. The callback is not called.
+    // Sets the open flag, drops the text and answers at once: -1 when the
+    // application was asked to quit, else 0. The callback is not called.
     int ShowText(const std::u32string& text);
     int ShowTextWithCallback(const std::u32string& text, Callback callback);
     // Sets the open flag; the application's quit flag.
@@ -32,11 +32,18 @@ private:
     std::u32string lastText_;
 };
 
-// The platform's save utility: never busy here.
+// The platform's save utility: its busy flag is the save service's busy
+// mark, which the result handling of a save service clears; no code of this
+// platform sets it, so it is never busy here.
 class SaveUtility {
 public:
-    bool IsBusy() const { return false; }
+    static SaveUtility& GetInstance();
+    bool IsBusy() const { return busy_.load(std::memory_order_acquire); }
+    void SetBusy(bool busy) { busy_.store(busy, std::memory_order_release); }
     void Update() {}
+
+private:
+    std::atomic<bool> busy_{false};
 };
 
 }  // namespace vgm

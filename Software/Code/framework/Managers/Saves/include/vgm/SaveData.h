@@ -119,8 +119,13 @@ public:
     void RecreateSaveFile();
     // Zeroes the buffer, empties the image, migrates older files, serialises.
     void ResetAndMigrate();
-    // What a platform save service's outcome leads to (none reports here).
+    // What a platform save service's outcome leads to (none reports here):
+    // 2 marks and serialises the image, clears the service's busy mark and
+    // shows notice 1733; 1 clears the mark; 0 and -1 show notice 1731; any
+    // other result clears the mark and logs "Unknown result (0x%x)".
     void HandleServiceResult(int32_t result);
+    // The save service's further notice: text 1732.
+    void ShowServiceNotice();
     // A save that could not be written: once per run of failing saves (until
     // a write succeeds again) the reason is logged and said on standard
     // error, and, with `notice`, text 1731 is shown.

@@ -77,6 +77,8 @@ public:
     long Decode(char* destination, long bytes, bool loop);
     // Times the track was started again from its beginning.
     int GetLoopCount() const { return loops_; }
+    // The reader the track streams through (tests, diagnostics).
+    const FileReader& GetReader() const { return *reader_; }
 
 private:
     long readSome(char* destination, long bytes);
