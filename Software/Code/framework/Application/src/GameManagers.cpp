@@ -173,6 +173,10 @@ void GameManagers::RunService(const char* name) {
     if (m_leaderboardService) m_leaderboardService->Update();
     return;
   }
+  if (is(name, "SaveUtility::Update")) {
+    vgm::SaveUtility::GetInstance().Update();
+    return;
+  }
   if (is(name, "OnlineService::Update")) {
     vgm::OnlineService::GetInstance().Update();
     return;
@@ -291,6 +295,8 @@ std::unique_ptr<vgm::SavingIcon> GameManagers::CreateSavingIcon(const char* name
 }
 
 bool GameManagers::IsMessageDialogOpen() { return vgm::MessageDialog::GetInstance().IsOpen(); }
+
+bool GameManagers::IsSaveUtilityBusy() { return vgm::SaveUtility::GetInstance().IsBusy(); }
 
 bool GameManagers::IsSaveDataLoaded() { return m_saves == nullptr || m_saves->IsLoaded(); }
 

@@ -31,6 +31,7 @@
 #include "vgm/LeaderboardQueue.h"
 #include "vgm/LocalizationTable.h"
 #include "vgm/OnlineService.h"
+#include "vgm/MessageDialog.h"
 #include "vgm/SaveData.h"
 #include "vgm/SoundManager.h"
 #include "vrt/Globals.h"
@@ -379,6 +380,11 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   EXPECT_TRUE(closed);
   EXPECT_FALSE(managers.IsMessageDialogOpen());
   EXPECT_EQ(vrt::Builtin_MessageDialogResult(nullptr), 0);  // the box's answer: no quit asked for
+  // The save utility's busy mark is the one the save service's result handling clears.
+  EXPECT_FALSE(managers.IsSaveUtilityBusy());
+  vgm::SaveUtility::GetInstance().SetBusy(true);
+  EXPECT_TRUE(managers.IsSaveUtilityBusy());
+  vgm::SaveUtility::GetInstance().SetBusy(false);
   // The collision manager is the runtime's collision service; a test's bundle
   // has no data files, so its tables stay empty, and only "GL/" names are
   // data files.

@@ -80,6 +80,7 @@ class GameManagers : public GameFrameHost {
   void DestroyManager(const char* name) override;
   void RunService(const char* name) override;
   bool IsMessageDialogOpen() override;
+  bool IsSaveUtilityBusy() override;
   bool IsSaveDataLoaded() override;
   void DrawSavingIcon() override;
   void DrawSplashIcon(float scaleX, float scaleY, float x, float y) override;
