@@ -166,7 +166,7 @@ bool LOADGAMEDATA(CSTREAM& package) {
     package.READSTRING();
     package.SkipStreamC();
     if (!GRAPHICS_INIT_SDL()) {
-        LOG_ERROR("Error: Failed to initialize SDL: " + GRAPHICS().LastError(), kLoadGameData);
+        LOG_ERROR("Error: Failed to initialize SDL." + GRAPHICS().LastError(), kLoadGameData);
         return false;
     }
     LOAD_SHOWFORM(true);

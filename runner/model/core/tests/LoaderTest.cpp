@@ -95,7 +95,7 @@ TEST_F(PackageTest, OptionsSectionRefusedAndSdlFailureReported) {
     graphics_.initSdlResult = false;
     graphics_.lastError = "no video device";
     EXPECT_FALSE(LoadBytes(qrb::BuildPackage(qrb::MinimalGame())));
-    EXPECT_EQ(Errors().back(), "Error: Failed to initialize SDL: no video device | Tarvo70.LoadGameData");
+    EXPECT_EQ(Errors().back(), "Error: Failed to initialize SDL.no video device | Tarvo70.LoadGameData");
 }
 
 TEST_F(PackageTest, TruncatedOrMissingFilesAreReadErrors) {
