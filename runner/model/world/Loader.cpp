@@ -171,11 +171,8 @@ bool LOADGAMEDATA(CSTREAM& package) {
     }
     LOAD_SHOWFORM(true);
     LOG_STATUS("Ready to load the actual game data! size=" + std::to_string(package.Size()), kLoadGameData);
+    // Anything behind the body block is not read, and nothing is said of it.
     std::unique_ptr<CSTREAM> inflated = package.READSTREAMC();
-    if (package.Remaining() > 0)
-        LOG_WARNING("Trailing bytes: " + std::to_string(package.Remaining()) +
-                        " bytes behind the game data were found and are ignored.",
-                    kLoadGameData);
     LOG_STATUS("Creating str2", kLoadGameData);
     CSTREAM body;
     LOG_STATUS("copy from memstr", kLoadGameData);

@@ -773,9 +773,8 @@ TEST_F(HandBuiltPackage, LoaderStatusLinesFollowTheSteps) {
     EXPECT_EQ(status, (std::vector<std::string> {"S Reading data",
                                                  "S Ready to load the actual game data! size=" +
                                                      std::to_string(pkg.size()),
-                                                 // The package ends with "behind the body".
-                                                 "W Trailing bytes: 15 bytes behind the game data were found and are "
-                                                 "ignored.",
+                                                 // The package ends with "behind the body",
+                                                 // which is neither read nor mentioned.
                                                  "S Creating str2", "S copy from memstr", "S about to LoadActualGame",
                                                  "S about to free stream", "S Finished"}));
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());

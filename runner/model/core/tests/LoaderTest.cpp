@@ -336,8 +336,8 @@ TEST_F(PackageTest, PackageFilesAreReadInPlaceHeaderFirst) {
     std::vector<std::string> warnings;
     for (const auto& l : Lines())
         if (l.level == "W") warnings.push_back(l.message + " | " + l.source);
-    EXPECT_EQ(warnings, (std::vector<std::string> {"Trailing bytes: 104857600 bytes behind the game data were found "
-                                                   "and are ignored. | Tarvo70.LoadGameData"}));
+    // The bytes behind the game data are neither read nor mentioned.
+    EXPECT_EQ(warnings, std::vector<std::string> {});
 }
 
 TEST_F(PackageTest, LoadingScreenDrawsTheImageAndTheBar) {
