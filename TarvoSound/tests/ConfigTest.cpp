@@ -64,7 +64,8 @@ TEST(SetConfigDir, FallsBackToHomeAndSystemTemporaryFolder) {
 // Each call logs the folders it set, also when they held these values
 // already (the runner sets them itself before its main program calls this).
 TEST(SetConfigDir, LogsBothLinesOnEveryCall) {
-    const std::string data = env("XDG_DATA_HOME");
+    const std::string data = env("HOME") + "/data";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     ::setenv("TMPDIR", (data + "/scratch/").c_str(), 1);
     for (int call = 0; call < 2; ++call) {
         ::testing::internal::CaptureStderr();

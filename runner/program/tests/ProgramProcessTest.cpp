@@ -537,7 +537,7 @@ TEST_F(ProgramProcessTest, AConstantThatCallsAScriptIsDefinedBeforeScriptsCompil
     auto env = headless();
     env["KXRUN_TEST_PACKAGE"] = package.string();
     env["KXRUN_TEST_STEPS"] = "3";
-    const Outcome o = runProgram(env, {}, folder_);
+    const Outcome o = runProgram(env, {"-KXDebug"}, folder_);
     EXPECT_EQ(o.status, 0) << o.err;
     const std::string all = o.out + o.err;
     EXPECT_NE(all.find("Internal Error: Executing non-compiled code."), std::string::npos) << all;
