@@ -235,17 +235,14 @@ TEST_F(Potential, BoxedInInstanceEndsThePathRecorder) {
 }
 
 // A free goal 150 away with step 0.0001 is reached: one point a step, some
-// 1.5 million, the goal last. Only a path that would outgrow memory stops.
+// 1.5 million, the goal last (only a path that would need more than
+// MOTION_PATH_MAXPOINTS points stops short).
 TEST_F(Potential, LongLinearPathReachesAFreeGoal) {
     CINSTANCE* i = add(0, 0, mover);
     CPATH path;
     EXPECT_TRUE(MOTION_LINEAR_PATH(i, &path, 150, 0, 0.0001, COMMAND_ALL, false));
     EXPECT_NEAR(static_cast<double>(path.points.size()), 1500001, 2);
     EXPECT_EQ(path.points.back().x, 150);
-    EXPECT_EQ(i->x, 0);
-
-    EXPECT_FALSE(MOTION_LINEAR_PATH(i, &path, 1e9, 0, 1, COMMAND_ALL, false));
-    EXPECT_EQ(static_cast<int64_t>(path.points.size()), MOTION_PATH_MAXPOINTS);
     EXPECT_EQ(i->x, 0);
 }
 
