@@ -140,8 +140,8 @@ bool LOADACTUALGAME(CSTREAM& body) {
     for (const Section& s : kSections) {
         LOAD_DISPLAYPROGRESS(s.percent, s.text);
         if (!s.reader(body)) {
+            // What the earlier sections built stays as it is: the run ends.
             LOG_ERROR("Error: Error in resource data.", "LoadActualGame");
-            CLEAR_LOADED_GAME();
             return false;
         }
     }
@@ -218,7 +218,6 @@ bool TARVO70_LOADGAME(const std::string& fileName) {
         LOG_ERROR("Error: Cannot read the game file.", "LoadGame");
         result = false;
     }
-    if (!result) CLEAR_LOADED_GAME();
     return result;
 }
 
