@@ -16,14 +16,6 @@ void KXSound_SetConfigDir(void) {
     const std::string identifier = tarvosound::ProgramIdentifier(kxplat::ExecutablePath());
     const std::string configHome = kxplat::BundleConfigFolder(identifier);
     const std::string temp = tarvosound::TemporaryFolder(std::getenv("TMPDIR"));
-    // Said once: a program that set the same folders already (the runner
-    // does before its main program) has printed them.
-    auto same = [](const char* name, const std::string& value) {
-        const char* now = std::getenv(name);
-        return now != nullptr && value == now;
-    };
-    const bool unchanged = (configHome.empty() || same("XDG_CONFIG_HOME", configHome)) && same("temp", temp) &&
-                           same("tmp", temp);
     if (configHome.empty()) {
         std::fprintf(stderr, "KXSound :: no home folder found; XDG_CONFIG_HOME left as it was\n");
     } else {
@@ -31,7 +23,6 @@ void KXSound_SetConfigDir(void) {
     }
     ::setenv("temp", temp.c_str(), 1);
     ::setenv("tmp", temp.c_str(), 1);
-    if (unchanged) return;
     const char* shown = std::getenv("XDG_CONFIG_HOME");
     std::fprintf(stderr, "XDG_CONFIG_HOME=%s\n", kxplat::QuotedName(shown != nullptr ? shown : "").c_str());
     std::fprintf(stderr, "temp=%s\n", kxplat::QuotedName(temp).c_str());

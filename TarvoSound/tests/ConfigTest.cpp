@@ -61,6 +61,22 @@ TEST(SetConfigDir, FallsBackToHomeAndSystemTemporaryFolder) {
     EXPECT_EQ(env("tmp"), "/tmp");
 }
 
+// Each call logs the folders it set, also when they held these values
+// already (the runner sets them itself before its main program calls this).
+TEST(SetConfigDir, LogsBothLinesOnEveryCall) {
+    const std::string data = env("HOME") + "/data";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::setenv("TMPDIR", (data + "/scratch/").c_str(), 1);
+    for (int call = 0; call < 2; ++call) {
+        ::testing::internal::CaptureStderr();
+        KXSound_SetConfigDir();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("XDG_CONFIG_HOME=" + data + "/" + kIdentifier + "\n"), std::string::npos)
+            << call << ": " << said;
+        EXPECT_NE(said.find("temp=" + data + "/scratch\n"), std::string::npos) << call << ": " << said;
+    }
+}
+
 TEST(SetEnvironmentVariable, WrapsSetenvWithOverwriting) {
     EXPECT_EQ(KXSound_SetEnvironmentVariable("KXS_TEST_A", "one"), 0);
     EXPECT_EQ(env("KXS_TEST_A"), "one");

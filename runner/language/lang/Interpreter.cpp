@@ -36,7 +36,8 @@ ZdrHost& g_host = ZDR_HOST();
 class ScriptCodes {
 public:
     // What scriptCode gives for a script: whether there is one (false: the
-    // call fails), and its code (none: it runs as an empty program).
+    // call fails), and its code (none: never compiled, so the call fails with
+    // the error of code not compiled).
     struct Found {
         bool exists;
         const CCODE* code;
@@ -2876,7 +2877,6 @@ int32_t Execution::functionOther(int32_t id, int32_t argc, RVALUE* slots, RVALUE
             // as the script's argument slots.
             const auto [exists, code] = ScriptCodes::Find(id - FUNCTION_SCRIPT_BASE);
             if (!exists) return RESULT_ERROR;
-            if (!code) return RESULT_OK;
             CARGUMENTADOPTION call(argc, slots);
             // An execution's instances are never none (execute refuses those).
             if (execute<false>(env_.self, env_.other, code, result)) return RESULT_OK;
@@ -3091,7 +3091,8 @@ namespace {
 template <bool CheckInstances>
 [[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
     G_CODE_ERROR_OCCURED = false;
-    if (!code->compiled) return refuse(code, "Internal Error: Executing non-compiled code.");
+    // No code at all (a script never compiled) is code not compiled.
+    if (code == nullptr || !code->compiled) return refuse(code, "Internal Error: Executing non-compiled code.");
     if (code->kind == CODE_KIND_CONSTANT) {
         result = code->value;
         return true;

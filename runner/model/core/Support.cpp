@@ -309,13 +309,19 @@ bool IS_WEB_ADDRESS(const std::string& name) {
 }
 
 namespace {
-int64_t ticks32() {
-    static const auto origin = std::chrono::steady_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin);
-    const uint32_t t = static_cast<uint32_t>(ms.count());
-    return static_cast<int64_t>(static_cast<uint32_t>(t * 1000u));
+// The tick count's start: the program's start (its static initialisation).
+const std::chrono::steady_clock::time_point g_ticksOrigin = std::chrono::steady_clock::now();
+
+uint32_t milliseconds32() {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_ticksOrigin);
+    return static_cast<uint32_t>(ms.count());
 }
+
+int64_t ticks32() { return static_cast<int64_t>(static_cast<uint32_t>(milliseconds32() * 1000u)); }
 }  // namespace
+
+uint32_t TIMING_MILLISECONDS() { return milliseconds32(); }
 
 void TIMING_INIT() { TIMING_START = ticks32(); }
 int64_t TIMING_TIME() { return ticks32() - TIMING_START; }

@@ -65,6 +65,9 @@ std::vector<std::string> SplitParameters(const std::string& parameters);
 void TIMING_INIT();
 int64_t TIMING_TIME();
 void TIMING_SLEEP(int64_t microseconds);
+// The millisecond tick count itself, from the program's start (an unsigned
+// 32-bit count; TIMING_INIT does not set it back): "current_time".
+uint32_t TIMING_MILLISECONDS();
 
 // "#" becomes a carriage return; "\#" becomes "#".
 std::string STRING_REPLACE_HASH(const std::string& text);

@@ -41,8 +41,9 @@ struct ZdrHost {
     // The script list's own lookup, installed with scriptPerform, for the
     // language's script calls, which then run the script themselves as
     // scriptPerform would, without a std::function: false when there is no
-    // script `index` (the call fails); else `code` is the script's compiled
-    // code, or none for a script that runs as an empty program. Empty: the
+    // script `index` (the call fails); else `code` is the script's code, or
+    // none for a script never compiled (the call then fails as code that is
+    // not compiled does). Empty: the
     // language calls scriptPerform. Whoever installs a scriptPerform of its
     // own leaves this empty (a reset empties both).
     using ScriptCode = bool (*)(int32_t index, const CCODE*& code);

@@ -65,6 +65,9 @@ public:
     std::array<std::shared_ptr<CCODE>, 8> argument_codes {};
     std::shared_ptr<CCODE> code;
     bool not_flag = false;
+    // A function action without a target has said so in the log (once per
+    // action, not at every perform).
+    bool missing_target_logged = false;
 };
 
 // The library initialisation code section: version 500, a count, the texts.

@@ -88,12 +88,10 @@ bool CDATAFILE::EXPORTIT(const std::string& path) {
     }
     // Whole or not at all (the platform's writer); a link at the target is
     // replaced, not followed: the package chose the name, not the user.
-    std::string error;
-    if (!kxplat::WriteFileAtomically(path, data.Bytes().data(), data.Bytes().size(), &error,
-                                     kxplat::LinkAtPath::Replace)) {
-        LOG_ERROR("Could not export the included file " + kxplat::QuotedName(name) + ": " + error, "DataFile");
+    // A failed write is a false result, with no message and no log line.
+    if (!kxplat::WriteFileAtomically(path, data.Bytes().data(), data.Bytes().size(), nullptr,
+                                     kxplat::LinkAtPath::Replace))
         return false;
-    }
     exported = true;
     exported_path = path;
     return true;

@@ -15,7 +15,11 @@ struct TTEXTUREDRAW {
     int32_t width = 0, height = 0;
 
     // Normal blend mode; linear filtering when smooth, nearest otherwise.
-    void BEGINTEXPARAMS() const;
+    // Returns the layer's interpolation switch as it was: this layer filters
+    // a texture by that switch when it binds it, so the draw sets it for its
+    // own texture and ENDTEXPARAMS puts it back.
+    bool BEGINTEXPARAMS() const;
+    void ENDTEXPARAMS(bool interpolation) const;
     // At (x - xorigin, y - yorigin).
     void Simple(double x, double y) const;
     void Draw(double x, double y, double xscale, double yscale, double angle, TGRAPHICSCOLOR color,

@@ -140,8 +140,8 @@ bool LOADACTUALGAME(CSTREAM& body) {
     for (const Section& s : kSections) {
         LOAD_DISPLAYPROGRESS(s.percent, s.text);
         if (!s.reader(body)) {
+            // What the earlier sections built stays as it is: the run ends.
             LOG_ERROR("Error: Error in resource data.", "LoadActualGame");
-            CLEAR_LOADED_GAME();
             return false;
         }
     }
@@ -166,16 +166,13 @@ bool LOADGAMEDATA(CSTREAM& package) {
     package.READSTRING();
     package.SkipStreamC();
     if (!GRAPHICS_INIT_SDL()) {
-        LOG_ERROR("Error: Failed to initialize SDL: " + GRAPHICS().LastError(), kLoadGameData);
+        LOG_ERROR("Error: Failed to initialize SDL." + GRAPHICS().LastError(), kLoadGameData);
         return false;
     }
     LOAD_SHOWFORM(true);
     LOG_STATUS("Ready to load the actual game data! size=" + std::to_string(package.Size()), kLoadGameData);
+    // Anything behind the body block is not read, and nothing is said of it.
     std::unique_ptr<CSTREAM> inflated = package.READSTREAMC();
-    if (package.Remaining() > 0)
-        LOG_WARNING("Trailing bytes: " + std::to_string(package.Remaining()) +
-                        " bytes behind the game data were found and are ignored.",
-                    kLoadGameData);
     LOG_STATUS("Creating str2", kLoadGameData);
     CSTREAM body;
     LOG_STATUS("copy from memstr", kLoadGameData);
@@ -221,7 +218,6 @@ bool TARVO70_LOADGAME(const std::string& fileName) {
         LOG_ERROR("Error: Cannot read the game file.", "LoadGame");
         result = false;
     }
-    if (!result) CLEAR_LOADED_GAME();
     return result;
 }
 

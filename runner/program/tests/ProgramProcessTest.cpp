@@ -71,13 +71,15 @@ TEST_F(ProgramProcessTest, StepLimitRunsFromFirstToLastLogLine) {
     EXPECT_EQ(countOf(lines, "Test step limit of 60 steps reached"), 1u) << o.out;
     EXPECT_EQ(countOf(lines, "About to call EndGame"), 1u);
     EXPECT_EQ(errorLines(o.out), std::vector<std::string> {});
-    // The configuration folder's three lines, each once (the sound library's
-    // own setting of the same folders prints nothing again).
-    for (const char* start : {"configHome = ", "XDG_CONFIG_HOME=", "temp="}) {
+    // The configuration folder's lines: "configHome = " once from the
+    // program's start, the other two from it and again from the sound
+    // library's KXSound_SetConfigDir at the start of the main program.
+    const std::pair<const char*, size_t> said[] = {{"configHome = ", 1}, {"XDG_CONFIG_HOME=", 2}, {"temp=", 2}};
+    for (const auto& [start, times] : said) {
         size_t count = 0;
         std::stringstream err(o.err);
         for (std::string line; std::getline(err, line);) count += line.rfind(start, 0) == 0;
-        EXPECT_EQ(count, 1u) << start << "\n" << o.err;
+        EXPECT_EQ(count, times) << start << "\n" << o.err;
     }
 }
 
@@ -206,14 +208,14 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
          "Error: no game chosen", "Error: Game File does not exist."},
         {"missing package", {{"KXRUN_TEST_PACKAGE", (folder_ / "none.qrb").string()}}, 1, "none.qrb"},
         {"damaged package", {{"KXRUN_TEST_PACKAGE", (folder_ / "damaged.qrb").string()}}, 1, "game"},
-        // The reason is the cause, after one prefix and a separator (it read
-        // "Error: Error: Failed to initialize SDL.OpenGL not available").
+        // The loader's line, with the cause straight behind its full stop,
+        // after one prefix (it once read "Error: Error: Failed ...").
         {"a display that cannot be opened",
          {{"KXRUN_HEADLESS", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
-         "Error: Failed to initialize SDL: the display :97 cannot be opened ("},
+         "Error: Failed to initialize SDL.the display :97 cannot be opened ("},
         {"no display",
          {{"KXRUN_HEADLESS", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
-         "Error: Failed to initialize SDL: there is no display to open the window on (DISPLAY is not set)"},
+         "Error: Failed to initialize SDL.there is no display to open the window on (DISPLAY is not set)"},
         {"game_end", {{"KXRUN_TEST_PACKAGE", (folder_ / "ending.qrb").string()}, {"KXRUN_TEST_STEPS", "100"}}, 0,
          nullptr},
         {"Esc", {{"KXRUN_TEST_STEPS", "100"}, {"KXRUN_TEST_SCRIPT", script("3 keydown escape\n").string()}}, 0,
@@ -389,10 +391,9 @@ TEST_F(ProgramProcessTest, CodeThatDeletesWhatIsInUseRunsOn) {
          " timeline_index = t; timeline_speed = 1;</event></object>"
          "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
          {"made 0", "second action"}},
-        // Speed 3 runs the moments at indices 0 to 2 in one step; the one at 1
-        // deletes the one before it and itself, so the moments after move
-        // down: index 2 is then the moment at step 3, and the one at step 2
-        // is passed over.
+        // Speed 3 runs the moments at steps 0 to 2 in one step; the one at 1
+        // deletes the one before it and itself, and the one at step 2 still
+        // runs; step 3 waits for the next step.
         {"moments-deleted-while-their-step-runs",
          "<timeline name=\"tl\"><moment step=\"0\">show_debug_message(\"m0\");</moment>"
          "<moment step=\"1\">timeline_moment_clear(timeline_index, 0); timeline_moment_clear(timeline_index, 1);"
@@ -400,7 +401,25 @@ TEST_F(ProgramProcessTest, CodeThatDeletesWhatIsInUseRunsOn) {
          "<moment step=\"3\">show_debug_message(\"m3\");</moment></timeline>"
          "<object name=\"o\"><event type=\"create\">timeline_index = tl; timeline_speed = 3;</event></object>"
          "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
-         {"m0", "m1", "m3"}},
+         {"m0", "m1", "m2", "m3"}},
+        // A moment added before the running one, in the step's range: the
+        // running moment does not run again and the next one is not passed over.
+        {"moment-added-before-the-running-one",
+         "<timeline name=\"tl\"><moment step=\"1\">timeline_moment_add(timeline_index, 0, \"show_debug_message('m0')\");"
+         " show_debug_message(\"m1\");</moment><moment step=\"2\">show_debug_message(\"m2\");</moment></timeline>"
+         "<object name=\"o\"><event type=\"create\">timeline_index = tl; timeline_speed = 3;</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"m1", "m2"}},
+        // A moment that gives the instance another time line: the old one's
+        // later moments in the step's range do not run; the new one runs on
+        // from the position in the next step.
+        {"moment-switches-the-time-line",
+         "<timeline name=\"tl\"><moment step=\"1\">timeline_index = tl2; show_debug_message(\"m1\");</moment>"
+         "<moment step=\"2\">show_debug_message(\"m2\");</moment></timeline>"
+         "<timeline name=\"tl2\"><moment step=\"4\">show_debug_message(\"other 4\");</moment></timeline>"
+         "<object name=\"o\"><event type=\"create\">timeline_index = tl; timeline_speed = 3;</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"m1", "other 4"}},
         {"path-being-followed",
          "<path name=\"p\" closed=\"false\"><point x=\"0\" y=\"0\"/><point x=\"64\" y=\"0\"/></path>"
          "<object name=\"o\"><event type=\"create\">n = 0; path_start(p, 1, 0, 0);</event>"
@@ -501,6 +520,29 @@ TEST_F(ProgramProcessTest, CodeThatDeletesWhatIsInUseRunsOn) {
         EXPECT_EQ(messages, c.messages) << o.out;
         EXPECT_EQ(countOf(logMessages(o.out), "Test step limit of 8 steps reached"), 1u) << o.out;
     }
+}
+
+// The game's constants are defined before the scripts are compiled: a
+// constant whose value calls a script meets code not compiled, so its value
+// is not valid and it is not defined; the script itself runs once compiled.
+TEST_F(ProgramProcessTest, AConstantThatCallsAScriptIsDefinedBeforeScriptsCompile) {
+    const fs::path package =
+        pack("early-script",
+             "<game id=\"22\"><options displayerrors=\"true\" showprogress=\"false\">"
+             "<constant name=\"k\" value=\"scr_five()\"/></options>"
+             "<script name=\"scr_five\">return 5;</script>"
+             "<object name=\"o\"><event type=\"create\">show_debug_message(\"five \" + string(scr_five()));"
+             "</event></object>"
+             "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room></game>");
+    auto env = headless();
+    env["KXRUN_TEST_PACKAGE"] = package.string();
+    env["KXRUN_TEST_STEPS"] = "3";
+    const Outcome o = runProgram(env, {"-KXDebug"}, folder_);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string all = o.out + o.err;
+    EXPECT_NE(all.find("Internal Error: Executing non-compiled code."), std::string::npos) << all;
+    EXPECT_NE(all.find("Value for constant k  is not valid."), std::string::npos) << all;
+    EXPECT_EQ(countOf(logMessages(o.out), "five 5 IN : show_debug_message"), 1u) << o.out;
 }
 
 // SIGTERM while game code waits on a file (a FIFO without a writer, in its

@@ -16,8 +16,10 @@ extern double POT_STEP;
 extern double POT_AHEAD;
 extern bool POT_ONSPOT;
 
-// A recorded path ends with failure when it reaches this many points.
-inline constexpr int64_t MOTION_PATH_MAXPOINTS = 1000000;
+// A recorded path ends with failure when it reaches this many points (about
+// 400 MB of points): a far goal and a tiny step size from game code could
+// otherwise ask for more points than any memory holds.
+inline constexpr int64_t MOTION_PATH_MAXPOINTS = 16777216;
 
 // Back to the defaults (start of a run, tests).
 void MOTION_POTENTIAL_RESET();

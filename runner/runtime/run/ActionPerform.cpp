@@ -26,9 +26,11 @@ void argumentValue(CINSTANCE* self, CINSTANCE* other, const CACTION& a, size_t i
 
 // A function action: arguments into a fresh array, then the call. False
 // when the action has no target (a function name that was not found).
-bool callFunction(CINSTANCE* self, CINSTANCE* other, const CACTION& a, RVALUE& result) {
+bool callFunction(CINSTANCE* self, CINSTANCE* other, CACTION& a, RVALUE& result) {
     if (a.function_id < 0) {
-        LOG_WARNING("Action function " + a.function_name + " has no defined target", "Perform_Action");
+        if (!a.missing_target_logged)
+            LOG_WARNING("Action function " + a.function_name + " has no defined target", "Perform_Action");
+        a.missing_target_logged = true;
         return false;
     }
     ARGUMENT_RELATIVE = a.may_be_relative && a.relative;

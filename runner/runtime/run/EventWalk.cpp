@@ -181,10 +181,25 @@ int32_t SKIPBLOCK(const CEVENT& event, int32_t i) {
 void TIMELINE_ADVANCE(CINSTANCE* instance) {
     const int32_t index = instance->timeline_index;
     if (!TIMELINE_EXISTS(index)) return;
-    const int32_t a = TIMELINE_DATA(index)->FINDLARGER(instance->timeline_position);
+    // A moment runs when its step lies in [old position, new position). The
+    // walk goes by steps, not by the indices the range had before it began:
+    // a moment's code that adds or deletes moments of its own time line
+    // neither runs a moment twice nor passes one over, and once the code has
+    // given the instance another time line (or deleted this one) the rest of
+    // this one's moments do not run.
+    const double from = instance->timeline_position;
     instance->timeline_position += instance->timeline_speed;
-    const int32_t b = TIMELINE_DATA(index)->FINDLARGER(instance->timeline_position);
-    for (int32_t m = a; m < b; ++m) PERFORM_EVENT_TIMELINE(instance, instance, index, m);
+    const double to = instance->timeline_position;
+    for (int32_t m = TIMELINE_DATA(index)->FINDLARGER(from);;) {
+        if (instance->timeline_index != index || !TIMELINE_EXISTS(index)) return;
+        const CTIMELINE* line = TIMELINE_DATA(index);
+        if (m >= line->Count()) return;
+        const int32_t step = line->GETSTEP(m);
+        if (step >= to) return;
+        PERFORM_EVENT_TIMELINE(instance, instance, index, m);
+        if (instance->timeline_index != index || !TIMELINE_EXISTS(index)) return;
+        m = TIMELINE_DATA(index)->FINDLARGER(static_cast<double>(step) + 1.0);
+    }
 }
 
 }  // namespace tarvo

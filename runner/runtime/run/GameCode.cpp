@@ -140,12 +140,11 @@ bool SCRIPT_PREPARE() {
 
 namespace {
 
-// The code script `index` runs (none: an empty program); false for no such
-// script.
+// The code script `index` runs (none: never compiled, which its execution
+// reports); false for no such script.
 bool scriptCode(int32_t index, const CCODE*& code) {
     const CSCRIPT* script = SCRIPT_LIST.Data(index);
     if (!script) return false;
-    // A script that was never compiled runs as an empty program.
     code = script->code.get();
     return true;
 }
@@ -155,7 +154,6 @@ bool performScript(int32_t index, CINSTANCE* self, CINSTANCE* other, RVALUE& res
                    Passing... arguments) {
     const CCODE* code = nullptr;
     if (!scriptCode(index, code)) return false;
-    if (!code) return true;
     CARGUMENTCALL call(argc, arguments...);
     return CODE_EXECUTE_SPECIAL(self, other, code, result);
 }

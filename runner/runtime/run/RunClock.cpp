@@ -10,6 +10,7 @@ namespace tarvo {
 void RealRunClock::Init() { TIMING_INIT(); }
 int64_t RealRunClock::Now() { return TIMING_TIME(); }
 void RealRunClock::Sleep(int64_t microseconds) { TIMING_SLEEP(microseconds); }
+uint32_t RealRunClock::Milliseconds() { return TIMING_MILLISECONDS(); }
 
 void FakeRunClock::Sleep(int64_t microseconds) {
     if (microseconds <= 0) return;

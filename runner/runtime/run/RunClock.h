@@ -19,6 +19,13 @@ public:
     virtual int64_t Now() = 0;
     // Waits `microseconds`; nothing for 0 or less.
     virtual void Sleep(int64_t microseconds) = 0;
+    // The millisecond count "current_time" reads, an unsigned 32-bit count
+    // that Init does not set back: by default Now in milliseconds (0 before
+    // the start).
+    virtual uint32_t Milliseconds() {
+        const int64_t micros = Now();
+        return micros <= 0 ? 0u : static_cast<uint32_t>(static_cast<uint64_t>(micros / 1000));
+    }
 };
 
 // The real clock: TIMING_INIT, TIMING_TIME and TIMING_SLEEP.
@@ -27,6 +34,9 @@ public:
     void Init() override;
     int64_t Now() override;
     void Sleep(int64_t microseconds) override;
+    // The program's millisecond count (TIMING_MILLISECONDS), whatever the
+    // main loop's Init.
+    uint32_t Milliseconds() override;
 };
 
 // A clock that stands still except when slept (or moved by a test).

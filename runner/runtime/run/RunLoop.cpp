@@ -140,8 +140,9 @@ void takeEvents() {
     }
 }
 
-// The passes of a step between two checks: false when the step is to end
-// (a room change is pending, or a pass threw).
+// The passes of a step before the motion, each followed by a check: false
+// when the step is to end (a room change is pending, or the pass threw:
+// that ends the step without a word).
 template <typename Pass>
 bool runPass(Pass pass) {
     const RunUnwindMark mark;
@@ -376,6 +377,13 @@ void MAINLOOP() {
 
     while (RUN_RUNNING) {
         const RunUnwindMark mark;
+        // A step that throws still counts for the observer (the test
+        // switches' step limit ends such a game too).
+        bool stepBegun = false;
+        const auto thrown = [&] {
+            mark.Restore();
+            if (stepBegun && g_observer.afterStep) g_observer.afterStep(g_steps);
+        };
         try {
             if (g_observer.beforeEvents) g_observer.beforeEvents(g_steps + 1);
             GRAPHICS().EventCharacters(true);
@@ -406,6 +414,7 @@ void MAINLOOP() {
             if (RUN_PAUSED) continue;
 
             ++g_steps;
+            stepBegun = true;
             DOASTEP();
             if (NEW_ROOM == NEW_ROOM_NONE) {
                 GR_D3D_FINISH_FRAME();
@@ -417,11 +426,11 @@ void MAINLOOP() {
             RUN_PAUSED = RUN_DOSTEP;
             RUN_DOSTEP = false;
         } catch (const std::exception& e) {
-            mark.Restore();
             LOG_ERROR(std::string("Error : ") + e.what() + " SDL Error : " + GRAPHICS().LastError(), "MainLoop");
+            thrown();
         } catch (...) {
-            mark.Restore();
             LOG_ERROR(std::string("Error : ") + "Unknown error" + " SDL Error : " + GRAPHICS().LastError(), "MainLoop");
+            thrown();
         }
     }
 }
@@ -463,9 +472,14 @@ void DOASTEP() {
         }
     }
 
-    if (!runPass([] { HANDLEOTHER(); })) return;
-    if (!runPass([] { HANDLECOLLISION(); })) return;
-    if (!runPass([] { HANDLESTEP(2); })) return;
+    // The passes after the motion only check for a pending change: what
+    // they throw goes to the turn, which logs it.
+    HANDLEOTHER();
+    if (NEW_ROOM != NEW_ROOM_NONE) return;
+    HANDLECOLLISION();
+    if (NEW_ROOM != NEW_ROOM_NONE) return;
+    HANDLESTEP(2);
+    if (NEW_ROOM != NEW_ROOM_NONE) return;
 
     RunHooks& hooks = RUN_HOOKS();
     if (hooks.particlesUpdateAll) hooks.particlesUpdateAll();

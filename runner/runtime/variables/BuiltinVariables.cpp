@@ -415,11 +415,7 @@ GETTER_GLOB(FPS, putInt, FPS)
 // Clock and date: milliseconds of the run's clock as an unsigned 32-bit
 // count (a clock before its start reads 0), and the local date and time,
 // each decoded on its own.
-double currentTime() {
-    const int64_t micros = RUN_CLOCK().Now();
-    if (micros <= 0) return 0.0;
-    return static_cast<double>(static_cast<uint32_t>(static_cast<uint64_t>(micros / 1000)));
-}
+double currentTime() { return static_cast<double>(RUN_CLOCK().Milliseconds()); }
 GETTER_GLOB(CURRENTTIME, putReal, currentTime())
 GETTER_GLOB(CURRENTYEAR, putInt, localNow().tm_year + 1900)
 GETTER_GLOB(CURRENTMONTH, putInt, localNow().tm_mon + 1)

@@ -120,7 +120,7 @@ TEST(Manifest, ListReportsTheLoadersMessages) {
     EXPECT_EQ(out.str(), "");
 }
 
-TEST(Manifest, ListWarnsOfTrailingBytesAndListsThePackage) {
+TEST(Manifest, ListIgnoresTrailingBytesAndListsThePackage) {
     const std::string pkg = scratch() + "/trailing.qrb";
     std::vector<uint8_t> bytes = qrb::BuildPackage(qrb::MinimalGame());
     bytes.insert(bytes.end(), 1000, 0xEE);
@@ -128,7 +128,8 @@ TEST(Manifest, ListWarnsOfTrailingBytesAndListsThePackage) {
                                                static_cast<std::streamsize>(bytes.size()));
     std::ostringstream out, err;
     EXPECT_EQ(qrb::ListPackage(pkg, out, err), 0);
-    EXPECT_EQ(err.str(), "warning: Trailing bytes: 1000 bytes behind the game data were found and are ignored.\n");
+    // The loader neither reads nor mentions the bytes behind the game data.
+    EXPECT_EQ(err.str(), "");
     EXPECT_NE(out.str().find("room order: 0\n"), std::string::npos) << out.str();
 }
 

@@ -1090,6 +1090,7 @@ TEST_F(RuntimeTest, ScriptCallsRunEachFormOfCodeTheHostGives) {
         {&program, "real 44"},
         {&notCompiled, "Internal Error: Executing non-compiled code."},
         {&program, "real 44"},
+        {nullptr, "Internal Error: Executing non-compiled code."},  // a script never compiled
         {&empty, "real 0"},
         {&other, "real 33"},
         {&expression, "real 77"},

@@ -773,9 +773,8 @@ TEST_F(HandBuiltPackage, LoaderStatusLinesFollowTheSteps) {
     EXPECT_EQ(status, (std::vector<std::string> {"S Reading data",
                                                  "S Ready to load the actual game data! size=" +
                                                      std::to_string(pkg.size()),
-                                                 // The package ends with "behind the body".
-                                                 "W Trailing bytes: 15 bytes behind the game data were found and are "
-                                                 "ignored.",
+                                                 // The package ends with "behind the body",
+                                                 // which is neither read nor mentioned.
                                                  "S Creating str2", "S copy from memstr", "S about to LoadActualGame",
                                                  "S about to free stream", "S Finished"}));
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
@@ -793,11 +792,11 @@ TEST_F(HandBuiltPackage, DataThatEndsEarlyIsAReadErrorOfTheLoader) {
                                OptionsSection(true, true)));
     for (size_t k = 0; k < packages.size(); ++k) {
         SCOPED_TRACE(k);
+        CLEAR_LOADED_GAME();
         RunnerLog::Instance().Open(logPath_);
         EXPECT_FALSE(LoadBytes(packages[k]));
         ASSERT_FALSE(Errors().empty());
         EXPECT_EQ(Errors().back(), "Error: Cannot read the game file. | LoadGame");
-        EXPECT_EQ(SPRITE_LIST.NUMBER + SOUND_NUMBER() + EXTENSION_NUMBER + OPTION_CONST_NUMB, 0);
     }
 }
 
@@ -856,6 +855,7 @@ TEST_F(HandBuiltPackage, AWrongVersionInEachSectionStopsAtThatStep) {
                                  "Loading library init code", "Loading room order"};
     for (size_t k = 0; k < 14; ++k) {
         SCOPED_TRACE(texts[k]);
+        CLEAR_LOADED_GAME();
         Sections s = FullSections();
         Bytes& sec = *s.all()[k];
         sec[0] = static_cast<uint8_t>(sec[0] + 1);  // list or section version + 1
@@ -868,8 +868,9 @@ TEST_F(HandBuiltPackage, AWrongVersionInEachSectionStopsAtThatStep) {
         ASSERT_FALSE(progress.empty());
         EXPECT_EQ(progress.back(), texts[k]) << "no later section is read";
         EXPECT_EQ(progress.size(), k + 2);  // "Loading" and the sections up to k
-        EXPECT_EQ(SPRITE_LIST.NUMBER + OBJECT_NUMBER() + ROOM_NUMBER() + EXTENSION_NUMBER, 0)
-            << "nothing half-loaded stays";
+        // What the sections before it built is not torn down (the run ends).
+        EXPECT_EQ(SPRITE_LIST.NUMBER > 0, k > 2) << "sprites kept";
+        EXPECT_EQ(OBJECT_NUMBER() > 0, k > 8) << "objects kept";
     }
 }
 

@@ -65,7 +65,6 @@ TEST_F(PackageTest, PackageWithoutRoomsFailsAtTheRoomOrder) {
     ASSERT_FALSE(LoadBytes(qrb::BuildPackage(g)));
     EXPECT_EQ(Progress().back(), "Loading room order");
     EXPECT_EQ(Errors().back(), "Error: Error in resource data. | LoadActualGame");
-    EXPECT_TRUE(NothingLoaded());
 }
 
 TEST_F(PackageTest, HeaderRefusals) {
@@ -83,6 +82,7 @@ TEST_F(PackageTest, HeaderRefusals) {
         EXPECT_FALSE(LoadBytes(bytes));
         EXPECT_EQ(Errors().back(), r.error);
         EXPECT_TRUE(graphics_.calls.empty());  // refused before SDL starts
+        EXPECT_TRUE(NothingLoaded());          // and before anything is read
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(PackageTest, OptionsSectionRefusedAndSdlFailureReported) {
     graphics_.initSdlResult = false;
     graphics_.lastError = "no video device";
     EXPECT_FALSE(LoadBytes(qrb::BuildPackage(qrb::MinimalGame())));
-    EXPECT_EQ(Errors().back(), "Error: Failed to initialize SDL: no video device | Tarvo70.LoadGameData");
+    EXPECT_EQ(Errors().back(), "Error: Failed to initialize SDL.no video device | Tarvo70.LoadGameData");
 }
 
 TEST_F(PackageTest, TruncatedOrMissingFilesAreReadErrors) {
@@ -103,7 +103,6 @@ TEST_F(PackageTest, TruncatedOrMissingFilesAreReadErrors) {
     for (size_t keep : {size_t(0), size_t(6), size_t(40), bytes.size() / 2, bytes.size() - 1}) {
         EXPECT_FALSE(LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + keep))) << keep;
         EXPECT_EQ(Errors().back(), "Error: Cannot read the game file. | LoadGame") << keep;
-        EXPECT_TRUE(NothingLoaded());
     }
     EXPECT_FALSE(TARVO70_LOADGAME(pkgtest::Scratch() + "/no-such.qrb"));
     EXPECT_EQ(Errors().back(), "Unable to load Game File : " + pkgtest::Scratch() + "/no-such.qrb | LoadGame");
@@ -130,18 +129,24 @@ TEST_F(PackageTest, NoFillersPutTheSeedThirdAndDescramblingAtThirteen) {
 }
 
 // Each section's version replaced: loading stops at that section's progress
-// step with the loader's message, and nothing stays loaded.
+// step with the loader's message; what the sections before it built is not
+// torn down (the run ends), and no later section is read.
 TEST_F(PackageTest, EachDamagedSectionStopsTheLoadAtItsStep) {
     const qrb::Game g = qrb::FullGame();
     const qrb::Body clean = qrb::BuildBody(g);
     ASSERT_EQ(clean.section_offsets.size(), 14u);
+    ASSERT_FALSE(g.sounds.empty());
+    ASSERT_FALSE(g.rooms.empty());
     for (size_t s = 0; s < 14; ++s) {
+        CLEAR_LOADED_GAME();
         qrb::Body body = clean;
         PutInt(body.bytes, body.section_offsets[s], 12345);
         EXPECT_FALSE(LoadBytes(qrb::WrapBody(g, body))) << kSectionTexts[s];
         EXPECT_EQ(Progress().back(), kSectionTexts[s]);
         EXPECT_EQ(Errors().back(), "Error: Error in resource data. | LoadActualGame") << kSectionTexts[s];
-        EXPECT_TRUE(NothingLoaded()) << kSectionTexts[s];
+        EXPECT_EQ(GAME_ID, g.game_id) << kSectionTexts[s];
+        EXPECT_EQ(SOUND_NUMBER(), s > 1 ? static_cast<int32_t>(g.sounds.size()) : 0) << kSectionTexts[s];
+        EXPECT_EQ(ROOM_NUMBER(), s > 9 ? static_cast<int32_t>(g.rooms.size()) : 0) << kSectionTexts[s];
     }
 }
 
@@ -172,7 +177,6 @@ TEST_F(PackageTest, BlocksInflatingFarBeyondTheirRecordAreRefused) {
             EXPECT_EQ(SPRITE_LIST.NUMBER, 3) << c.what;
         } else {
             EXPECT_EQ(Errors().back(), "Error: Cannot read the game file. | LoadGame") << c.what;
-            EXPECT_TRUE(NothingLoaded()) << c.what;
         }
         CLEAR_LOADED_GAME();
     }
@@ -231,7 +235,6 @@ TEST_F(PackageTest, APackageInflatingFarBeyondItsSizeIsRefused) {
         EXPECT_EQ(LoadBytes(package), c.error == nullptr) << c.what << " x" << c.mebibytes.size();
         if (c.error != nullptr) {
             EXPECT_EQ(Errors().back(), c.error) << c.what;
-            EXPECT_TRUE(NothingLoaded()) << c.what;
         }
         CLEAR_LOADED_GAME();
     }
@@ -249,7 +252,7 @@ TEST_F(PackageTest, HugeCountsAreRefused) {
             qrb::Body body = clean;
             PutInt(body.bytes, body.section_offsets[s] + 4, count);
             EXPECT_FALSE(LoadBytes(qrb::WrapBody(g, body))) << kSectionTexts[s] << " " << count;
-            EXPECT_TRUE(NothingLoaded());
+            EXPECT_EQ(Errors().back(), "Error: Error in resource data. | LoadActualGame") << kSectionTexts[s];
         }
     }
     // The filler counts of the body.
@@ -301,7 +304,7 @@ TEST_F(PackageTest, ListsHoldAtMostTheLimit) {
         EXPECT_FALSE(LoadBytes(WithEmptyEntries(g, r.section, RESOURCE_LIST_LIMIT + 1)));
         EXPECT_EQ(Progress().back(), kSectionTexts[r.section]);
         EXPECT_EQ(Errors().back(), "Error: Error in resource data. | LoadActualGame");
-        EXPECT_TRUE(NothingLoaded());
+        CLEAR_LOADED_GAME();
     }
 }
 
@@ -336,8 +339,8 @@ TEST_F(PackageTest, PackageFilesAreReadInPlaceHeaderFirst) {
     std::vector<std::string> warnings;
     for (const auto& l : Lines())
         if (l.level == "W") warnings.push_back(l.message + " | " + l.source);
-    EXPECT_EQ(warnings, (std::vector<std::string> {"Trailing bytes: 104857600 bytes behind the game data were found "
-                                                   "and are ignored. | Tarvo70.LoadGameData"}));
+    // The bytes behind the game data are neither read nor mentioned.
+    EXPECT_EQ(warnings, std::vector<std::string> {});
 }
 
 TEST_F(PackageTest, LoadingScreenDrawsTheImageAndTheBar) {

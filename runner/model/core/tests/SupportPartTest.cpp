@@ -73,6 +73,17 @@ TEST(SupportRoutines, SleepWaitsItsTimeAndReturnsAtOnceForNothing) {
     TIMING_SLEEP(-1000000);  // returns at once (a negative wait would otherwise never end)
 }
 
+// The millisecond count ("current_time") runs on from the program's start:
+// the main loop's TIMING_INIT restarts the frame clock, not this count.
+TEST(SupportRoutines, MillisecondCountIsNotSetBackByTheClockStart) {
+    TIMING_SLEEP(5000);
+    const uint32_t before = TIMING_MILLISECONDS();
+    EXPECT_GE(before, 5u);
+    TIMING_INIT();
+    EXPECT_GE(TIMING_MILLISECONDS(), before);
+    EXPECT_LT(TIMING_TIME(), int64_t{before} * 1000);
+}
+
 TEST(SupportRoutines, TemporaryFileNamesStayInTheTemporaryFolder) {
     const std::string scratch = std::getenv("TMPDIR");
     ::setenv("temp", scratch.c_str(), 1);

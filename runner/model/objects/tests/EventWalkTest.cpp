@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/RunGlobals.h"
+#include "core/RunnerLog.h"
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/Errors.h"
@@ -447,13 +448,23 @@ TEST_F(GameModel, ArgumentsSavedAroundCodeActions) {
 }
 
 TEST_F(GameModel, FunctionActionWithoutTarget) {
+    RunnerLog::Instance().OpenInMemory();
     CINSTANCE* self = room.ADDINSTANCE(0, 0, -1);
     auto a = call("no_such_function", {"trace(1)"});
     ASSERT_EQ(a->function_id, -1);
     a->argument_kinds[0] = 1;
     ASSERT_TRUE(ACTION_COMPILE(*a));
     PERFORM_ACTION_NORMAL(self, self, *a);
+    PERFORM_ACTION_NORMAL(self, self, *a);
     EXPECT_TRUE(g_trace.empty());
+    // Said once for the action, not at every perform (a step event's action
+    // would add a line to the log every step).
+    const std::string log = RunnerLog::Instance().Text();
+    RunnerLog::Instance().Close();
+    const std::string line = "Action function no_such_function has no defined target";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
     a->question = true;
     EXPECT_FALSE(PERFORM_ACTION_QUESTION(self, self, *a));
     a->not_flag = true;

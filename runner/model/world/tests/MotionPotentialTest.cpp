@@ -234,11 +234,15 @@ TEST_F(Potential, BoxedInInstanceEndsThePathRecorder) {
     EXPECT_EQ(i->x, 0);
 }
 
-TEST_F(Potential, RecordedPathsStopAtAMillionPoints) {
+// A free goal 150 away with step 0.0001 is reached: one point a step, some
+// 1.5 million, the goal last (only a path that would need more than
+// MOTION_PATH_MAXPOINTS points stops short).
+TEST_F(Potential, LongLinearPathReachesAFreeGoal) {
     CINSTANCE* i = add(0, 0, mover);
     CPATH path;
-    EXPECT_FALSE(MOTION_LINEAR_PATH(i, &path, 200, 0, 0.0001, COMMAND_ALL, false));
-    EXPECT_EQ(static_cast<int64_t>(path.points.size()), MOTION_PATH_MAXPOINTS);
+    EXPECT_TRUE(MOTION_LINEAR_PATH(i, &path, 150, 0, 0.0001, COMMAND_ALL, false));
+    EXPECT_NEAR(static_cast<double>(path.points.size()), 1500001, 2);
+    EXPECT_EQ(path.points.back().x, 150);
     EXPECT_EQ(i->x, 0);
 }
 

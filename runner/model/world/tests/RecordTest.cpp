@@ -280,6 +280,8 @@ TEST_F(IncludedFiles, FailedOverwriteKeepsThePlayersFile) {
         kxtest::ScopedFileSizeLimit full(1024);  // the disk fills part-way
         EXPECT_FALSE(d.PREPARE());
     }
+    // A failed write is a false result and nothing more: no line in the log.
+    EXPECT_EQ(Errors(), std::vector<std::string> {});
     EXPECT_EQ(pkgtest::ReadFile(work_ + "/save.dat"), "mine");
     EXPECT_FALSE(d.exported);
     DIR* dir = ::opendir(work_.c_str());

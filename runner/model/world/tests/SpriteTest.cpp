@@ -296,6 +296,17 @@ TEST(Sprite, DrawFamilyWrapsFramesAndPassesRadians) {
     EXPECT_EQ(draws("GR_TEXTURE_DRAW_TILED")[0].args, "2, true, false, 3, 4, 5, 6, 1, 1, 0, 0, 100, 80, 16777215, 1");
     // Every draw sets the blend mode and the filter first.
     EXPECT_EQ(draws("GR_D3D_RESET_BLENDMODE").size(), 6u);
+    // The sprite's filter is its own: the game's interpolation switch is as
+    // it was after the draw, for an unsmoothed and a smoothed sprite alike.
+    for (const bool on : {true, false}) {
+        s->smooth = !on;
+        GR_D3D_SET_TEXTURE_INTERPOLATION(on);
+        g.calls.clear();
+        s->DRAW(0, 10, 20, 1, 1, 0, 0xFFFFFF, 1);
+        EXPECT_EQ(g.D3DGetTextureInterpolation(), on);
+        ASSERT_FALSE(draws("GR_D3D_SET_TEXTURE_INTERPOLATION").empty());
+        EXPECT_EQ(draws("GR_D3D_SET_TEXTURE_INTERPOLATION")[0].args, on ? "false" : "true");
+    }
     CSPRITE empty;
     g.calls.clear();
     empty.DRAW(0, 1, 2, 1, 1, 0, 0, 1);

@@ -1,8 +1,10 @@
 // The game step and the life of rooms: the order of the passes, room changes
 // asked inside a step or a create event, restart, persistent instances and
 // rooms, creation code and its errors, game end without a room.
+#include "core/RunnerLog.h"
 #include "graphics/RecordingGraphics.h"
 #include "run/GameCode.h"
+#include "run/RunLoopInternal.h"
 #include "run/tests/RunTestSupport.h"
 
 namespace tarvo::runtest {
@@ -340,22 +342,54 @@ TEST_F(GameStep, AStepEventThatThrowsIsLoggedAndThePassGoesOn) {
     EXPECT_EQ(TakeTrace(), (Strings {"step,100001", "step,100002", "draw"}));
 }
 
+// The passes after the motion (other events, collisions, end step) only
+// check for a change: what they throw leaves the step to the turn, which logs
+// it, and the rest of the step (end step, drawing) does not run.
+TEST_F(GameStep, APassAfterTheMotionThatThrowsIsLoggedByTheTurn) {
+    RunnerLog::Instance().OpenInMemory();
+    const int32_t a = Object();
+    On(a, kOther, 0, "fail()");  // outside the room: every step
+    On(a, kStep, 2, "trace('end step')");
+    const int32_t r = Room();
+    Place(r, a, -50, 0);
+    Order({r});
+    Start();
+    TakeTrace();
+    {
+        const RunUnwindMark mark;  // as the turn does, after the throw
+        EXPECT_THROW(DOASTEP(), std::runtime_error);
+        mark.Restore();
+    }
+    EXPECT_TRUE(TakeTrace().empty());
+    RUN_ENDGAME();
+    RUN_RUNNING = false;
+    RunSteps(2);
+    const std::string log = RunnerLog::Instance().Text();
+    RunnerLog::Instance().Close();
+    EXPECT_NE(log.find("Error : test failure SDL Error : "), std::string::npos) << log;
+    EXPECT_NE(log.find(" IN : MainLoop"), std::string::npos) << log;
+    for (const std::string& line : TakeTrace()) EXPECT_NE(line, "end step");
+}
+
 TEST_F(GameStep, EventsThatThrowEveryStepLeaveNoNestingBehind) {
     const int32_t a = Object();
-    On(a, kOther, 0, "fail()");          // outside the room: every step
+    On(a, kOther, 0, "fail()");          // outside the room: every step, to the turn
     On(a, kKeyboard, 0, "fail()");       // no key: every step
     On(a, kStep, 1, "fail()");           // begin step: caught per instance
     On(a, kOther, kAnimationEnd, "trace('alive')");
     const int32_t r = Room();
     Place(r, a, -50, 0);
     Order({r});
-    Start();
-    TakeTrace();
     // More steps than the nesting limit: each throw is unwound.
-    for (int k = 0; k < EXECUTE_MAX_NESTING + 20; ++k) DOASTEP();
+    // (A step that throws to the turn still counts, so the step limit ends
+    // this game.)
+    RunSteps(EXECUTE_MAX_NESTING + 20);
+    EXPECT_GE(RUN_STEP_COUNT(), EXECUTE_MAX_NESTING + 20);
     EXPECT_EQ(EXECUTE_NESTING(), 0);
     EXPECT_EQ(CURRENT_EVENT_TYPE, 0);
     On(a, kOther, 0, "trace('outside')");
+    Start();
+    TakeTrace();
     DOASTEP();
     EXPECT_EQ(TakeTrace(), (Strings {"outside", "draw", "alive"}));
 }
