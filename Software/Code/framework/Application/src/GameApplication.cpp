@@ -723,7 +723,7 @@ PResult GameApplication::exitApplication() {
   host.RunService("CAchievementService::Terminate");
   host.RunService("OnlineService::Stop");
   for (const char* name : {"SpriteManager", "SurfaceManager", "ClusterManager"}) host.DestroyManager(name);
-  vrt::DestroyValuePools();
+  vrt::DestroyCountAndValuePools();
   // The colour target's attachment, with the rest of the game surface.
   {
     PRenderInterfaceLock lock;

@@ -84,11 +84,15 @@ int CreateValuePools() {
     return 1;
 }
 
-void DestroyValuePools() {
+void DestroyCountAndValuePools() {
     delete g_countPool;
     g_countPool = nullptr;
     delete g_valuePool;
     g_valuePool = nullptr;
+}
+
+void DestroyValuePools() {
+    DestroyCountAndValuePools();
     delete g_holderPool;
     g_holderPool = nullptr;
 }

@@ -126,6 +126,19 @@ TEST_F(ValueModelDeath, ExhaustedValuePoolStopsWithAMessage) {
         ::testing::ExitedWithCode(70), "value pool exhausted");
 }
 
+// The application's exit frees the count and value pools and leaves the
+// variable-slot pool to the simulation's shutdown.
+TEST(ValuePoolTest, TheExitsReleaseLeavesTheVariableSlotPool) {
+    EXPECT_EXIT(
+        {
+            HolderPool().Take();
+            CountPool().Take();
+            DestroyCountAndValuePools();
+            std::exit(HolderPool().InUse() == 1 && CountPool().InUse() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ValuePoolTest, BlocksAreAlignedAndRecycledLastInFirstOut) {
     ValuePool pool(4, 24);
     void* a = pool.Take();

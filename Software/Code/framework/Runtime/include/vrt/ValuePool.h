@@ -65,6 +65,9 @@ int CreateValuePools();
 // Frees the count, value and holder pools (simulation shutdown). The instance
 // table and instance record pools live until the process ends.
 void DestroyValuePools();
+// Frees the count and value pools only (the application's exit, which runs
+// after the simulation's shutdown has freed all three when it ran).
+void DestroyCountAndValuePools();
 
 ValuePool& CountPool();
 ValuePool& ValueObjectPool();
