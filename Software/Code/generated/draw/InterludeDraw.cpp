@@ -68,20 +68,9 @@ void Caption(Self self) {
     vrt::Builtin_draw_text(cx, h - 58, text);
 }
 
-// Global 94 holding no room: nothing to go to, the screen stays leaving
-// (said once).
-void GoToRoomOf94(Self, Self) {
-    vrt::RoomHandle* room = Global(94).GetRoom();
-    if (room == nullptr) {
-        static bool warned = false;
-        if (!warned) {
-            vrt::RuntimeLog(vrt::kLogWarning, "Interlude: global 94 holds no room; the screen stays\n");
-            warned = true;
-        }
-        return;
-    }
-    vrt::Builtin_room_goto(room);
-}
+// The leave: a room change to global 94; holding no room, it asks for
+// nothing and the screen stays leaving.
+void GoToRoomOf94(Self, Self) { vrt::Builtin_room_goto(Global(94).GetRoom()); }
 
 constexpr int32_t kOutline[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
 

@@ -7,8 +7,9 @@
 //
 // A mask whose surface does not exist gets nothing drawn that step (warned
 // once): setting a missing surface as the target would leave the drawing on
-// the screen, which the clear would fill with the darkening colour. The beam
-// mask's lamps still turn and change colour on such a step.
+// the screen, which the clear would fill with the darkening colour. Every
+// other step still runs: the motes move and turn and the step's random draws
+// are made, and the beam mask's lamps turn and change colour.
 #include "StepKit.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsMaths.h"
@@ -51,31 +52,33 @@ vrt::SurfaceHandle* MaskSurface(ScriptValueInterface& holder, bool& warned, cons
 
 // ------------------------------------------------------- the mote mask
 
-void RoomLight(Self light, double vx, double vy) {
+void RoomLight(Self light, double vx, double vy, bool drawing) {
     const double a = Var(light, 314).ToReal() * (0.9 + Random(0.1));
     const vrt::ColorValue centre = vrt::Builtin_merge_color(Colour(B().c_black), ColourIn(Var(light, 102)), a);
     const double r = Var(light, 252).ToReal() * (1 + Random(0.1));
-    vrt::Builtin_draw_circle_color(X(light) - vx + 16, Y(light) - vy + 16, r, centre, Colour(B().c_black), false);
+    if (drawing) vrt::Builtin_draw_circle_color(X(light) - vx + 16, Y(light) - vy + 16, r, centre, Colour(B().c_black), false);
 }
 
-void TargetLight(Self target, double vx, double vy) {
+void TargetLight(Self target, double vx, double vy, bool drawing) {
     const double r = 32 + Random(4);
-    vrt::Builtin_draw_circle_color(X(target) - vx + 16, Y(target) - vy + 16, r, Colour(B().c_gray),
-                                   Colour(B().c_black), false);
+    if (drawing)
+        vrt::Builtin_draw_circle_color(X(target) - vx + 16, Y(target) - vy + 16, r, Colour(B().c_gray),
+                                       Colour(B().c_black), false);
 }
 
 // One mote: drawn, moved, turned, its turn rate drawn anew one step in 30,
 // wrapped round the band about view 0 (strict bounds, the upper ones by
-// the view's size alone).
-void Mote(Self self, ScriptValueInterface& i) {
+// the view's size alone). Without the surface the mote is not drawn, but its
+// radius is still drawn at random.
+void Mote(Self self, ScriptValueInterface& i, bool drawing) {
     Tmp mx = Element(Global(31), i);
     Tmp my = Element(Global(32), i);
     Tmp radius = Element(Var(self, 256), i);
     Tmp direction = Element(Var(self, 150), i);
     Tmp speed = Element(Var(self, 103), i);
     Tmp turn = Element(Var(self, 126), i);
-    vrt::Builtin_draw_circle_color(mx->ToReal(), my->ToReal(), radius->ToReal() + Random(0.5), Colour(B().c_white),
-                                   Colour(B().c_black), false);
+    const double r = radius->ToReal() + Random(0.5);
+    if (drawing) vrt::Builtin_draw_circle_color(mx->ToReal(), my->ToReal(), r, Colour(B().c_white), Colour(B().c_black), false);
     AddReal(mx, Builtin_lengthdir_x(speed->ToReal(), direction->ToReal()));
     AddReal(my, Builtin_lengthdir_y(speed->ToReal(), direction->ToReal()));
     Add(direction, turn);
@@ -129,26 +132,27 @@ void Object496_Step(Self self, Self) {
     static bool warned = false;
     if (self == nullptr) return;
     vrt::SurfaceHandle* mask = MaskSurface(Global(75), warned, "The mote mask (object 496)");
-    if (mask == nullptr) return;
-    vrt::Builtin_surface_set_target(mask);
+    const bool drawing = mask != nullptr;
+    if (drawing) vrt::Builtin_surface_set_target(mask);
     {
         const double r1 = Random(5);
         const double r2 = Random(5);
-        vrt::Builtin_draw_clear(
-            vrt::Builtin_make_color_hsv(155, static_cast<int32_t>(5 - r2), static_cast<int32_t>(200 + r1)));
+        if (drawing)
+            vrt::Builtin_draw_clear(
+                vrt::Builtin_make_color_hsv(155, static_cast<int32_t>(5 - r2), static_cast<int32_t>(200 + r1)));
     }
     vrt::Builtin_draw_set_blend_mode(2);
     const double vx = ViewX(), vy = ViewY();
-    WithObject(Object<153>(), self, [&](Self light, Self) { RoomLight(light, vx, vy); });
-    WithObject(Object<44>(), self, [&](Self target, Self) { TargetLight(target, vx, vy); });
+    WithObject(Object<153>(), self, [&](Self light, Self) { RoomLight(light, vx, vy, drawing); });
+    WithObject(Object<44>(), self, [&](Self target, Self) { TargetLight(target, vx, vy, drawing); });
     vrt::Builtin_draw_set_blend_mode(1);
     SetInt(Var(self, 46), 0);
     for (int pass = 0; pass < 30; ++pass) {
-        Mote(self, Var(self, 46));
+        Mote(self, Var(self, 46), drawing);
         AddInt(Var(self, 46), 1);
     }
     vrt::Builtin_draw_set_blend_mode(0);
-    vrt::Builtin_surface_reset_target();
+    if (drawing) vrt::Builtin_surface_reset_target();
 }
 
 void Object499_Step(Self self, Self) {

@@ -24,10 +24,6 @@ constexpr int32_t kCloudSync = 424;
 constexpr int32_t kHighlightPhase = 204;
 constexpr int32_t kCounter = 46;
 
-// The scan of the unlocked-level flags ends at the first element that is not
-// 1; an array is finite, but the scan is bounded all the same.
-constexpr int kFlagScanBound = 100000;
-
 void SetRow(Self self, uint32_t entry, int32_t row) {
     Tmp element = Element(Var(self, kEntryRows), entry);
     SetInt(element, row);
@@ -96,12 +92,9 @@ void BuildMainMenuStartPage(Self self, Self /*other*/, const Args& /*args*/) {
     SetRowText(self, 0, 1497);
     if (EntryShown(self, 1)) {
         SetInt(Var(self, kCounter), 0);
-        for (int passes = 0;; ++passes) {
-            if (passes == kFlagScanBound) {
-                vrt::RuntimeLog(vrt::kLogWarning, "Title menu: the level flag scan stopped after %d elements\n",
-                                kFlagScanBound);
-                break;
-            }
+        // Ends at the first element that is not 1: at the latest one past the
+        // array's end, which reads undefined.
+        for (;;) {
             Tmp flag = Element(Global(197), Var(self, kCounter));
             if (!EqInt(flag, 1)) break;
             AddInt(Var(self, kCounter), 1);

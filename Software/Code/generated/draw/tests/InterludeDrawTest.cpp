@@ -90,12 +90,15 @@ TEST_F(InterludeDraw, LeavingWithoutARoomStays) {
     Global(94).AssignRoom(nullptr);
     ASSERT_NE(world.ShowGlobal(94), "room 13");
     ASSERT_TRUE(world.SetVariable("s", 67, "1"));
+    world.ClearLog();
     for (int i = 0; i < 3; ++i) {
         Draw("s");
         EXPECT_EQ(FadeIn(), 0);
         EXPECT_EQ(world.PendingRoom(), -1) << world.ShowGlobal(94);
         EXPECT_EQ(world.ShowVariable("s", 66), "int 0");
     }
+    // The room change that asks for nothing is all: nothing is said.
+    for (const std::string& l : world.LogLines()) EXPECT_EQ(l.find("global 94"), std::string::npos) << l;
 }
 
 TEST_F(InterludeDraw, SilhouetteWrapsAtMinusSixtyInTheSameDraw) {

@@ -191,22 +191,41 @@ TEST_F(LightMasks, AMoteDrawsANewTurnRateOneStepInThirty) {
 TEST_F(LightMasks, WithoutItsSurfaceAMaskDrawsNothingAndKeepsTheTargetBalanced) {
     Self m = MoteMask();
     Lose(Global(75));
+    // Mote 0 moves right by 2 and turns by 3 a step; one lamp of object 153
+    // and one target of object 44's family flicker.
+    SetElement(Var(m, 103), 0, 2);
+    SetElement(Var(m, 126), 0, 3);
+    Self light = Make(Name(), 153, 200, 150);
+    Var(light, 102).AssignColor(*vrt::Builtins().c_white.value->GetColor());
+    Make(Name(), 0, 300, 100);
     Self beams = world.Create(Name(), 499, 0, 0);
     Lose(Var(beams, 237));
     SetInt(Var(beams, 413), 0);
     SetInt(Global(639), 0);
     Self lamp = Make(Name(), 500, 200, 200);
     SetInt(Var(lamp, 43), 7);
-    const std::string index = Show(m, 46);
+    SetInt(Var(m, 46), 7);
     world.ClearLog();
     world.Trace().clear();
-    for (int k = 0; k < 2; ++k) {
-        Object496_Step(m, m);
-        Object499_Step(beams, beams);
+    {
+        // Each step: the clear colour's 2 draws, the lamp's 2, the target's
+        // 1, then a radius and a turn test for each of the 30 motes (a turn
+        // test of 0.5 x 30 rounds to 15: no new rate).
+        ScriptedRandom draws(std::vector<double>(200, 0.5));
+        for (int k = 0; k < 2; ++k) {
+            Object496_Step(m, m);
+            Object499_Step(beams, beams);
+        }
+        EXPECT_EQ(draws.Taken(), 2 * (2 + 2 + 1 + 30 * 2));
     }
     EXPECT_TRUE(Calls().empty());
-    EXPECT_DOUBLE_EQ(ElementOf(Global(31), 0), 400);  // the motes wait
-    EXPECT_EQ(Show(m, 46), index);
+    // The motes move and turn as on a step with the surface: 2 along 0
+    // degrees, then 2 along 3 degrees.
+    EXPECT_NEAR(ElementOf(Global(31), 0), 402 + vrt::Builtin_lengthdir_x(2, 3), 1e-9);
+    EXPECT_NEAR(ElementOf(Global(32), 0), 200 + vrt::Builtin_lengthdir_y(2, 3), 1e-9);
+    EXPECT_DOUBLE_EQ(ElementOf(Var(m, 150), 0), 6);
+    EXPECT_DOUBLE_EQ(ElementOf(Global(31), 1), 400);
+    EXPECT_EQ(Show(m, 46), "int 30");
     // The beams turn and change colour though nothing is drawn: +4 a step,
     // the last beam of the second step coloured by its turn of 11.
     EXPECT_EQ(Var(lamp, 43).ToReal(), 15);
@@ -227,10 +246,10 @@ TEST_F(LightMasks, WithoutItsSurfaceAMaskDrawsNothingAndKeepsTheTargetBalanced) 
     vrt::Builtin_draw_circle_color(1, 1, 1, *vrt::Builtins().c_white.value->GetColor(),
                                    *vrt::Builtins().c_white.value->GetColor(), false);
     const std::vector<Call> calls = Calls();
-    ASSERT_EQ(calls.size(), 31u);
-    EXPECT_EQ(calls[29].target, surface);
-    EXPECT_NE(calls[30].target, surface);
-    EXPECT_EQ(calls[30].blend, "normal");
+    ASSERT_EQ(calls.size(), 33u);  // the lamp, the target, the motes
+    EXPECT_EQ(calls[31].target, surface);
+    EXPECT_NE(calls[32].target, surface);
+    EXPECT_EQ(calls[32].blend, "normal");
 }
 
 // ---------------------------------------------------------- the beam mask

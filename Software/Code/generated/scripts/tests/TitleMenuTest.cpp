@@ -124,6 +124,21 @@ TEST_F(TitleMenu, SecondEntryReadsTheAllLevelsTextOnlyWhenTwentyFlagsAreSet) {
     }
 }
 
+// The scan runs to the first flag that is not 1 however long the array is:
+// no bound of its own stops it, and it says nothing.
+TEST_F(TitleMenu, TheFlagScanReadsALongArrayToItsEnd) {
+    Tmp none = Undefined();
+    Set(Global(197), none);
+    for (uint32_t i = 0; i < 100002; ++i) {
+        Tmp flag = Element(Global(197), i);
+        SetInt(flag, 1);
+    }
+    world.ClearLog();
+    RunScript(scripts::BuildMainMenuStartPage, menu, menu);
+    EXPECT_EQ(Show(Var(menu, 249), 1), T(1499));
+    for (const std::string& l : world.LogLines()) EXPECT_EQ(l.find("flag scan"), std::string::npos) << l;
+}
+
 TEST_F(TitleMenu, SecondPageRowsAndTextsFollowTheFlags) {
     struct Case {
         std::string g627, g617;
