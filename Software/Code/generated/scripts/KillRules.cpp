@@ -1,8 +1,6 @@
 // The kill pieces shared by the handlers that score a kill (vgame/KillRules.h).
 #include "vgame/KillRules.h"
 
-#include <atomic>
-
 #include "vgame/CreationCode.h"
 #include "vgame/PlayerSlots.h"
 #include "vrt/BuiltinsStrings.h"
@@ -23,17 +21,13 @@ void SetPopupText(ScriptValueInterface& target, ScriptValueInterface& points) {
 }
 
 void RecordKillPosition(Self e) {
-    uint32_t i = 0;
-    if (TallyIndex(Global(76), 0, i)) {
-        Tmp kx = Element(Global(579), i);
-        Set(kx, Var(e, vrt::kVarX));
-        Tmp ky = Element(Global(580), i);
-        Set(ky, Var(e, vrt::kVarY));
-    } else {
-        static std::atomic<bool> warned{false};
-        if (!warned.exchange(true))
-            vrt::RuntimeLog(vrt::kLogWarning, "Kill positions: global 76 is no array index; nothing recorded\n");
-    }
+    // Element global 76, taken as an integer, of each array; an index the
+    // arrays cannot grow to is refused by the runtime's element access.
+    const uint32_t i = static_cast<uint32_t>(Global(76).ToInt());
+    Tmp kx = Element(Global(579), i);
+    Set(kx, Var(e, vrt::kVarX));
+    Tmp ky = Element(Global(580), i);
+    Set(ky, Var(e, vrt::kVarY));
     AddInt(Global(76), 1);
 }
 

@@ -99,9 +99,10 @@ TEST(InstanceLists, FieldsOfAnAncestorReachADescendantFirst) {
     EXPECT_EQ(world.ShowVariable("second", 301), "undefined");
 }
 
-// A kill's position goes into element global 76 of globals 579 and 580 only
-// when global 76 is a whole number from 0 on; the count goes on either way.
-TEST(KillRules, RecordKillPositionChecksItsIndex) {
+// A kill's position goes into element global 76, taken as an integer, of
+// globals 579 and 580, and the count goes on; an index the arrays cannot grow
+// to (-1 is element 2^32 - 1) writes nothing, refused by the element access.
+TEST(KillRules, RecordKillPositionTakesItsIndexAsAnInteger) {
     TestWorld world;
     Self actor = world.Create("actor", 6, 130, 90);
     ASSERT_NE(actor, nullptr);
@@ -112,10 +113,10 @@ TEST(KillRules, RecordKillPositionChecksItsIndex) {
     const struct {
         const char* index;  // null: undefined
         const char* after;  // global 76 afterwards
-        bool written;
+        int element;        // the element written, -1: none
     } kRows[] = {
-        {nullptr, "int 1", false}, {"-1", "int 0", false}, {"1.5", "real 2.5", false},
-        {"\"2\"", nullptr, false},    {"2", "int 3", true},   {"0", "int 1", true},
+        {nullptr, "int 1", 0},   {"-1", "int 0", -1},  {"1.5", "real 2.5", 1},
+        {"\"2\"", nullptr, 0}, {"2", "int 3", 2},     {"0", "int 1", 0},
     };
     world.ClearLog();
     for (const auto& row : kRows) {
@@ -131,21 +132,20 @@ TEST(KillRules, RecordKillPositionChecksItsIndex) {
         if (row.after != nullptr) {
             EXPECT_EQ(world.ShowGlobal(76), row.after);
         }
-        if (!row.written) {
+        if (row.element < 0) {
             EXPECT_EQ(world.ShowGlobal(579), "undefined");
             EXPECT_EQ(world.ShowGlobal(580), "undefined");
             continue;
         }
-        const uint32_t i = row.index[0] == '2' ? 2u : 0u;
-        Tmp x = Element(Global(579), i);
-        Tmp y = Element(Global(580), i);
+        Tmp x = Element(Global(579), static_cast<uint32_t>(row.element));
+        Tmp y = Element(Global(580), static_cast<uint32_t>(row.element));
         EXPECT_EQ(x->ToReal(), 130);
         EXPECT_EQ(y->ToReal(), 90);
     }
     const std::vector<std::string> log = world.LogLines();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& l) { return l.find("Kill positions") != std::string::npos; }),
-              1);
+              0);
 }
 
 // Both sides of every collision event of the tables carry the collision flag

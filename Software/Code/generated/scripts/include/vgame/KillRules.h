@@ -12,7 +12,7 @@ namespace vgame {
 // Sets `popup` (a score popup's variable 83) to "+", string(points) and text 1474.
 void SetPopupText(ScriptValueInterface& popup, ScriptValueInterface& points);
 
-// The actor's x, y into element global 76 of globals 579, 580 (only at a whole index >= 0, else warned once); 76 += 1.
+// The actor's x, y into element global 76 (taken as an integer) of globals 579, 580; 76 += 1.
 void RecordKillPosition(Self actor);
 
 // Appends text `textId` to the message list in global 575 (no list there: nothing).
