@@ -1050,10 +1050,11 @@ void SdlGlGraphicsLayer::TextureDrawTiled(int32_t id, bool htiled, bool vtiled, 
     const uint32_t cs[4] = {c, c, c, c};
     const double l = -xscale * originX, tp = -yscale * originY;
     const double r = t->WIDTH * xscale + l, b = t->HEIGHT * yscale + tp;
-    const std::vector<int32_t> cols = TILE_POSITIONS(x, tw, htiled, regionLeft, regionWidth);
-    const std::vector<int32_t> rows = TILE_POSITIONS(y, th, vtiled, regionTop, regionHeight);
-    for (int32_t cx : cols)
-        for (int32_t cy : rows) {
+    const TTileRun cols = TILE_POSITIONS(x, tw, htiled, regionLeft, regionWidth);
+    const TTileRun rows = TILE_POSITIONS(y, th, vtiled, regionTop, regionHeight);
+    for (int64_t i = 0; i < cols.count; ++i)
+        for (int64_t j = 0; j < rows.count; ++j) {
+            const double cx = static_cast<double>(cols.At(i)), cy = static_cast<double>(rows.At(j));
             const double xy[4][2] = {{cx + l, cy + tp}, {cx + r, cy + tp}, {cx + r, cy + b}, {cx + l, cy + b}};
             drawQuad(*t, xy, 0, 0, double(t->WIDTH) / t->TEXWIDTH, double(t->HEIGHT) / t->TEXHEIGHT, cs);
         }
@@ -1110,8 +1111,11 @@ int32_t SdlGlGraphicsLayer::SurfaceCreate(int32_t width, int32_t height) {
     size_t index = 0;
     while (index < surfaces_.size() && surfaces_[index].exists) ++index;
     if (index == surfaces_.size()) surfaces_.emplace_back();
-    if (width <= 0 || height <= 0) {
-        LOG_ERROR("Width : " + std::to_string(width) + ". Height : " + std::to_string(height) + ". Error - empty size",
+    // A size of 0 makes a surface without pixels (its texture is 1 x 1); a
+    // negative one is refused (docs/runner-drawing-tiles-surfaces.md).
+    if (width < 0 || height < 0) {
+        LOG_ERROR("Width : " + std::to_string(width) + ". Height : " + std::to_string(height) +
+                      ". Error - negative size",
                   "GR_Surface_Create");
         return -1;
     }

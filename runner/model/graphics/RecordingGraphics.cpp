@@ -257,7 +257,7 @@ bool RecordingGraphicsLayer::Set3DMode(bool on) {
 }
 int32_t RecordingGraphicsLayer::SurfaceCreate(int32_t width, int32_t height) {
     record("GR_SURFACE_CREATE", width, height);
-    if (texturesFail || width <= 0 || height <= 0) return -1;
+    if (texturesFail || width < 0 || height < 0) return -1;
     for (size_t i = 0; i < surfaces_.size(); ++i)
         if (surfaces_[i].first < 0) {
             surfaces_[i] = {width, height};

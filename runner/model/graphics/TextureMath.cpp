@@ -24,21 +24,41 @@ void QUAD_CORNERS(double w, double h, double xo, double yo, double x, double y, 
     }
 }
 
-std::vector<int32_t> TILE_POSITIONS(double pos, int32_t step, bool tiled, double areaStart, double areaSize) {
-    std::vector<int32_t> out;
-    if (step <= 0) return out;
-    int32_t c = RoundEven(pos);
+namespace {
+constexpr long double kInt64Edge = 9223372036854775807.0L;
+bool within64(long double v) { return v > -kInt64Edge && v < kInt64Edge; }
+}  // namespace
+
+TTileRun TILE_POSITIONS(double pos, int32_t step, bool tiled, double areaStart, double areaSize) {
+    TTileRun run;
+    run.step = step;
+    const long double start = areaStart, end = static_cast<long double>(areaStart) + areaSize;
+    const long double rounded = std::nearbyint(static_cast<long double>(pos));
+    if (step <= 0 || !within64(rounded) || !within64(start) || !within64(end)) return run;
+    int64_t c = static_cast<int64_t>(rounded);
     if (tiled) {
         c -= (c / step) * step;
         if (c > 0) c -= step;
-        while (areaStart > c + step) c += step;
+        // The last tile starting at or before the area that still reaches
+        // into it: while areaStart > c + step, c += step.
+        if (start > static_cast<long double>(c) + step) {
+            const long double skip = std::floor((start - c) / step) - 1;
+            if (skip > 0) c += static_cast<int64_t>(skip) * step;
+            while (start > static_cast<long double>(c) + step) c += step;
+        }
     }
-    while (c < areaStart + areaSize) {
-        out.push_back(c);
-        if (!tiled || out.size() > 100000) break;
-        c += step;
+    run.first = c;
+    if (!(static_cast<long double>(c) < end)) return run;
+    if (!tiled) {
+        run.count = 1;
+        return run;
     }
-    return out;
+    // Every tile while its edge lies before the area's end.
+    int64_t n = static_cast<int64_t>(std::ceil((end - c) / step));
+    while (n > 0 && static_cast<long double>(c) + static_cast<long double>(n - 1) * step >= end) --n;
+    while (static_cast<long double>(c) + static_cast<long double>(n) * step < end) ++n;
+    run.count = n;
+    return run;
 }
 
 }  // namespace tarvo

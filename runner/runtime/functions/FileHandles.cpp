@@ -70,9 +70,11 @@ RVALUE F_FILEBINOPEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         report("In secure mode you cannot write file " + kxplat::QuotedName(path));
         return real(-1);
     }
-    // A missing file is created, except in secure mode for reading: mode 0
-    // then opens existing files only.
-    const bool create = !exists(path) && !(SECURE_MODE && mode == 0);
+    // A missing file is created whatever the mode, except in secure mode for
+    // a name with a folder part: mode 0 then opens existing files only, as
+    // secure mode writes nothing outside the current folder
+    // (docs/runner-builtins-b.md).
+    const bool create = !exists(path) && !(SECURE_MODE && mode == 0 && FILE_NAME_HAS_FOLDER(a[0].str));
     const int flags = create ? O_RDWR | O_CREAT : mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
     FILE_WAIT wait;  // a FIFO blocks the open until its other end opens
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);

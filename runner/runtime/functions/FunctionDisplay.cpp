@@ -202,7 +202,8 @@ RVALUE F_SETSYNCHRONIZATION(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     GRAPHICS().D3DSetSynchronization(Flag(a[0]));
     return None();
 }
-// The run loop draws and presents each step only while the flag is set.
+// Kept for saved games only: the room is drawn and presented every step
+// whatever the flag says.
 RVALUE F_SETAUTOMATICDRAW(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     DRAW_AUTOMATIC = Flag(a[0]);
     return None();

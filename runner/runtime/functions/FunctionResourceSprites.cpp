@@ -1,6 +1,7 @@
 // The sprite and background resource built-ins: queries, settings, new
 // sprites and backgrounds from the screen, a surface, a colour, a gradient or
 // a picture file, the list operations and saving a frame as a BMP file.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -303,18 +304,21 @@ RVALUE F_BACKGROUNDCREATEFROMSURFACE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a)
     return backgroundFromImage(readSurface(rounded(a[0]), rounded(a[1]), rounded(a[2]), rounded(a[3]), rounded(a[4])),
                                flagAbove(a[5]), flagAbove(a[6]), flagAbove(a[7]), true, fresh);
 }
+// The picture of a colour or a gradient is at least 1 x 1 (a size of 0 or
+// less gives one pixel in that direction).
+bool paintedSizeUsable(int32_t w, int32_t h) { return sizeUsable(std::max(w, 1), std::max(h, 1)); }
 RVALUE F_BACKGROUNDCREATECOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t fresh = BACKGROUND_ADDEMPTY();
     const int32_t w = rounded(a[0]), h = rounded(a[1]);
     CBACKGROUND* b = BACKGROUND_DATA(fresh);
-    if (b != nullptr && sizeUsable(w, h)) b->CREATECOLOR(w, h, rounded(a[2]), flagAbove(a[3]));
+    if (b != nullptr && paintedSizeUsable(w, h)) b->CREATECOLOR(w, h, rounded(a[2]), flagAbove(a[3]));
     return real(fresh);
 }
 RVALUE F_BACKGROUNDCREATEGRADIENT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t fresh = BACKGROUND_ADDEMPTY();
     const int32_t w = rounded(a[0]), h = rounded(a[1]);
     CBACKGROUND* b = BACKGROUND_DATA(fresh);
-    if (b != nullptr && sizeUsable(w, h))
+    if (b != nullptr && paintedSizeUsable(w, h))
         b->CREATEGRADIENT(w, h, rounded(a[2]), rounded(a[3]), rounded(a[4]), flagAbove(a[5]));
     return real(fresh);
 }

@@ -31,7 +31,8 @@ TEST(Graphics, RecordingDoubleKeepsSurfacesLikeTheRealLayer) {
     SetGraphicsLayer(&g);
     EXPECT_EQ(GR_SURFACE_CREATE(4, 4), 0);
     EXPECT_EQ(GR_SURFACE_CREATE(8, 2), 1);
-    EXPECT_EQ(GR_SURFACE_CREATE(0, 2), -1);
+    EXPECT_EQ(GR_SURFACE_CREATE(0, 2), 2);  // a surface without pixels
+    EXPECT_EQ(GR_SURFACE_CREATE(-1, 2), -1);
     EXPECT_TRUE(GR_SURFACE_SET_TARGET(1));
     GR_SURFACE_FREE(1);
     EXPECT_EQ(g.SurfaceGetTarget(), -1);  // freeing the target returns to the screen

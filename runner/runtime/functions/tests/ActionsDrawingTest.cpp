@@ -188,8 +188,11 @@ TEST_F(ActionDrawing, SystemCreateTwiceKeepsItEmptiedAndForgetsNumbers) {
     EXPECT_GE(type(1), 0);  // types outlive the system
 }
 
-// The actions' menus offer 0..15; other numbers do nothing at all.
+// The actions' menus offer 0..15; other numbers do nothing more than make
+// the system, as every particle action but destroy and clear does first.
 TEST_F(ActionDrawing, NumbersOutsideTheSlotsDoNothing) {
+    run("action_partsyst_destroy(); action_parttype_life(16, 1, 2)");
+    EXPECT_GE(PART_SYST, 0);
     run("action_partsyst_create(0)");
     const int32_t types = liveTypes();
     run("action_parttype_life(16, 1, 2); action_parttype_color(-1, 0, 0, 0, 1, 1); "

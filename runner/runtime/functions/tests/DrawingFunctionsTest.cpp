@@ -170,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row {"s = surface_create(8, 6); return string(surface_get_width(s)) + string(surface_get_height(s)) + "
              "string(surface_exists(s))",
              "string 861", ""},
+        Row {"s = surface_create(0, 6); return string(s >= 0) + string(surface_exists(s)) + "
+             "string(surface_get_width(s)) + string(surface_get_height(s))",
+             "string 1106", ""},
+        Row {"return surface_create(-1, 6) + surface_create(6, -1)", "real -2", ""},
         Row {"s = surface_create(8, 8); surface_free(s); draw_surface(s, 0, 0); return surface_exists(s)", "real 0",
              "Trying to use non-existing surface."},
         Row {"surface_copy(5, 0, 0, 6); return 0", "real 0", "Trying to use non-existing surface."},

@@ -65,12 +65,13 @@ TEST_F(FileHandlesTest, SecureModeRefusesWritesWithAFolderPart) {
     run("file_open_append('sub\\\\y.txt'); a = file_bin_open('sub/z', 1); b = file_bin_open('sub/z', 0)");
     EXPECT_EQ(shown("In secure mode you cannot append to file " + folder_ + "/sub/y.txt"), 1);
     EXPECT_EQ(shown("In secure mode you cannot write file " + folder_ + "/sub/z"), 1);
-    // Reading (mode 0) opens existing files only: it creates nothing, in a
-    // folder or not.
+    // Mode 0 creates a missing file with a bare name, in the current folder,
+    // as outside secure mode; with a folder part it opens existing files only.
     EXPECT_EQ(run("return b"), "real -1");
-    EXPECT_EQ(run("return file_bin_open('bare.bin', 0)"), "real -1");
-    EXPECT_EQ(shown("Error opening binary file."), 2);
-    EXPECT_EQ(run("return file_exists('sub/z') + file_exists('bare.bin')"), "real 0");
+    EXPECT_EQ(run("return file_bin_open('bare.bin', 0)"), "real 1");
+    EXPECT_EQ(shown("Error opening binary file."), 1);
+    EXPECT_EQ(run("return file_exists('sub/z') * 10 + file_exists('bare.bin')"), "real 1");
+    EXPECT_EQ(file("bare.bin"), "");
     ASSERT_TRUE(WRITE_FILE_ATOMICALLY(folder_ + "/sub/there.bin", "x"));
     EXPECT_EQ(run("h = file_bin_open('sub/there.bin', 0); r = file_bin_read_byte(h); file_bin_close(h); return r"),
               "real 120");

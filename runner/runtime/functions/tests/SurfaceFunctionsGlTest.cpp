@@ -15,6 +15,7 @@
 #include "core/PlatformBitmap.h"
 #include "core/RunGlobals.h"
 #include "graphics/Bitmap32.h"
+#include "graphics/Primitives.h"
 #include "gl/GlGraphics.h"
 #include "graphics/tests/GlTestLayer.h"
 #include "lang/Errors.h"
@@ -117,6 +118,24 @@ TEST_F(SurfaceFunctionsGl, SaveAndSavePart) {
     run("surface_save(" + s + ", 'missing\\shot.bmp')");
     EXPECT_EQ(ERROR_MEMO_TEXT(), "");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
+}
+
+// A size of 0 makes a surface without pixels: it exists, can be the target
+// and be drawn, and reads nothing; a negative size makes none.
+TEST_F(SurfaceFunctionsGl, SurfacesOfNoSize) {
+    const int32_t s = g_->SurfaceCreate(0, 0);
+    ASSERT_GE(s, 0);
+    EXPECT_TRUE(g_->SurfaceExists(s));
+    EXPECT_EQ(g_->SurfaceGetWidth(s), 0);
+    EXPECT_TRUE(g_->SurfaceSetTarget(s));
+    GR_DRAW_RECTANGLE(0, 0, 4, 4, false);
+    EXPECT_TRUE(g_->SurfaceResetTarget());
+    g_->SurfaceDraw(s, 0, 0, 2, 2, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(g_->SurfaceGetPixel(s, 0, 0), 0);
+    EXPECT_EQ(g_->SurfaceScreenshotFull(s), nullptr);
+    g_->SurfaceFree(s);
+    EXPECT_EQ(g_->SurfaceCreate(-3, 4), -1);
+    EXPECT_EQ(run("return surface_create(0, 5) >= 0"), "real 1\n");
 }
 
 }  // namespace
