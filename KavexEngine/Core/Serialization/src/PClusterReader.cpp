@@ -534,7 +534,6 @@ PResult Loader::readHeaderClassObjects() {
     for (uint32_t i = 0; i < m_lists.size(); ++i) {
         ListState& s = m_lists[i];
         if (!s.cls) break;  // the walk stops at the first list missing at run time
-        if (!s.list) continue;
         PClassDescriptor* c = s.cls;
         if (!(c->getFlags() & PClassDescriptor::FlagHeader)) continue;
         if (countIndex >= m_file.headerClassCounts.size()) return kResultCorruptData;
@@ -542,6 +541,9 @@ PResult Loader::readHeaderClassObjects() {
         if (entry + n > m_file.headerClassChildren.size() / 4) return kResultCorruptData;
         const uint32_t* entries = n ? &m_file.headerClassChildren[4 * entry] : nullptr;
         entry += n;
+        // A list without objects has no header object for its entries, but
+        // its count and entries are still its own.
+        if (!s.list) continue;
         ClassMapping& m = *s.mapping;
         bool larger = m.fileSize() < c->getSize();
         if (larger)
@@ -648,10 +650,6 @@ PResult Loader::applyPointerArrayFixups() {
             const PArrayFixup& f = m_file.pointerArrayFixups[at++];
             PBase* object = s.list->getObject(f.objectIndex);
             if (!object) return kResultNotFound;
-            const uint64_t bytes = uint64_t(kPtr) * f.elementCount;
-            if (!cursor || cursor + bytes > end) return kResultCorruptData;
-            uint8_t* slots = cursor;
-            cursor += bytes;
             uint32_t index = 0;
             MemberMapping* mm = cache.findNestedPointer(f.member, &object, &index, *s.mapping);
             if (!mm) {
@@ -664,6 +662,12 @@ PResult Loader::applyPointerArrayFixups() {
                           mm->owner->name, mm->name);
                 continue;
             }
+            // The slots go to a member the run time has, whether or not it
+            // takes them (a skipped record leaves them to the next array).
+            const uint64_t bytes = uint64_t(kPtr) * f.elementCount;
+            if (!cursor || cursor + bytes > end) return kResultCorruptData;
+            uint8_t* slots = cursor;
+            cursor += bytes;
             PClassDataMemberArray* array = mm->runtime->asArray();
             if (!array || mm->runtime->m_arrayKind != PArrayKindElementStorage) {
                 LogPrintf(1, "Error occurred when setting '%s::%s' to refer to an external buffer\n", mm->owner->name,
