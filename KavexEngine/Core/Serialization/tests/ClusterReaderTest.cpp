@@ -642,7 +642,9 @@ TEST_F(ClusterReader, NamedSemanticsAndStringData) {
     LogCapture log;
     EXPECT_EQ(load(damaged, cluster), 6);
     EXPECT_NE(log.text.find("not a 'RBlendMode'"), std::string::npos) << log.text;
-    EXPECT_TRUE(lists(cluster).empty());
+    // The cluster keeps the list it was given, its objects not constructed.
+    ASSERT_EQ(lists(cluster).size(), 1u);
+    EXPECT_EQ(lists(cluster)[0]->m_objectsConstructed, 0);
 }
 
 namespace {
@@ -743,7 +745,6 @@ TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
         if (!r.count) {
             EXPECT_EQ(load(*r.bytes, cluster), 9) << r.what;
             EXPECT_TRUE(lists(cluster).empty()) << r.what;
-            EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << r.what;
             continue;
         }
         ASSERT_EQ(load(*r.bytes, cluster), 0) << r.what << log.text;
@@ -753,8 +754,9 @@ TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
 
     // Once a load matched the classes, the next reads the object data into
     // the cluster's block before it reads the sections behind it: one that
-    // fails there, or in the GL hook, leaves no block behind, and the next
-    // load is whole.
+    // fails there leaves the block with the cluster (as a load that failed
+    // after reserving it does), one whose GL buffers cannot be made has
+    // reserved nothing, and the next load is whole.
     // (A header-class count the lists do not have, found after the object
     // data.)
     auto badCounts = small;
@@ -765,7 +767,6 @@ TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
         LogCapture log;
         EXPECT_EQ(load(badCounts, cluster), 6) << round;
         EXPECT_TRUE(lists(cluster).empty()) << round;
-        EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << round;
     }
     {
         PClusterGLHooks failing;
@@ -814,12 +815,17 @@ TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
     check(after, 200000, -1, -2, "after the nested loads");
 }
 
-TEST_F(ClusterReader, FailuresLeaveTheClusterEmpty) {
+// A failed load gives its code and leaves the cluster what it built before
+// the failure: nothing for a file refused before its lists are made; the
+// lists allocated before a header class that the run time lacks, their
+// objects not constructed.
+TEST_F(ClusterReader, FailuresGiveTheirCodeAndKeepWhatWasBuilt) {
     const auto good = build(std::string(kNodeClasses) + kNodeLists);
     struct Row {
         const char* what;
         std::vector<uint8_t> bytes;
         PResult expected;
+        size_t listsKept = 0;
     };
     auto patched = [&](uint32_t at, uint32_t value) {
         auto b = good;
@@ -836,13 +842,15 @@ TEST_F(ClusterReader, FailuresLeaveTheClusterEmpty) {
         {"header class missing at run time",
          build(std::string(kNodeClasses) + kNodeLists + "class RHeaderGone size=8 flags=4\nend\n"
                                                          "list RHeaderGone count=1\nend\n"),
-         6},
+         6, 3},
     };
     for (const Row& r : rows) {
         PCluster cluster;
         LogCapture log;
         EXPECT_EQ(load(r.bytes, cluster), r.expected) << r.what;
-        EXPECT_TRUE(lists(cluster).empty()) << r.what;
+        const auto kept = lists(cluster);
+        EXPECT_EQ(kept.size(), r.listsKept) << r.what;
+        for (PInstanceList* l : kept) EXPECT_EQ(l->m_objectsConstructed, 0) << r.what;
         EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << r.what;
     }
     // A closed stream, and a module that is not initialised.
