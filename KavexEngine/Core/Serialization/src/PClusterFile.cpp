@@ -14,8 +14,6 @@ namespace Kavex::PSerialization::PBinary {
 using PInternal::PInstanceListHeader;
 
 namespace {
-// Lists past which a stream that cannot tell its size is refused.
-constexpr uint32_t kMaxListsUnknownSize = 1u << 20;
 
 // Bytes left in the stream; UINT64_MAX when it cannot tell.
 uint64_t bytesLeft(const PStreamReader& s) { return s.bytesRemaining(); }
@@ -477,10 +475,6 @@ PResult checkSectionSizes(const PClusterHeader& h, uint64_t left, PClusterSectio
             *section = p.section;
             return kResultUnspecified;
         }
-    }
-    if (left == UINT64_MAX && (h.m_instanceListCount > kMaxListsUnknownSize || need > 0x7FFFFFFFull)) {
-        *section = PClusterSection::Header;
-        return kResultCorruptData;
     }
     return kResultOk;
 }
