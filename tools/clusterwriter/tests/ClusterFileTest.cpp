@@ -195,6 +195,7 @@ TEST(ClusterFile, CorruptFilesAreRefusedWithTheirCode) {
         {"class ID past the classes", patched(listStart, 99), 6},
         {"list sizes beyond the data", patched(listStart + 8, 4000), 6},
         {"header fixup count differs", patched(32, 4), 6},
+        {"pointer fixups counted but no bytes", patched(28, 0), 6},
         {"header size 81: the namespace would start at byte 81", patched(4, 81), 6},
         {"minimal header class of four words", build(kSample, "option no-header-classes\nclass PClusterHeader size=84\n"
                                                             "  member m_kavexMarker PUInt32 offset=0\n"
