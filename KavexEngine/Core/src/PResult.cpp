@@ -42,6 +42,7 @@ const ResultText kResultTable[24] = {
 };
 
 char s_reportBuffer[2048];
+std::atomic<uint64_t> s_reportCount{0};
 
 std::atomic<PTTYCallback*>& CurrentSink() {
   static std::atomic<PTTYCallback*> current{PTTYCallback::GetDefault()};
@@ -69,6 +70,8 @@ void PError::setErrorLocation(const char* file, int line, const char* function) 
 
 const char* PError::getReportBuffer() { return s_reportBuffer; }
 
+uint64_t PError::getReportCount() { return s_reportCount.load(std::memory_order_relaxed); }
+
 void PError::report(const char* format, ...) {
   size_t start = 0;
   if (s_errorLine != 0) {
@@ -80,6 +83,7 @@ void PError::report(const char* format, ...) {
   va_start(args, format);
   vsnprintf(s_reportBuffer + start, sizeof s_reportBuffer - start, format, args);
   va_end(args);
+  s_reportCount.fetch_add(1, std::memory_order_relaxed);
   PTTYCallback::Printf(PLOG_ERROR, "%s\n", s_reportBuffer);
 }
 

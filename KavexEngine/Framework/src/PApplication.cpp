@@ -22,21 +22,27 @@
 namespace {
 PApplication* g_instance = nullptr;
 
-const char* lastError() { return PError::getReportBuffer(); }
-
-// Why a start-up step failed: the engine's last report, or the failure's own
-// words where the step reported nothing (a thread that could not be made, a
-// driver that gave no text), so the message never quotes an empty reason.
-std::string FailureReason(PResult result) {
-  const char* reported = lastError();
-  if (reported != nullptr && reported[0] != '\0') return reported;
-  if (result == PE_OUT_OF_MEMORY) return "out of memory";
+// Why a step failed: the engine's report when the step made one, else the
+// failure's own code text. The report buffer keeps the last report of any
+// earlier step; quoting it for a step that reported nothing (a thread that
+// could not be made answers 9 and reports nothing) would give another
+// failure's reason. `reportsBefore` is PError::getReportCount() before the step.
+std::string StepFailureReason(uint64_t reportsBefore, PResult result) {
+  const char* reported = PError::getReportBuffer();
+  if (PError::getReportCount() != reportsBefore && reported != nullptr && reported[0] != '\0') return reported;
   return PError::getErrorString(result);
+}
+
+void PrintStepFailure(const char* step, uint64_t reportsBefore, PResult result) {
+  PTTYCallback::Printf(PLOG_ERROR, "App failed during %s with error: \"%s\"\n", step,
+                       StepFailureReason(reportsBefore, result).c_str());
 }
 }  // namespace
 
-void PApplication::reportStartupFailure(int level, const char* what, PResult result, const char* reason) {
-  m_startupFailure = std::string(what) + " with error: \"" + (reason ? reason : FailureReason(result)) + "\"";
+void PApplication::reportStartupFailure(int level, const char* what, PResult result, uint64_t reportsBefore,
+                                        const char* reason) {
+  m_startupFailure =
+      std::string(what) + " with error: \"" + (reason ? reason : StepFailureReason(reportsBefore, result)) + "\"";
   PTTYCallback::Printf(level, "%s\n", m_startupFailure.c_str());
   // The log may be a file the user never sees: the reason reaches standard
   // error too, as the window's own start-up failures do.
@@ -150,22 +156,25 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
   PRenderHost& renderer = RenderHost();
   renderer.setRenderContext(&m_renderContext);
   PResult result;
+  uint64_t reports = PError::getReportCount();
   {
     PRenderInterfaceLock lock;
     result = renderer.initializeRenderInterface(m_displayInfo);
   }
   if (result != PE_NOERROR) {
-    reportStartupFailure(PLOG_INFO, "Error initializing Kavex Render Interface", result);
+    reportStartupFailure(PLOG_INFO, "Error initializing Kavex Render Interface", result, reports);
     return result;
   }
   if ((result = m_world.initializeGroups()) != PE_NOERROR) return result;
+  reports = PError::getReportCount();
   if ((result = renderer.startRenderThread()) != PE_NOERROR) {
-    reportStartupFailure(PLOG_INFO, "Error initializing Kavex Render Thread", result);
+    reportStartupFailure(PLOG_INFO, "Error initializing Kavex Render Thread", result, reports);
     return result;
   }
   InputHost().startDevices();
+  reports = PError::getReportCount();
   if ((result = initApplication(argv, argc)) != PE_NOERROR) {
-    reportStartupFailure(PLOG_INFO, "App failed during initApplication", result);
+    reportStartupFailure(PLOG_INFO, "App failed during initApplication", result, reports);
     return result;
   }
   m_commandMemory = static_cast<unsigned char*>(PMemory::Allocate(kCommandArgumentBytes + kCommandRecordBytes, 16));
@@ -180,8 +189,9 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
   uint32_t workers = PThreadPool::GetWorkerThreadCount();
   if ((result = m_rendererGroup.setWorkerCount(workers == 0 ? 1 : workers, &m_renderContext)) != PE_NOERROR)
     return result;
+  reports = PError::getReportCount();
   if ((result = initScene()) != PE_NOERROR) {
-    reportStartupFailure(PLOG_ERROR, "App failed during initScene", result);
+    reportStartupFailure(PLOG_ERROR, "App failed during initScene", result, reports);
     return result;
   }
   // Start-up does not count as running time.
@@ -224,30 +234,34 @@ PResult PApplication::runApplicationFrame() {
     m_rateSeconds = 0.0f;
   }
 
+  uint64_t reports = PError::getReportCount();
   if ((result = animate()) != PE_NOERROR) {
-    PTTYCallback::Printf(PLOG_ERROR, "App failed during animate with error: \"%s\"\n", lastError());
+    PrintStepFailure("animate", reports, result);
     return result;
   }
   PRenderHost& renderer = RenderHost();
   if (m_resizePending) {
     renderer.submitCommands();
     renderer.waitForRenderThread();
+    reports = PError::getReportCount();
     if ((result = resize()) != PE_NOERROR) {
-      PTTYCallback::Printf(PLOG_ERROR, "App failed during resize with error: \"%s\"\n", lastError());
+      PrintStepFailure("resize", reports, result);
       return result;
     }
     m_resizePending = false;
   }
   const PViewportRect saved = renderer.getViewport();
   for (PApplicationViewport* viewport : m_viewports) {
+    reports = PError::getReportCount();
     if ((result = viewport->render()) != PE_NOERROR) {
-      PTTYCallback::Printf(PLOG_ERROR, "App failed during viewport render with error: \"%s\"\n", lastError());
+      PrintStepFailure("viewport render", reports, result);
       return result;
     }
     renderer.setViewport(saved);
   }
+  reports = PError::getReportCount();
   if ((result = render()) != PE_NOERROR) {
-    PTTYCallback::Printf(PLOG_ERROR, "App failed during render with error: \"%s\"\n", lastError());
+    PrintStepFailure("render", reports, result);
     return result;
   }
   if ((result = renderer.swapBuffers()) != PE_NOERROR) return result;
@@ -293,13 +307,15 @@ PResult PApplication::terminateApplicationFramework() {
     delete viewport;
   }
   m_viewports.clear();
+  uint64_t reports = PError::getReportCount();
   PResult result = exitScene();
   if (result != PE_NOERROR) {
-    PTTYCallback::Printf(PLOG_ERROR, "App failed during exitScene with error: \"%s\"\n", lastError());
+    PrintStepFailure("exitScene", reports, result);
     return result;
   }
+  reports = PError::getReportCount();
   if ((result = exitApplication()) != PE_NOERROR) {
-    PTTYCallback::Printf(PLOG_ERROR, "App failed during exitApplication with error: \"%s\"\n", lastError());
+    PrintStepFailure("exitApplication", reports, result);
     return result;
   }
   m_world.releaseGroups();

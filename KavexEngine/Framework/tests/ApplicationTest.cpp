@@ -29,11 +29,14 @@ class TestApplication : public PApplication {
  public:
   std::vector<std::string> hooks;
   std::string failHook;
+  std::string failReport;  // reported by the failing hook, when not empty
   int quitInRenderOnFrame = -1;
 
   PResult hook(const char* name) {
     hooks.push_back(name);
-    return failHook == name ? PE_INVALID_ARGUMENT : PE_NOERROR;
+    if (failHook != name) return PE_NOERROR;
+    if (!failReport.empty()) PError::report("%s", failReport.c_str());
+    return PE_INVALID_ARGUMENT;
   }
   PResult initApplication(char**, int) override { return hook("initApplication"); }
   PResult initScene() override { return hook("initScene"); }
@@ -154,33 +157,79 @@ TEST(Application, EachStartUpFailureReportsItsMessageAndCode) {
   }
 }
 
-// A step that fails without a report of its own (a thread whose stack
-// cannot be mapped) still says why, in the log and on standard error.
-TEST(Application, AStartUpFailureWithoutAReportSaysWhyOnStandardError) {
+// A failed step quotes the report it made itself; a step that reported
+// nothing (a thread that could not be made answers 9 and reports nothing)
+// quotes its code's text, never an earlier step's report left in the buffer.
+// The line goes to the log and to standard error.
+TEST(Application, AStartUpFailureQuotesOnlyItsOwnReport) {
   const struct {
+    const char* renderFail;
     PResult code;
+    const char* hookFail;
+    const char* hookReport;
     const char* line;
   } rows[] = {
-      {PE_OUT_OF_MEMORY, "Error initializing Kavex Render Thread with error: \"out of memory\""},
-      {PE_RESOURCE_UNAVAILABLE, "Error initializing Kavex Render Thread with error: \""},
+      {"startRenderThread", 9, "", "",
+       "Error initializing Kavex Render Thread with error: \"The function generated an unknown error\""},
+      {"startRenderThread", PE_OUT_OF_MEMORY, "", "",
+       "Error initializing Kavex Render Thread with error: \"Application is out of memory\""},
+      {"initializeRenderInterface", PE_RESOURCE_UNAVAILABLE, "", "",
+       "Error initializing Kavex Render Interface with error: \"Unable to allocate or lock resource\""},
+      {"", 0, "initApplication", "",
+       "App failed during initApplication with error: \"An argument value was invalid\""},
+      {"", 0, "initScene", "no shader 'Sprite.cgfx'",
+       "App failed during initScene with error: \"no shader 'Sprite.cgfx'\""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.line);
     kxtest::RecordingRenderHost renderer;
     kxtest::FakeClock clock;
-    PError::report("%s", "");  // nothing reported before the step
+    PError::report("%s", "an earlier failure");  // left in the buffer before the start
     RecordingSink sink;
     TestApplication app;
-    renderer.failCall = "startRenderThread";
+    renderer.failCall = row.renderFail;
     renderer.failResult = row.code;
+    app.failHook = row.hookFail;
+    app.failReport = row.hookReport;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(app.initializeApplicationFramework(nullptr, 0), row.code);
+    EXPECT_NE(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(app.getStartupFailure().rfind(row.line, 0), 0u) << app.getStartupFailure();
-    EXPECT_EQ(app.getStartupFailure().find("\"\""), std::string::npos) << "an empty reason";
-    EXPECT_EQ(err, app.getStartupFailure() + "\n");
-    EXPECT_EQ(sink.count(app.getStartupFailure()), 1u);
+    EXPECT_EQ(app.getStartupFailure(), row.line);
+    EXPECT_EQ(err, std::string(row.line) + "\n");
+    EXPECT_EQ(sink.count(row.line), 1u);
     app.terminateApplicationFramework();
+  }
+}
+
+// The frame's and the shut-down's hooks follow the same rule.
+TEST(Application, AFailedFrameOrExitHookQuotesOnlyItsOwnReport) {
+  const struct {
+    const char* hook;
+    const char* report;
+    const char* line;
+  } rows[] = {
+      {"animate", "", "App failed during animate with error: \"An argument value was invalid\""},
+      {"render", "lost the device", "App failed during render with error: \"lost the device\""},
+      {"exitScene", "", "App failed during exitScene with error: \"An argument value was invalid\""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    kxtest::RecordingRenderHost renderer;
+    kxtest::FakeClock clock;
+    TestApplication app;
+    ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+    PError::report("%s", "an earlier failure");
+    RecordingSink sink;
+    app.failHook = row.hook;
+    app.failReport = row.report;
+    if (std::string(row.hook) == "exitScene") {
+      EXPECT_EQ(app.terminateApplicationFramework(), PE_INVALID_ARGUMENT);
+    } else {
+      EXPECT_EQ(app.runFrameEntry(), PE_INVALID_ARGUMENT);
+      app.failHook.clear();
+      app.terminateApplicationFramework();
+    }
+    EXPECT_EQ(sink.count(std::string(row.line) + "\n"), 1u);
   }
 }
 

@@ -55,13 +55,14 @@ class RoundTrip : public ::testing::Test {
     EXPECT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
     PLogCapture log;
     PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-    loadClusterFromStream(stream, cluster);
+    m_result = loadClusterFromStream(stream, cluster);
     m_log = log.text;
     std::vector<PInstanceList*> lists;
     for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) lists.push_back(l);
     return lists;
   }
   std::string m_log;
+  PResult m_result = 0;
 };
 
 std::string Hex(const void* data, size_t size) {
@@ -256,7 +257,7 @@ TEST_F(RoundTrip, DamagedReceiverFixupsAreRefused) {
     const char* what;
     std::string fixups;
     uint32_t slots;
-    bool loads;            // false: the whole cluster is refused
+    bool loads;            // false: the load fails (what it built stays, not constructed)
     const char* message;   // the loader's complaint
   };
   const std::vector<Case> cases = {
@@ -274,7 +275,8 @@ TEST_F(RoundTrip, DamagedReceiverFixupsAreRefused) {
     std::vector<PInstanceList*> lists = load(ReceiverListDescription(count, c.slots, c.fixups), cluster);
     EXPECT_NE(m_log.find(c.message), std::string::npos) << m_log;
     if (!c.loads) {
-      EXPECT_TRUE(lists.empty()) << m_log;
+      EXPECT_NE(m_result, 0) << m_log;
+      for (PInstanceList* l : lists) EXPECT_EQ(l->m_objectsConstructed, 0) << m_log;
       continue;
     }
     ASSERT_EQ(lists.size(), 3u) << m_log;

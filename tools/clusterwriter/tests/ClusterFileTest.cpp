@@ -147,12 +147,21 @@ option physics 9
     std::string longHeader = shortHeader;
     longHeader.replace(longHeader.find("size=80"), 7, "size=92");
     longHeader.replace(longHeader.find("PUInt16 offset=68"), 17, "PUInt32 offset=88");
-    for (const std::string& variant : {shortHeader, longHeader}) {
+    // Any size is a header size: one of 70,002 bytes (not whole words) puts
+    // the namespace right behind its last byte.
+    std::string oddHeader = shortHeader;
+    oddHeader.replace(oddHeader.find("size=80"), 7, "size=70002");
+    oddHeader.replace(oddHeader.find("PUInt16 offset=68"), 17, "PUInt32 offset=69996");
+    const struct {
+        const std::string& text;
+        uint32_t size;
+    } variants[] = {{shortHeader, 80}, {longHeader, 92}, {oddHeader, 70002}};
+    for (const auto& [variant, size] : variants) {
         for (const char* order : {"", "option big-endian\n"}) {
             auto bytes = build(kSample, variant + order);
             PClusterFileSections f;
-            ASSERT_EQ(readAll(bytes, f), 0) << variant.substr(0, 40) << order;
-            EXPECT_EQ(f.headerSize, variant == shortHeader ? 80u : 92u);
+            ASSERT_EQ(readAll(bytes, f), 0) << size << order;
+            EXPECT_EQ(f.headerSize, size);
             EXPECT_EQ(f.header.m_physicsEngineID, 9u);
             EXPECT_EQ(f.header.m_indexBufferSize, 4u);
             EXPECT_EQ(f.header.m_maxTextureBufferSize, 0u);  // not in the file: default
@@ -186,7 +195,8 @@ TEST(ClusterFile, CorruptFilesAreRefusedWithTheirCode) {
         {"class ID past the classes", patched(listStart, 99), 6},
         {"list sizes beyond the data", patched(listStart + 8, 4000), 6},
         {"header fixup count differs", patched(32, 4), 6},
-        {"header size not in words", patched(4, 81), 6},
+        {"pointer fixups counted but no bytes", patched(28, 0), 6},
+        {"header size 81: the namespace would start at byte 81", patched(4, 81), 6},
         {"minimal header class of four words", build(kSample, "option no-header-classes\nclass PClusterHeader size=84\n"
                                                             "  member m_kavexMarker PUInt32 offset=0\n"
                                                             "  member m_size PUInt32 offset=4\n"

@@ -33,7 +33,7 @@ double percent(uint32_t packed, uint32_t count, uint32_t recordBytes) {
 
 namespace {
 PResult analyzeBody(PStreamReader& stream, const PClusterHeader& h, const PackedNamespace& ns, bool swapped,
-                    const PClusterRuntimeInfo* runtime, PClusterSection& at);
+                    const PClusterRuntimeInfo* runtime, PClusterSection& at, bool checkGLData);
 
 struct HeaderRead {
     PClusterHeader header;
@@ -77,7 +77,7 @@ PResult analyzeClusterFile(PStreamReader& stream, const PClusterRuntimeInfo* run
     if (PResult r = hr.read(stream, at)) return r;
     if (PResult r = convertClusterHeaderByName(hr.headerSize, hr.header, hr.longHeader, hr.ns.view(), hr.swapped))
         return r;
-    return analyzeBody(stream, hr.header, hr.ns.view(), hr.swapped, runtime, at);
+    return analyzeBody(stream, hr.header, hr.ns.view(), hr.swapped, runtime, at, true);
 }
 
 PResult analyzeCluster(PStreamReader& stream, PClusterSection* section) {
@@ -97,19 +97,19 @@ PResult analyzeCluster(PStreamReader& stream, PClusterSection* section) {
     at = PClusterSection::Namespace;
     if (PResult r = mapping.createDynamicClasses(temporary.getNamespace(), true, true)) return r;
     MappingRuntimeInfo info(mapping);
-    return analyzeBody(stream, hr.header, hr.ns.view(), hr.swapped, &info, at);
+    return analyzeBody(stream, hr.header, hr.ns.view(), hr.swapped, &info, at, false);
 }
 
 namespace {
 PResult analyzeBody(PStreamReader& stream, const PClusterHeader& h, const PackedNamespace& ns, bool swapped,
-                    const PClusterRuntimeInfo* runtime, PClusterSection& at) {
+                    const PClusterRuntimeInfo* runtime, PClusterSection& at, bool checkGLData) {
 
     LogPrintf(2, "Analyzing cluster '%s'\n", stream.getPath() ? stream.getPath() : "");
     const uint32_t listCount = h.m_instanceListCount;
-    // Every count and size is bounded by the bytes the stream holds (read
-    // blind, by the limits of the cluster reader) before anything is sized
-    // from it.
-    if (PResult r = checkSectionSizes(h, stream.bytesRemaining(), &at)) return r;
+    // Nothing is sized from a count before its bytes have arrived: the list
+    // headers grow as they are read, the sections are passed over in steps,
+    // and the fixup counts are bounded by the object data passed over. A
+    // file cut short ends the report where its bytes run out.
     at = PClusterSection::InstanceLists;
     std::vector<PInstanceListHeader> lists;
     if (PResult r = readGrowing(stream, lists, listCount)) return r;
@@ -262,7 +262,7 @@ PResult analyzeBody(PStreamReader& stream, const PClusterHeader& h, const Packed
         LogPrintf(2, "\tUnknown number of bytes of platform data\n");
     else
         LogPrintf(2, "%7d bytes of platform data\n", int(platformBytes));
-    return checkPlatformData(stream, h);
+    return checkGLData ? checkPlatformData(stream, h) : kResultOk;
 }
 }  // namespace
 

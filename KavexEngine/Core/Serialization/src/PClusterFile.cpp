@@ -14,11 +14,6 @@ namespace Kavex::PSerialization::PBinary {
 using PInternal::PInstanceListHeader;
 
 namespace {
-// Sizes past which a header or namespace is refused before anything is
-// allocated for it.
-constexpr uint32_t kMaxLongHeader = 1u << 16;
-constexpr uint32_t kMaxPackedNamespace = 1u << 26;
-constexpr uint32_t kMaxListsUnknownSize = 1u << 20;
 
 // Bytes left in the stream; UINT64_MAX when it cannot tell.
 uint64_t bytesLeft(const PStreamReader& s) { return s.bytesRemaining(); }
@@ -73,11 +68,8 @@ PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamesp
     }
     if (checkPlatform && header.m_platformID != GetPlatformID()) return kResultCorruptData;
     const uint32_t nsSize = header.m_packedNamespaceSize;
-    if (nsSize == 0 || nsSize > kMaxPackedNamespace) return kResultCorruptData;
+    if (nsSize == 0) return kResultCorruptData;
     const uint32_t size = header.m_size;
-    // The fixed fields (marker, size, namespace size, platform) must lie in
-    // the header, and it is made of 32-bit words.
-    if (size < 16 || (size & 3) || size > kMaxLongHeader) return kResultCorruptData;
     *headerSize = size;
     *section = PClusterSection::Namespace;
     uint32_t already = 0;
@@ -93,10 +85,14 @@ PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamesp
     }
     if (uint64_t(nsSize - already) > bytesLeft(stream)) return kResultUnspecified;
     if (size > kClusterHeaderSize) {
+        // Its bytes first (they grow as they arrive from a stream that cannot
+        // tell its size), then the 84 read before them.
+        *section = PClusterSection::Header;
+        std::vector<uint8_t> tail;
+        if (PResult r = readGrowing(stream, tail, size - kClusterHeaderSize)) return r;
         longHeader.assign(size, 0);
         std::memcpy(longHeader.data(), &header, kClusterHeaderSize);
-        *section = PClusterSection::Header;
-        if (PResult r = stream.readExact(longHeader.data() + kClusterHeaderSize, size - kClusterHeaderSize)) return r;
+        std::memcpy(longHeader.data() + kClusterHeaderSize, tail.data(), tail.size());
         *section = PClusterSection::Namespace;
     }
     if (bytesLeft(stream) != UINT64_MAX) {
@@ -479,10 +475,6 @@ PResult checkSectionSizes(const PClusterHeader& h, uint64_t left, PClusterSectio
             *section = p.section;
             return kResultUnspecified;
         }
-    }
-    if (left == UINT64_MAX && (h.m_instanceListCount > kMaxListsUnknownSize || need > 0x7FFFFFFFull)) {
-        *section = PClusterSection::Header;
-        return kResultCorruptData;
     }
     return kResultOk;
 }

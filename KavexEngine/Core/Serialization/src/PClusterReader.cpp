@@ -273,7 +273,6 @@ public:
           m_place(place) {}
 
     PResult readInstanceLists();
-    void discard();
 
 private:
     PResult allocateLists();
@@ -315,15 +314,6 @@ private:
     uint8_t* m_pointerArea = nullptr;
     uint8_t* m_pointerAreaEnd = nullptr;
 };
-
-void Loader::discard() {
-    for (ListState& s : m_lists) {
-        if (!s.list) continue;
-        s.list->m_objectsConstructed = 0;
-        m_cluster.deleteInstanceList(s.list);
-        s.list = nullptr;
-    }
-}
 
 void Loader::convertList(ClassMapping& m, const uint8_t* fileObjects, uint8_t* destination, uint32_t count) {
     PClassDescriptor* c = m.runtime;
@@ -534,7 +524,6 @@ PResult Loader::readHeaderClassObjects() {
     for (uint32_t i = 0; i < m_lists.size(); ++i) {
         ListState& s = m_lists[i];
         if (!s.cls) break;  // the walk stops at the first list missing at run time
-        if (!s.list) continue;
         PClassDescriptor* c = s.cls;
         if (!(c->getFlags() & PClassDescriptor::FlagHeader)) continue;
         if (countIndex >= m_file.headerClassCounts.size()) return kResultCorruptData;
@@ -542,6 +531,9 @@ PResult Loader::readHeaderClassObjects() {
         if (entry + n > m_file.headerClassChildren.size() / 4) return kResultCorruptData;
         const uint32_t* entries = n ? &m_file.headerClassChildren[4 * entry] : nullptr;
         entry += n;
+        // A list without objects has no header object for its entries, but
+        // its count and entries are still its own.
+        if (!s.list) continue;
         ClassMapping& m = *s.mapping;
         bool larger = m.fileSize() < c->getSize();
         if (larger)
@@ -648,10 +640,6 @@ PResult Loader::applyPointerArrayFixups() {
             const PArrayFixup& f = m_file.pointerArrayFixups[at++];
             PBase* object = s.list->getObject(f.objectIndex);
             if (!object) return kResultNotFound;
-            const uint64_t bytes = uint64_t(kPtr) * f.elementCount;
-            if (!cursor || cursor + bytes > end) return kResultCorruptData;
-            uint8_t* slots = cursor;
-            cursor += bytes;
             uint32_t index = 0;
             MemberMapping* mm = cache.findNestedPointer(f.member, &object, &index, *s.mapping);
             if (!mm) {
@@ -664,6 +652,12 @@ PResult Loader::applyPointerArrayFixups() {
                           mm->owner->name, mm->name);
                 continue;
             }
+            // The slots go to a member the run time has, whether or not it
+            // takes them (a skipped record leaves them to the next array).
+            const uint64_t bytes = uint64_t(kPtr) * f.elementCount;
+            if (!cursor || cursor + bytes > end) return kResultCorruptData;
+            uint8_t* slots = cursor;
+            cursor += bytes;
             PClassDataMemberArray* array = mm->runtime->asArray();
             if (!array || mm->runtime->m_arrayKind != PArrayKindElementStorage) {
                 LogPrintf(1, "Error occurred when setting '%s::%s' to refer to an external buffer\n", mm->owner->name,
@@ -1108,10 +1102,22 @@ uint8_t* PlaceObjectData(const PClusterFileSections& file, void* context) {
     return cluster.getReservedBlocks()->m_data;
 }
 
+// A load that fails leaves the cluster with what it built so far (its lists,
+// their objects not marked constructed, and its block); the caller decides
+// what becomes of it. The block reserved early for the object data is the
+// one exception before the lists are read: a load that ends before them
+// (the mapping, its dynamic classes, the GL buffers) has reserved nothing.
 PResult loadSections(PStreamReader& stream, PCluster& cluster, LoadScratch& scratch, ObjectDataPlace& place) {
-    const bool wasEmpty = cluster.getInstanceLists().isEmpty() && !cluster.getReservedBlocks();
     PClusterFileSections& file = scratch.file;
     if (PResult r = readClusterFile(stream, file, true, &PlaceObjectData, &place)) return r;
+    struct EarlyBlock {
+        PCluster& cluster;
+        ObjectDataPlace& place;
+        bool keep = false;
+        ~EarlyBlock() {
+            if (!keep && place.size) cluster.clear();  // the cluster was empty before the block
+        }
+    } earlyBlock{cluster, place};
     PNamespaceMapping mapping(file.packedNamespace.view(), PNamespace::GetGlobalNamespace(), true, true, nullptr,
                               file.namespaceMemo.get(), &scratch.mapping);
     // The mapping's vectors go back to the scratch however the load ends.
@@ -1136,13 +1142,10 @@ PResult loadSections(PStreamReader& stream, PCluster& cluster, LoadScratch& scra
     PResult result = g_hooks.createClusterGLBuffers ? g_hooks.createClusterGLBuffers(state, cluster, file.header)
                                                     : kResultOk;
     if (result == kResultOk) {
+        earlyBlock.keep = true;
         Loader loader(cluster, file, mapping, scratch.lists, place);
         result = loader.readInstanceLists();
         if (result == kResultOk && g_hooks.loadClusterGLData) result = g_hooks.loadClusterGLData(state, stream, cluster);
-        if (result != kResultOk) {
-            loader.discard();
-            if (wasEmpty) cluster.clear();
-        }
     }
     if (g_hooks.unmapClusterGLBuffers) g_hooks.unmapClusterGLBuffers(state);
     return result;
@@ -1156,11 +1159,7 @@ PResult loadClusterFromStream(PStreamReader& stream, PCluster& cluster) {
     ScratchLease lease;
     ObjectDataPlace place;
     place.cluster = &cluster;
-    const PResult result = loadSections(stream, cluster, lease.get(), place);
-    // A block reserved for the object data leaves with a load that failed
-    // (the cluster was empty before it).
-    if (result != kResultOk && place.size) cluster.clear();
-    return result;
+    return loadSections(stream, cluster, lease.get(), place);
 }
 
 PResult loadClusterFromFile(PCluster* cluster, const char* path) {

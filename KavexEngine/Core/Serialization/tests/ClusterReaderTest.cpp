@@ -319,6 +319,36 @@ TEST_F(ClusterReader, ConvertingModeRestoresPointersAndArrays) {
     }
 }
 
+// A pointer-array fixup of a member the run time no longer has is skipped
+// without taking slots: the next array's storage starts at the list's first
+// slot (right after its array data).
+TEST_F(ClusterReader, SkippedPointerArrayFixupTakesNoSlots) {
+    std::string classes = kNodeClasses;
+    const std::string node = "class RNode size=40\n";
+    classes.replace(classes.find(node), node.size(), "class RNode size=48\n  member m_oldRefs PArray<RPlain*> offset=40\n");
+    std::string fixups = kNodeLists;
+    const std::string counted = "list RNode count=3 pointers-in-arrays=2";
+    fixups.replace(fixups.find(counted), counted.size(), "list RNode count=3 pointers-in-arrays=3");
+    fixups += "pointer-array 1 1 m_oldRefs count=1\n";
+    PCluster cluster;
+    LogCapture log;
+    ASSERT_EQ(load(build(classes + fixups), cluster), 0) << log.text;
+    EXPECT_NE(log.text.find("Pointer array fixup refers to array 'RNode::m_oldRefs' not in current runtime"),
+              std::string::npos)
+        << log.text;
+    auto ls = lists(cluster);
+    ASSERT_GE(ls.size(), 2u);
+    auto* plain = reinterpret_cast<RPlain*>(ls[0]->getStorage());
+    auto* nodes = reinterpret_cast<RNode*>(ls[1]->getStorage());
+    // The list's array data holds three floats; its slots follow them.
+    const auto data = reinterpret_cast<uintptr_t>(nodes[0].m_weights.m_els);
+    const uintptr_t firstSlot = (data + 3 * sizeof(float) + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
+    ASSERT_EQ(nodes[1].m_refs.getCount(), 2u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(nodes[1].m_refs.m_els), firstSlot);
+    EXPECT_EQ(nodes[1].m_refs.m_els[0], &plain[1]);
+    EXPECT_EQ(nodes[1].m_refs.m_els[1], &plain[0]);
+}
+
 TEST_F(ClusterReader, OldLayoutsConvertMemberByMember) {
     // RPlain as an older writer laid it out: m_b first, m_a a PInt16, a
     // member since removed; both orders give the same objects.
@@ -534,6 +564,32 @@ TEST_F(ClusterReader, HeaderClassChildrenInBothOrdersAndLayouts) {
     }
 }
 
+// Every header-class list owns the next count of the file's table, also a
+// list without objects: the header object after it takes its own children.
+TEST_F(ClusterReader, EmptyHeaderClassListKeepsItsChildCount) {
+    const std::string text =
+        "class RPlain size=8\n member m_b float offset=0\n member m_a PInt32 offset=4\nend\n"
+        "class RHeader size=8 flags=4\n member m_kind PUInt32 offset=0\n"
+        " member m_childCount PUInt32 offset=4\nend\n"
+        "list RHeader count=0\nend\n"
+        "list RHeader count=1\n object 0 m_kind=3 m_childCount=2\n"
+        " bytes 8 0000c03f 05000000 00002040 06000000\n"
+        " child RPlain offset=8 count=2\nend\n";
+    PCluster cluster;
+    LogCapture log;
+    ASSERT_EQ(load(build(text), cluster), 0) << log.text;
+    auto ls = lists(cluster);
+    ASSERT_EQ(ls.size(), 1u);
+    auto* h = static_cast<RHeader*>(ls[0]->getObject(0));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->m_childCount, 2u);
+    // The children were converted from the file's older layout.
+    EXPECT_EQ(h->children()[0].m_a, 5);
+    EXPECT_EQ(h->children()[0].m_b, 1.5f);
+    EXPECT_EQ(h->children()[1].m_a, 6);
+    EXPECT_EQ(h->children()[1].m_b, 2.5f);
+}
+
 // The default object of a header class is a constructed one: no children
 // to walk when it is destroyed, nor when a list object is made from it.
 TEST_F(ClusterReader, HeaderClassDefaultObjectHasNoChildren) {
@@ -586,7 +642,9 @@ TEST_F(ClusterReader, NamedSemanticsAndStringData) {
     LogCapture log;
     EXPECT_EQ(load(damaged, cluster), 6);
     EXPECT_NE(log.text.find("not a 'RBlendMode'"), std::string::npos) << log.text;
-    EXPECT_TRUE(lists(cluster).empty());
+    // The cluster keeps the list it was given, its objects not constructed.
+    ASSERT_EQ(lists(cluster).size(), 1u);
+    EXPECT_EQ(lists(cluster)[0]->m_objectsConstructed, 0);
 }
 
 namespace {
@@ -687,7 +745,6 @@ TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
         if (!r.count) {
             EXPECT_EQ(load(*r.bytes, cluster), 9) << r.what;
             EXPECT_TRUE(lists(cluster).empty()) << r.what;
-            EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << r.what;
             continue;
         }
         ASSERT_EQ(load(*r.bytes, cluster), 0) << r.what << log.text;
@@ -697,8 +754,9 @@ TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
 
     // Once a load matched the classes, the next reads the object data into
     // the cluster's block before it reads the sections behind it: one that
-    // fails there, or in the GL hook, leaves no block behind, and the next
-    // load is whole.
+    // fails there leaves the block with the cluster (as a load that failed
+    // after reserving it does), one whose GL buffers cannot be made has
+    // reserved nothing, and the next load is whole.
     // (A header-class count the lists do not have, found after the object
     // data.)
     auto badCounts = small;
@@ -709,7 +767,6 @@ TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
         LogCapture log;
         EXPECT_EQ(load(badCounts, cluster), 6) << round;
         EXPECT_TRUE(lists(cluster).empty()) << round;
-        EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << round;
     }
     {
         PClusterGLHooks failing;
@@ -758,12 +815,17 @@ TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
     check(after, 200000, -1, -2, "after the nested loads");
 }
 
-TEST_F(ClusterReader, FailuresLeaveTheClusterEmpty) {
+// A failed load gives its code and leaves the cluster what it built before
+// the failure: nothing for a file refused before its lists are made; the
+// lists allocated before a header class that the run time lacks, their
+// objects not constructed.
+TEST_F(ClusterReader, FailuresGiveTheirCodeAndKeepWhatWasBuilt) {
     const auto good = build(std::string(kNodeClasses) + kNodeLists);
     struct Row {
         const char* what;
         std::vector<uint8_t> bytes;
         PResult expected;
+        size_t listsKept = 0;
     };
     auto patched = [&](uint32_t at, uint32_t value) {
         auto b = good;
@@ -780,13 +842,15 @@ TEST_F(ClusterReader, FailuresLeaveTheClusterEmpty) {
         {"header class missing at run time",
          build(std::string(kNodeClasses) + kNodeLists + "class RHeaderGone size=8 flags=4\nend\n"
                                                          "list RHeaderGone count=1\nend\n"),
-         6},
+         6, 3},
     };
     for (const Row& r : rows) {
         PCluster cluster;
         LogCapture log;
         EXPECT_EQ(load(r.bytes, cluster), r.expected) << r.what;
-        EXPECT_TRUE(lists(cluster).empty()) << r.what;
+        const auto kept = lists(cluster);
+        EXPECT_EQ(kept.size(), r.listsKept) << r.what;
+        for (PInstanceList* l : kept) EXPECT_EQ(l->m_objectsConstructed, 0) << r.what;
         EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << r.what;
     }
     // A closed stream, and a module that is not initialised.
@@ -827,6 +891,35 @@ TEST_F(ClusterReader, AnalysisReportUsesTheRunTime) {
     PStreamReaderMemory again(bytes.data(), uint32_t(bytes.size()));
     EXPECT_EQ(analyzeCluster(again), 21);
     PUtilitySerialization::GetModule().initialize();
+}
+
+// The report ends where the file's bytes do: a file cut short in its object
+// data has its sizes and lists reported before the short read (9); the
+// platform data is only counted, so one shorter than its header declares
+// still gives a whole report (0).
+TEST_F(ClusterReader, AnalysisReportEndsWhereTheBytesDo) {
+    const auto whole = build(std::string(kNodeClasses) + kNodeLists);
+    {
+        uint32_t nsSize = 0;
+        std::memcpy(&nsSize, whole.data() + 8, 4);
+        // 8 bytes into the object data, after the header, namespace and the
+        // three list headers.
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + 84 + nsSize + 36 * 3 + 8);
+        LogCapture log;
+        PStreamReaderMemory s(cut.data(), uint32_t(cut.size()));
+        EXPECT_EQ(analyzeCluster(s), 9);
+        EXPECT_NE(log.text.find("Offline data:\n"), std::string::npos) << log.text;
+        EXPECT_NE(log.text.find("   1: 3 RNodes ("), std::string::npos) << log.text;
+        EXPECT_NE(log.text.find(" total runtime additional\n"), std::string::npos) << log.text;
+        EXPECT_EQ(log.text.find("Pointer fixups by type:\n"), std::string::npos) << log.text;
+    }
+    {
+        auto gl = build(std::string(kNodeClasses) + kNodeLists + "gl index=00010002 max-texture=64\n");
+        LogCapture log;
+        PStreamReaderMemory s(gl.data(), uint32_t(gl.size()));
+        EXPECT_EQ(analyzeCluster(s), 0);
+        EXPECT_NE(log.text.find("      4 bytes of platform data\n"), std::string::npos) << log.text;
+    }
 }
 
 // Class RDynTop (unknown here) derives from RDynMid (unknown too), which

@@ -56,6 +56,10 @@ class PError {
   static void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
   // The last formatted report (the application prints it in its messages).
   static const char* getReportBuffer();
+  // How many reports were made so far: a caller that notes it before a step
+  // knows afterwards whether the buffer holds that step's report or an
+  // older one.
+  static uint64_t getReportCount();
   // Error location, set just before reporting; line 0 = no location.
   static void setErrorLocation(const char* file, int line, const char* function);
   static const char* s_errorFile;

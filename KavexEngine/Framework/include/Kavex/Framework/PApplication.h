@@ -211,7 +211,9 @@ class PApplication : public PBase {
   // Logs a failed start-up step as "WHAT with error: \"REASON\"", keeps it
   // and writes it to standard error; REASON null: the engine's last report or
   // the code's own words.
-  void reportStartupFailure(int level, const char* what, PResult result, const char* reason = nullptr);
+  // `reportsBefore`: PError::getReportCount() before the failed step.
+  void reportStartupFailure(int level, const char* what, PResult result, uint64_t reportsBefore,
+                            const char* reason = nullptr);
   std::string m_startupFailure;
   // Frame-rate measurement: frames and seconds since the last report.
   int32_t m_rateFrames = 0;

@@ -20,17 +20,19 @@ public:
 
 // Reads the file from the stream without keeping anything and logs the
 // report. Without run-time information every class counts as known with its
-// file size. Counts and sizes are bounded by the bytes the stream holds, and
-// the GL data is checked as a load reads it. 6 for a corrupt file, 9 for one
-// cut short, read errors as they come; `section` (optional) tells where
-// reading stopped.
+// file size. Nothing is sized from a count before its bytes have arrived; a
+// file cut short ends the report where its bytes run out. After the report
+// the GL data is checked as a load reads it (the inspector's check). 6 for a
+// corrupt file, 9 for one cut short, read errors as they come; `section`
+// (optional) tells where reading stopped.
 PResult analyzeClusterFile(PStreamReader& stream, const PClusterRuntimeInfo* runtime,
                            PClusterSection* section = nullptr);
 
 // The engine's report: 21 before the serialization module initialised; the
 // file's namespace is matched onto the running program (its layout report
 // logged, dynamic classes made in a temporary cluster), and run-time class
-// sizes and overallocations are reported.
+// sizes and overallocations are reported. The platform data is only counted:
+// the report gives 0 once its last line is written.
 PResult analyzeCluster(PStreamReader& stream, PClusterSection* section = nullptr);
 
 }  // namespace Kavex::PSerialization::PBinary

@@ -187,8 +187,8 @@ PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool 
 
 // Section sizes of the header that must lie in the stream after the
 // packed namespace: 9 when the stream holds fewer bytes (`section` names the
-// first section that does not fit), 6 when the size is unknown and they are
-// past the limits of a cluster read blind.
+// first section that does not fit); a stream that cannot tell its size is
+// read blind (blocks grow as their bytes arrive).
 PResult checkSectionSizes(const PClusterHeader& header, uint64_t bytesLeft, PClusterSection* section);
 
 // The GL data after the fixups (the stream stands at its start), checked as
