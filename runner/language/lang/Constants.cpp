@@ -7,7 +7,6 @@
 #include <kxplat/Dialogs.h>
 
 #include "core/Options.h"
-#include "core/RunnerLog.h"
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/NameIndex.h"
@@ -109,7 +108,6 @@ bool CODE_CONSTANT_ADD(const std::string& rawName, const std::string& valueText)
     RVALUE value;
     if (!COMPUTECONSTVALUE(valueText, value)) {
         const std::string message = "Value for constant " + name + "  is not valid.";
-        LOG_WARNING(message, "Code_Constant_Add");
         kxplat::ShowMessageDialog("Error", message, kxplat::DialogKind::Error, {});
         return false;
     }

@@ -315,13 +315,16 @@ int32_t Parser::assignment(int32_t i, RTOKEN& node) {
     return expression(i + 1, addChild(node));
 }
 
-// Binary operators by level, 1 (loosest) to 6, each left-associative.
+// Binary operators by level, 1 (loosest) to 6, each left-associative. A
+// binary node stands at the first token of its left operand: the opening
+// parenthesis of `(a) + b`, the `a` of `a.b + c`.
 int32_t Parser::level(int n, int32_t i, RTOKEN& node) {
+    const int32_t first = pos(i);
     i = n >= 6 ? variable2(i, node) : level(n + 1, i, node);
     if (failed()) return i;
     while (isLevelOperator(n, kind(i))) {
         RTOKEN left = std::move(node);
-        start(node, NODE_BINARY, left.position);
+        start(node, NODE_BINARY, first);
         node.id = kind(i);
         node.children.push_back(std::move(left));
         RTOKEN& right = addChild(node);

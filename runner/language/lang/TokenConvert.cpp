@@ -2,7 +2,6 @@
 
 #include "lang/Compile.h"
 #include "lang/Constants.h"
-#include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "lang/Tokens.h"
 
@@ -41,7 +40,7 @@ RTOKEN2 CREATEFUNCTIONTOKEN(CompileState& state, const RTOKEN1& raw, const std::
         t.kind = TK_FUNCTION;
         t.id = id;
     } else {
-        state.report(raw.position, "Unknown function or script: " + CODE_QUOTE(text, kCodeNameQuoteBytes) + " :: CreateFunctionToken");
+        state.report(raw.position, "Unknown function or script: " + text + " :: CreateFunctionToken");
         t.kind = -1;
     }
     return t;

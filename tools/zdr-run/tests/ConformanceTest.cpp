@@ -260,6 +260,13 @@ std::vector<Case> cases() {
         progErr("position past the end", "a = (", 1, "a = (", 5, "Unexpected symbol in expression."),
         progErr("column counts from the line", "a = 1\n  b = )", 2, "  b = )", 7, "Unexpected symbol in expression."),
         exprErr("expression text follows directly", "1 +\n'a'", 1, "Wrong type of arguments to +."),
+        // A binary operation stands at the first token of its left operand.
+        progErr("operation at its left operand's parenthesis", "s = 'a'; while (s) + 'b' a = 1", 1,
+                "s = 'a'; while (s) + 'b' a = 1", 16, "Boolean expression expected"),
+        progErr("operation at the start of its left chain", "s = 'a'; t = 100001; while t.s + 'b' a = 1", 1,
+                "s = 'a'; t = 100001; while t.s + 'b' a = 1", 28, "Boolean expression expected"),
+        progErr("folded operation at its left operand's parenthesis", "x = 1 / ((2) - 2)", 1, "x = 1 / ((2) - 2)", 10,
+                "Division by 0."),
         // Built-in variables in the running room: one instance 100001 of the
         // empty object 0, fresh for every run.
         expr("the instance", "id", "real 100001"),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LangTestSupport.h"
+#include "core/RunnerLog.h"
 #include "core/ZdrHost.h"
 #include "lang/Dump.h"
 #include "lang/Lexer.h"
@@ -254,9 +255,9 @@ TEST_F(TreeTest, BuiltinFunctions) {
     EXPECT_EQ(run(std::string(64, 'n') + "()"), "real 0");
     EXPECT_EQ(message(run(std::string(64, 'n') + "tail()")),
               "Unknown function or script: " + std::string(64, 'n') + "tail :: CreateFunctionToken");
-    // A huge name is quoted by its start and a mark.
-    EXPECT_EQ(message(run(std::string(5000, 'z') + "()")),
-              "Unknown function or script: " + std::string(128, 'z') + "... :: CreateFunctionToken");
+    // A long name is named whole.
+    EXPECT_EQ(message(run(std::string(300, 'z') + "()")),
+              "Unknown function or script: " + std::string(300, 'z') + " :: CreateFunctionToken");
     EXPECT_EQ(message(run("two(1, 2, 3)")), "Wrong number of arguments to function or script.");
     EXPECT_EQ(message(run("count(1 2)")), "Symbol , or ) expected.");
     EXPECT_EQ(message(run("count(1,")), "Symbol ) expected.");
@@ -409,14 +410,21 @@ TEST_F(TreeTest, ResourceNamesAndGameConstants) {
     ::setenv("KX_DIALOG_MODE", "headless", 1);
     std::vector<std::string> shown;
     kxplat::SetDialogLogSink([&](const std::string& line) { shown.push_back(line); });
+    RunnerLog::Instance().OpenInMemory();
     EXPECT_TRUE(CODE_CONSTANT_PREPARE({{"  c_red\t", "1"},
                                        {"9lives", "2"},
                                        {"broken", "1 +"},
                                        {"made", "count(2) + c_red"},
                                        {"text", "'ab' + 'c'"}}));
+    RunnerLog::Instance().Close();
     kxplat::SetDialogLogSink(nullptr);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("Value for constant broken  is not valid."), std::string::npos) << shown[0];
+    // The invalid value is shown, not logged; the log holds only the
+    // compile error that the value's code recorded.
+    const std::string logged = RunnerLog::Instance().Text();
+    EXPECT_EQ(logged.find("Value for constant"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Unexpected symbol in expression. IN : Code_Report_Error"), std::string::npos) << logged;
     EXPECT_EQ(g_calls, 1);  // ran once, at definition
     EXPECT_EQ(run("return c_red"), "real 1");
     EXPECT_EQ(run("return made"), "real 202");
