@@ -19,6 +19,8 @@
 #include "Kavex/Rendering/PRenderTarget.h"
 #include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PShader.h"
+#include "Kavex/Rendering/PShaderPassStateGL.h"
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
 #include "Kavex/Rendering/PTexture.h"
@@ -36,7 +38,9 @@ PUtilityRendering& PUtilityRendering::Instance() {
 }
 
 PResult PUtilityRendering::initialize() {
-  BindTextureClassDescriptors();
+  // The platform-independent classes; the GL back-end classes are
+  // PRendering::Initialize's.
+  BindTextureBaseClassDescriptors();
   PShaderParameterCaptureBufferLocation::BindClassDescriptor();
   PShaderParameterCaptureBufferLocationSize::BindClassDescriptor();
   PShaderParameterCaptureBufferLocationType::BindClassDescriptor();
@@ -65,12 +69,12 @@ PResult PUtilityRendering::initialize() {
   PSamplerState::BindClassDescriptor();
   PStructuredBufferBase::BindClassDescriptor();
   PStructuredBuffer::BindClassDescriptor();
-  BindGeometryGLClasses();
   PType::registerType(PSceneRenderPassType::GetType());
   BindShaderClassDescriptors();
   BindEffectClassDescriptors();
   for (auto bind : {&PMeshSegmentContext::BindClassDescriptor, &PMeshInstanceSegmentStreamBinding::BindClassDescriptor,
                     &PMeshInstanceSegmentContext::BindClassDescriptor, &PDynamicMeshInstance::BindClassDescriptor,
+                    &PModifierNetworkDynamicMeshInstance::RunBindOperation,
                     &PMeshInstanceBounds::BindClassDescriptor, &PMeshInstance::BindClassDescriptor,
                     &PMeshInstanceAttachPoint::BindClassDescriptor, &PRenderTargetBase::BindClassDescriptor,
                     &PRenderTarget::BindClassDescriptor})
@@ -85,7 +89,10 @@ PResult PUtilityRendering::initialize() {
   InstallGeometryDrawOperations();
   InstallShaderDrawOperations();
   InstallDrawHooks();
-  return PRenderInterface::GetCriticalSection().initialize();
+  result = PRenderInterface::GetCriticalSection().initialize();
+  if (result != PE_NOERROR) return result;
+  // Last: every pass type is registered by now, and no cluster has loaded.
+  return PEffectVariant::InitializeSceneRenderPassLookup();
 }
 
 PResult PUtilityRendering::terminate() {
@@ -98,16 +105,27 @@ PResult PUtilityRendering::terminate() {
 namespace PRendering {
 
 PResult Initialize() {
+  // The GL back-end classes, in their order.
+  PStencilSideStateGL::BindClassDescriptor();
+  PShaderPassStateGL::BindClassDescriptor();
+  PShaderPassGL::BindClassDescriptor();
+  PCgParameterGL::BindClassDescriptor();
+  PCgBindingGL::BindClassDescriptor();
+  PCgBindingVpGL::BindClassDescriptor();
+  PCgBindingFpGL::BindClassDescriptor();
   PSamplerStateGL::BindClassDescriptor();
+  PShaderParameterDefinitionGL::BindClassDescriptor();
+  PShaderProgramParamsAndStreamsGL::BindClassDescriptor();
+  PShaderVertexProgramGL::BindClassDescriptor();
+  PShaderFragmentProgramGL::BindClassDescriptor();
+  BindGeometryGLClasses();
+  BindTextureGLClassDescriptors();
   PStructuredBufferGL::BindClassDescriptor();
   // Only arbvp1 programs get it, as a profile option.
   static PCgCompilerOption s_maxLocalParams{nullptr, "MaxLocalParams=256", 1, 1};
   addCgCompilerOption(CG_PROFILE_ARBVP1, &s_maxLocalParams);
   PRenderTargetGL::BindClassDescriptor();
-  // Numbering the pass types is the last step; once a cluster with effect
-  // variants has loaded it can no longer change.
-  PResult result = PEffectVariant::InitializeSceneRenderPassLookup();
-  return result == PE_NAME_EXISTS ? PE_NOERROR : result;
+  return PE_NOERROR;
 }
 
 void Install() {
