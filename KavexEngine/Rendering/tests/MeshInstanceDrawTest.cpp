@@ -3,9 +3,14 @@
 // stream bindings of the segment block.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PRingBuffer.h"
 #include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PContextSwitch.h"
+#include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PShader.h"
@@ -406,6 +411,84 @@ TEST_F(MeshInstanceDraws, BoneTransformsMultiplyTheHierarchyByTheSkeleton) {
     for (uint32_t k = kind.floats; k < 3 * kind.floats; ++k) EXPECT_EQ(bone[k], 0.0f) << int(kind.dataType) << " " << k;
     ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
   }
+}
+
+// The light scratch list is made empty once per instance: a segment whose
+// lights switch keeps no light reads the lights the switch kept for the
+// segment before it.
+TEST_F(MeshInstanceDraws, TheLightScratchListLastsTheWholeInstance) {
+  InstallDrawHooks();
+  PLight point;
+  point.setColorRGBA(1.0f, 0.5f, 0.25f, 1.0f);
+  PApplicationRenderContext lit;
+  ASSERT_EQ(lit.m_lights.add(&point), PE_NOERROR);
+
+  // Segment 0's effect takes one point light (key: one light of type 0);
+  // segment 1's takes no light type, so its switch keeps none (key: 0).
+  kxcw::EffectPassDesc pass;
+  pass.vertexSource = "attribute vec2 position; void main() { gl_Position = vec4(position, 0.0, 1.0); }";
+  pass.fragmentSource = "void main() { gl_FragColor = vec4(1.0); }";
+  pass.streams = {{"position", PTYPEID_FLOAT32X2}};
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {pass}});
+  std::string error;
+  std::unique_ptr<kxcw::BuiltEffect> unlit = kxcw::BuildEffect(desc, error);
+  ASSERT_NE(unlit, nullptr) << error;
+  PShader& unlitShader = unlit->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
+  unlitShader.m_streamDefinitionsForPasses[0].m_renderType = &PRenderDataType::s_vertex;
+  PShaderParameterDefinition color;
+  color.m_parameterType = 192;  // lightColor, light slot 0
+  color.m_dataType = PTYPEID_FLOAT32X4;
+  color.m_bufferLoc.m_offset = static_cast<uint16_t>((unlitShader.m_parameterBufferSize + 15u) & ~15u);
+  color.m_bufferLoc.m_size = 16;
+  ASSERT_EQ(unlitShader.m_parameterDefinitionsForPasses.add(color), PE_NOERROR);
+  unlitShader.m_parameterBufferSize = color.m_bufferLoc.m_offset + 16u;
+  unlitShader.m_parameterBufferFrequenciesRequired |= 8;
+  struct Keyed {
+    PEffect& effect;
+    uint32_t lightMask, key;
+  };
+  for (const Keyed& k : {Keyed{effect->effect, PLightType::s_pointLight.m_mask, 1u}, Keyed{unlit->effect, 0u, 0u}}) {
+    ASSERT_EQ(k.effect.m_contextSwitches.add(&PContextSwitches::Lights()), PE_NOERROR);
+    k.effect.m_supportedLightMask = k.lightMask;
+    k.effect.m_maxLightCount = 1;
+    ASSERT_EQ(k.effect.m_contextVariantSwitches.resizeWithPreserve(1), PE_NOERROR);
+    PSharray<PUInt32>& key = k.effect.m_contextVariantSwitches[0].m_packedSwitches;
+    ASSERT_EQ(key.resizeWithPreserve(1), PE_NOERROR);
+    key[0] = k.key;
+  }
+  PMaterial* unlitMaterial = PMaterial::CreateInCluster(unlit->variants[0].get(), &cluster);
+  ASSERT_NE(unlitMaterial, nullptr);
+  ASSERT_EQ(mesh.m_meshSegments.resizeWithPreserve(2), PE_NOERROR);
+  mesh.m_meshSegments[1].m_primitiveType = 3;
+  ASSERT_EQ(mesh.m_meshSegments[1].m_vertexData.resize(1), PE_NOERROR);
+  mesh.m_meshSegments[1].m_vertexData[0].setLayout(8, 4, 1);
+  mesh.m_meshSegments[1].m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
+  mesh.m_meshSegments[1].m_materialIndex = 1;
+  ASSERT_EQ(mesh.m_defaultMaterials.m_materials.resizeWithPreserve(2), PE_NOERROR);
+  mesh.m_defaultMaterials.m_materials[1] = unlitMaterial;
+  ASSERT_EQ(instance->setMesh(&mesh), PE_NOERROR);
+
+  unsigned char* memory = static_cast<unsigned char*>(PMemory::Allocate(PRenderer::kCommandMemoryBytes, 16));
+  ASSERT_NE(memory, nullptr);
+  {
+    PRenderer renderer(&lit);
+    ASSERT_EQ(renderer.initialize(memory, PRenderer::kArgumentBytes, PRenderer::kRecordBytes), PE_NOERROR);
+    ASSERT_EQ(renderer.beginScene(0), PE_NOERROR);
+    renderer.setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    ASSERT_EQ(renderer.renderMeshInstance(*instance, instance->m_materialSet, nullptr), PE_NOERROR);
+    const auto& draw = renderer.getEndCommand()[-1].as<PRenderCommandLayout::Draw>();
+    EXPECT_EQ(draw.m_shader, &unlitShader);
+    const auto* block = static_cast<const unsigned char*>(draw.m_parameterSets[3]);
+    ASSERT_NE(block, nullptr);
+    const float* value = reinterpret_cast<const float*>(block + color.m_bufferLoc.m_offset);
+    EXPECT_EQ(std::vector<float>(value, value + 4), (std::vector<float>{1.0f, 0.5f, 0.25f, 1.0f}));
+    ASSERT_EQ(renderer.endScene(), PE_NOERROR);
+    ASSERT_EQ(renderer.submitCommands(), PE_NOERROR);
+    ASSERT_EQ(WaitForRenderThread(), PE_NOERROR);
+    renderer.terminate();
+  }
+  PMemory::Free(memory);
 }
 
 // Fewer than 129 hierarchy matrices (the instance's and the pose's) live on
