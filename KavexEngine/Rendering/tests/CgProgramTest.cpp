@@ -105,6 +105,7 @@ TEST_F(CgPrograms, CreationResultsAndDefaultProfiles) {
     program = reinterpret_cast<CGprogram>(1);
     EXPECT_EQ(createCgProgram(many, context, &program, 2, nullptr), options == 59 ? PE_NOERROR : PE_INSUFFICIENT_DATA);
     EXPECT_EQ(program == nullptr, options != 59);
+    if (program) cgDestroyProgram(program);
   }
 
   PShaderProgramParamsAndStreamsGL names;
