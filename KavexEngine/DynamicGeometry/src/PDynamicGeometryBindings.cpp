@@ -271,7 +271,6 @@ void BindDynamicGeometryClasses() {
   PModifierNetworkInstance::BindClassDescriptor();
   PModifierNetworkDynamicMeshSegment::BindClassDescriptor();
   PModifierNetworkDynamicMesh::BindClassDescriptor();
-  PModifierNetworkDynamicMeshInstance::BindClassDescriptor();
 }
 
 }  // namespace PDynamicGeometry

@@ -7,6 +7,9 @@ namespace PDynamicGeometry {
 
 PUtilityDynamicGeometry& PUtilityDynamicGeometry::GetModule() {
   static PUtilityDynamicGeometry module;
+  // The rendering module's start-up binds the network dynamic mesh instance
+  // class with its other mesh-instance classes.
+  PModifierNetworkDynamicMeshInstance::SetBindOperation(&PModifierNetworkDynamicMeshInstance::BindClassDescriptor);
   return module;
 }
 

@@ -402,8 +402,11 @@ TEST_F(DynamicMesh, TheModuleBindsTheMeshClasses) {
        {"m_modifierNetworkInputs", "m_modifierNetworkInputRenderStreams", "m_modifierNetworkOutputs",
         "m_segmentInputs"}},
       {"PRenderStream", "PBase", {"m_dataBlock", "m_vertexStream"}},
-      {"PModifierNetworkDynamicMeshInstance", "PDynamicMeshInstance", {"m_modifierNetworkInstances"}},
   };
+  // The network dynamic mesh instance class is the rendering module's to bind
+  // (with the other mesh-instance classes), not this module's.
+  auto* instanceClass = static_cast<PClassDescriptor*>(PType::FindType("PModifierNetworkDynamicMeshInstance"));
+  EXPECT_TRUE(instanceClass == nullptr || !instanceClass->isBound());
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     auto* d = static_cast<PClassDescriptor*>(PType::FindType(r.name));

@@ -139,18 +139,19 @@ PResult createCgProgram(const PShaderSource& source, CGcontext context, CGprogra
     else
       return PE_INSUFFICIENT_INFORMATION;
   }
+  // Both lists are on the stack, so they have a bound: a program whose
+  // options do not fit is refused (17) rather than compiled without some of
+  // them.
   const char* built[kMaxArguments];
   uint32_t builtCount = countCgCompilerArguments(profile);
-  if (builtCount > kMaxArguments) builtCount = kMaxArguments;
-  if (buildCgCompilerArguments(profile, built, builtCount) != PE_NOERROR) {
-    builtCount = 5;
-    buildCgCompilerArguments(CG_PROFILE_UNKNOWN, built, builtCount);
-  }
+  if (builtCount > kMaxArguments || source.m_compileOptions.getCount() > kMaxArguments - builtCount)
+    return PE_INSUFFICIENT_DATA;
+  if (buildCgCompilerArguments(profile, built, builtCount) != PE_NOERROR) return PE_INSUFFICIENT_DATA;
   const char* arguments[kMaxArguments + 1];
   uint32_t n = 0;
   for (uint32_t i = 0; i + 1 < builtCount; ++i) arguments[n++] = built[i];
   for (const PString& option : source.m_compileOptions)
-    if (n < kMaxArguments && option.c_str()) arguments[n++] = option.c_str();
+    if (option.c_str()) arguments[n++] = option.c_str();
   arguments[n] = nullptr;
   const char* entry = source.m_entry.c_str();
   // The effect path is never taken by the engine; this layer has none.

@@ -176,20 +176,22 @@ PResult CreateClusterGLBuffers(PClusterLoadStateGL& loadState, PCluster& cluster
   if (header.m_indexBufferSize) {
     const uint32_t buffer = ri.createIndexBuffer(header.m_indexBufferSize);
     if (!buffer) return PE_OUT_OF_MEMORY;
+    void* mapped = ri.mapIndexBuffer(buffer, GL_WRITE_ONLY);
+    if (!mapped) return PE_OUT_OF_MEMORY;
+    cluster.setIndexBuffer(buffer);
     state.indexBuffer() = buffer;
     state.setIndexSize(header.m_indexBufferSize);
-    cluster.setIndexBuffer(buffer);
-    state.mappedIndices() = ri.mapIndexBuffer(buffer, GL_WRITE_ONLY);
-    if (!state.mappedIndices()) return PE_OUT_OF_MEMORY;
+    state.mappedIndices() = mapped;
   }
   if (header.m_vertexBufferSize) {
     const uint32_t buffer = ri.createVertexBuffer(header.m_vertexBufferSize);
     if (!buffer) return PE_OUT_OF_MEMORY;
+    void* mapped = ri.mapVertexBuffer(buffer, GL_WRITE_ONLY);
+    if (!mapped) return PE_OUT_OF_MEMORY;
+    cluster.setVertexBuffer(buffer);
     state.vertexBuffer() = buffer;
     state.setVertexSize(header.m_vertexBufferSize);
-    cluster.setVertexBuffer(buffer);
-    state.mappedVertices() = ri.mapVertexBuffer(buffer, GL_WRITE_ONLY);
-    if (!state.mappedVertices()) return PE_OUT_OF_MEMORY;
+    state.mappedVertices() = mapped;
   }
   if (header.m_maxTextureBufferSize) {
     const uint32_t buffer = ri.createTextureUploadBuffer(header.m_maxTextureBufferSize);

@@ -2,6 +2,7 @@
 #include "Kavex/Rendering/PDrawExecution.h"
 
 #include <atomic>
+#include <vector>
 
 #include "Kavex/Core/PRingBuffer.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
@@ -236,10 +237,12 @@ PResult PRenderThreadDynamicGeometryState::PBuffer::processDynamicMesh(PDynamicM
   ri.m_dynamicVertexWriteOffset = vertexOffset;
   ri.m_dynamicIndexWriteOffset = indexOffset;
 
-  PDataBlockGL* targets[kMaxMeshes] = {};
-  const uint32_t listed = n < kMaxMeshes ? n : kMaxMeshes;
+  // One list for the render thread, kept between draws.
+  static thread_local std::vector<PDataBlockGL*> targets;
+  targets.assign(n + 1, nullptr);
+  const uint32_t listed = n;
   for (uint32_t j = 0; j < listed; ++j) targets[j] = blocks[j].m_dataSize ? &blocks[j] : nullptr;
-  void* handle = ops.generate(mesh, segment, record.m_dynamicGeometryBlock, targets, indexBlock);
+  void* handle = ops.generate(mesh, segment, record.m_dynamicGeometryBlock, targets.data(), indexBlock);
   if (handle) m_entries[m_entryCount++] = {&mesh, handle};
 
   if (record.m_type == CMD_DRAW_INSTANCED && record.m_instanceCount == PRenderCommandLayout::Draw::kInstancesFromStream) {

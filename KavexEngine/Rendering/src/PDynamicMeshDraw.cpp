@@ -12,7 +12,11 @@ bool IsPerInstanceStream(const PVertexStream& stream) {
 }
 
 const PDynamicMeshOperations kDynamicMeshes = {
-    [](const PDynamicMesh& mesh, uint32_t segment) { return mesh.countSegmentStreamGroups(segment); },
+    // The dynamic streams of the segment: the recording keeps a block slot for
+    // each, the groups' blocks first and empty slots after them.
+    [](const PDynamicMesh& mesh, uint32_t segment) {
+      return mesh.countSegmentStreamGroups(segment) ? mesh.m_segments[segment].m_streamCount : 0u;
+    },
     [](const PDynamicMesh& mesh, uint32_t segment) {
       return segment < mesh.m_segments.getCount() && mesh.m_segments[segment].m_indexCount != 0;
     },

@@ -40,13 +40,20 @@ PClassDescriptor* PDynamicMeshInstance::GetClassDescriptor() {
   return &descriptor;
 }
 
+PDynamicMesh* PDynamicMeshInstance::GetFallbackNetworkMesh() {
+  // The modifier-network mesh class belongs to the dynamic-geometry library,
+  // which builds on this one: it is found by its registered name.
+  PType* type = PType::FindType("PModifierNetworkDynamicMesh");
+  PClassDescriptor* descriptor = type ? type->asClassDescriptor() : nullptr;
+  PBase* mesh = descriptor ? descriptor->getFallbackObject() : nullptr;
+  // PBase is the first base of every dynamic mesh class.
+  return mesh ? static_cast<PDynamicMesh*>(mesh) : nullptr;
+}
+
 bool PDynamicMeshInstance::ConstructDefaultInstance(void* memory) {
-  PBase* mesh = PDynamicMesh::GetClassDescriptor()->getFallbackObject();
+  PDynamicMesh* mesh = GetFallbackNetworkMesh();
   if (!mesh) return false;
-  // The dynamic-mesh class may build its fallback object after this one: only
-  // the address is kept here, so it is converted without a checked downcast
-  // (PBase is the first and only base of PDynamicMesh).
-  new (memory) PDynamicMeshInstance(reinterpret_cast<PDynamicMesh*>(mesh));
+  new (memory) PDynamicMeshInstance(mesh);
   return true;
 }
 
@@ -56,4 +63,14 @@ void PDynamicMeshInstance::BindClassDescriptor() {
   static PClassDataMember mesh(d, PDynamicMesh::GetClassDescriptor(), "m_dynamicMesh",
                                KX_OFFSETOF(PDynamicMeshInstance, m_dynamicMesh), PClassMember::FlagPointer);
   d->setBound();
+}
+
+namespace {
+void (*s_networkInstanceBind)() = nullptr;
+}  // namespace
+
+void PModifierNetworkDynamicMeshInstance::SetBindOperation(void (*bind)()) { s_networkInstanceBind = bind; }
+
+void PModifierNetworkDynamicMeshInstance::RunBindOperation() {
+  if (s_networkInstanceBind) s_networkInstanceBind();
 }

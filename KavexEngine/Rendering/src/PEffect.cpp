@@ -49,6 +49,8 @@ PEffect::ContextSwitchWriter s_contextSwitchWriter = nullptr;
 uint32_t s_totalPackedWords = 0;
 // The most words a key can have on the stack.
 constexpr uint32_t kMaxPackedWords = 256;
+// The longest key one switch writes (the lights switch's three words).
+constexpr uint32_t kMaxSwitchWords = 3;
 
 bool SameText(const PString& a, const PString& b) {
   const char* x = a.c_str();
@@ -96,6 +98,14 @@ PResult PEffect::writeContextSwitchValues(const void* meshInstance, const void* 
 int32_t PEffect::findContextVariantIndex(const void* meshInstance, const void* renderContext, void* lightOutput,
                                          const void* meshInstanceRenderContext) const {
   if (m_contextVariantSwitches.getCount() == 0) return -1;
+  // The key is written on the stack, and no switch writes more than
+  // kMaxSwitchWords words: an effect with so many switches that they could
+  // write past the scratch (a switch listed again and again in a loaded
+  // effect) matches nothing rather than writing past it.
+  uint32_t switches = 0;
+  for (const PContextSwitch* s : m_contextSwitches)
+    if (s) ++switches;
+  if (switches > kMaxPackedWords / kMaxSwitchWords) return -1;
   alignas(16) uint32_t scratch[kMaxPackedWords];
   uint32_t* cursor = scratch;
   (void)writeContextSwitchValues(meshInstance, renderContext, cursor, lightOutput, meshInstanceRenderContext);

@@ -35,15 +35,33 @@
 
 namespace {
 
-// The shader of a draw: the material's pass for the (remapped) type, the
-// shader of the context variant; while a shader-usage map is active the
-// choice is counted (atomically: workers select too).
-const PShader* SelectShader(const PMaterial& material, const PSceneRenderPassType* type, int32_t index) {
-  if (!type || !material.m_effectVariant) return nullptr;
-  const PSceneRenderPass* pass = material.m_effectVariant->getSceneRenderPass(material.remap(type));
-  const PShader* shader = pass ? pass->getShader(index) : nullptr;
+// The shader of one segment: the variant's pass for the (remapped) pass type
+// first, then the context variant, the segment context's cached one when it
+// was cached for this variant, else the one the effect's switches give (the
+// lights switch fills `lights`). Null when either is missing. While a
+// shader-usage map is active the choice is counted (atomically: workers
+// select too).
+const PShader* SelectSegmentShader(const PMaterial& material, const PSceneRenderPassType* type, PMeshInstance& instance,
+                                   const PMeshInstanceSegmentContext* segmentContext, const void* renderContext,
+                                   PContextSwitchLightOutput& lights, PMeshInstanceRenderContext& context) {
+  const PEffectVariant* variant = material.m_effectVariant;
+  if (!type || !variant) return nullptr;
+  const PSceneRenderPass* pass = variant->getSceneRenderPass(material.remap(type));
+  if (!pass) return nullptr;
+  int32_t index = -1;
+  if (segmentContext && segmentContext->m_cachedVariant == variant)
+    index = segmentContext->m_cachedShaderIndex;
+  else if (variant->m_effect)
+    index = variant->m_effect->findContextVariantIndex(&instance, renderContext, &lights, &context);
+  const PShader* shader = pass->getShader(index);
   if (shader) PSceneRenderPassUsageStats::CountUse(pass, shader);
   return shader;
+}
+
+// The segment context's cached lights.
+void CopyCachedLights(const PMeshInstanceSegmentContext& segmentContext, PContextSwitchLightOutput& lights) {
+  lights.m_count = std::min<uint32_t>(segmentContext.m_cachedLightCount, 4);
+  for (uint32_t l = 0; l < lights.m_count; ++l) lights.m_lights[l] = segmentContext.m_cachedLights[l];
 }
 constexpr uint32_t RoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
 constexpr uint32_t kStackMatrices = 128;
@@ -389,26 +407,26 @@ static void FillSegmentValues(unsigned char* block, uint32_t size, const PShader
 
 // Dynamic geometry of a segment: the vertex blocks the mesh generates, laid
 // out after the segment block's parameters, bound to the shader's streams of
-// their render data types, and the per-draw index block after them.
+// their render data types, and the per-draw index block after them. Room is
+// kept for one block per dynamic stream of the segment (the streams no source
+// block supplies); the mesh lays out one block per group of them, so the
+// slots past the groups stay empty.
 struct PDynamicSegmentLayout {
+  uint32_t m_streams = 0;
   uint32_t m_groups = 0;
   bool m_indices = false;
   uint32_t extraBytes() const {
-    return RoundUp16(m_groups * static_cast<uint32_t>(sizeof(PDataBlockGL))) +
+    return RoundUp16(m_streams * static_cast<uint32_t>(sizeof(PDataBlockGL))) +
            (m_indices ? RoundUp16(static_cast<uint32_t>(sizeof(PIndexDataBlockGL))) : 0u);
   }
 };
-static constexpr uint32_t kMaxDynamicGroups = 32;
 
 static PDynamicSegmentLayout DynamicLayout(PDynamicMesh* mesh, uint32_t segment) {
   PDynamicSegmentLayout layout;
   if (!mesh || segment >= mesh->m_segments.getCount()) return layout;
   layout.m_groups = mesh->countSegmentStreamGroups(segment);
-  if (layout.m_groups > kMaxDynamicGroups) {
-    PTTYCallback::Printf(1, "Dynamic segment %u has %u stream groups; at most %u are generated\n", segment,
-                         layout.m_groups, kMaxDynamicGroups);
-    layout.m_groups = 0;
-  }
+  // No groups: the segment's streams lie outside the mesh's stream table.
+  layout.m_streams = layout.m_groups ? mesh->m_segments[segment].m_streamCount : 0;
   layout.m_indices = mesh->m_segments[segment].m_indexCount != 0;
   return layout;
 }
@@ -421,11 +439,15 @@ static void SetupDynamicBlocks(unsigned char* block, uint32_t parameterBytes, co
                                uint32_t segment, const PDynamicSegmentLayout& layout, PSegmentDrawSets& sets,
                                std::vector<bool>& bound, uint32_t& instanceCount) {
   unsigned char* cursor = block + parameterBytes;
-  if (layout.m_groups) {
+  if (layout.m_streams) {
     auto* blocks = reinterpret_cast<PDataBlockGL*>(cursor);
-    PDataBlockGL* list[kMaxDynamicGroups] = {};
-    const uint32_t made = mesh.createSegmentDataBlocks(segment, shader.m_streamDefinitionsForPasses, blocks, list);
-    for (uint32_t g = made; g < layout.m_groups; ++g) new (&blocks[g]) PDataBlockGL();  // empty: nothing to generate
+    // The blocks' list; one per thread, so its storage is not allocated again
+    // for every segment.
+    static thread_local std::vector<PDataBlockGL*> list;
+    list.assign(layout.m_streams, nullptr);
+    const uint32_t made =
+        mesh.createSegmentDataBlocks(segment, shader.m_streamDefinitionsForPasses, blocks, list.data());
+    for (uint32_t g = made; g < layout.m_streams; ++g) new (&blocks[g]) PDataBlockGL();  // empty: nothing to generate
     sets.m_dynamicVertexBlocks = blocks;
     const uint32_t count = shader.m_streamDefinitionsForPasses.getCount();
     bound.assign(count, false);
@@ -449,7 +471,7 @@ static void SetupDynamicBlocks(unsigned char* block, uint32_t parameterBytes, co
       bound[d] = true;
       if (def.m_renderType->m_perInstance) instanceCount = PRenderCommandLayout::Draw::kInstancesFromStream;
     }
-    cursor += RoundUp16(layout.m_groups * static_cast<uint32_t>(sizeof(PDataBlockGL)));
+    cursor += RoundUp16(layout.m_streams * static_cast<uint32_t>(sizeof(PDataBlockGL)));
   }
   if (layout.m_indices) {
     const int32_t c = mesh.m_segments[segment].m_indexCount;
@@ -611,7 +633,8 @@ uint32_t ViewIndexOf(const void* renderContext) {
 }  // namespace
 
 PResult PRendererBase::selectBatchEntries(PMeshInstance& instance, PMeshInstanceBatchEntry* entries,
-                                          uint32_t capacity, uint32_t& records, uint32_t& bytes) const {
+                                          uint32_t capacity, uint32_t& records, uint32_t& bytes,
+                                          const PMeshInstanceBatchEntry* previous) const {
   records = 0;
   bytes = 0;
   if (!instance.m_mesh) return PE_INSUFFICIENT_INFORMATION;
@@ -631,9 +654,16 @@ PResult PRendererBase::selectBatchEntries(PMeshInstance& instance, PMeshInstance
   for (uint32_t i = 0; i < segments; ++i) {
     PMeshSegment& segment = mesh.m_meshSegments[i];
     PMeshInstanceBatchEntry& entry = entries[i];
-    entry = PMeshInstanceBatchEntry();
+    // An entry starts from the one before it (variant, shader, lights; empty
+    // for the batch's first): the lights switch writes over the lights.
+    const PMeshInstanceBatchEntry* before = i ? &entries[i - 1] : previous;
+    entry = before ? *before : PMeshInstanceBatchEntry();
     entry.m_material = SegmentMaterial(instance.m_materialSet, segment);
-    if (!entry.m_material) continue;
+    if (!entry.m_material) {
+      entry.m_variant = nullptr;
+      entry.m_shader = nullptr;
+      continue;
+    }
     PEffectVariant* variant = entry.m_material->m_effectVariant;
     entry.m_variant = variant;
     context.m_segment = &segment;
@@ -641,17 +671,16 @@ PResult PRendererBase::selectBatchEntries(PMeshInstance& instance, PMeshInstance
     context.m_effectVariant = variant;
     const PMeshInstanceSegmentContext* segmentContext =
         i < instance.m_segmentContext.getCount() ? &instance.m_segmentContext[i] : nullptr;
-    int32_t index = -1;
-    if (segmentContext && variant && segmentContext->m_cachedVariant == variant) {
-      index = segmentContext->m_cachedShaderIndex;
-      entry.m_lights.m_count = std::min<uint32_t>(segmentContext->m_cachedLightCount, 4);
-      for (uint32_t l = 0; l < entry.m_lights.m_count; ++l) entry.m_lights.m_lights[l] = segmentContext->m_cachedLights[l];
-    } else if (variant && variant->m_effect) {
-      index = variant->m_effect->findContextVariantIndex(&instance, m_renderContext, &entry.m_lights, &context);
-    }
-    entry.m_shader = SelectShader(*entry.m_material, passType, index);
+    entry.m_shader = SelectSegmentShader(*entry.m_material, passType, instance, segmentContext, m_renderContext,
+                                         entry.m_lights, context);
+    if (segmentContext && variant && segmentContext->m_cachedVariant == variant)
+      CopyCachedLights(*segmentContext, entry.m_lights);
+    // Room for the most passes any shader of the variant has; a loaded
+    // variant that counts fewer than its chosen shader has still gets room for
+    // that shader's records (the worker records into exactly this memory).
+    const uint32_t passes = entry.m_shader ? entry.m_shader->m_passes.getCount() : 0u;
+    if (variant) records += std::max<uint32_t>(variant->m_largestShaderPassCount, passes);
     if (!entry.m_shader) continue;
-    records += entry.m_shader->m_passes.getCount();
     bytes += ComputeBlockSizes(*entry.m_shader, *entry.m_material, variant, dynamicMesh, i).total();
   }
   return PE_NOERROR;
@@ -683,11 +712,17 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
   const uint32_t matrixCount = mesh.m_defaultPose.getCount() + 1;
   // Only the matrices the mesh uses are constructed (zeroed): clearing the
   // whole stack array cost more than the rest of a sprite's recording.
-  alignas(PMatrix4) unsigned char onStack[(kStackMatrices + 1) * sizeof(PMatrix4)];
+  // Fewer than 129 matrices live on the stack; a larger hierarchy takes a
+  // block of the preprocess ring (no heap allocation per draw).
+  alignas(PMatrix4) unsigned char onStack[kStackMatrices * sizeof(PMatrix4)];
   auto* matrices = reinterpret_cast<PMatrix4*>(onStack);
+  PPreprocessRingBufferBlock* hierarchyBlock = nullptr;
   if (matrixCount > kStackMatrices) {
-    matrices = static_cast<PMatrix4*>(PMemory::Allocate(matrixCount * sizeof(PMatrix4), 16));
-    if (!matrices) return PE_OUT_OF_MEMORY;
+    const uint64_t bytes = static_cast<uint64_t>(matrixCount) * sizeof(PMatrix4);
+    if (bytes <= 0xFFFFFFF0u)
+      hierarchyBlock = PPreprocessRingBuffer::GetInstance().allocateBusyBlock(static_cast<uint32_t>(bytes));
+    if (!hierarchyBlock) return PE_OUT_OF_MEMORY;
+    matrices = static_cast<PMatrix4*>(hierarchyBlock->data());
   }
   for (uint32_t i = 0; i < matrixCount; ++i) new (&matrices[i]) PMatrix4();
   SetIdentity(matrices[0]);
@@ -729,18 +764,15 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
       shader = entries[i].m_shader;
       lights = &entries[i].m_lights;
     } else {
-      const bool cached = segmentContext && variant && segmentContext->m_cachedVariant == variant;
-      int32_t index = -1;
-      if (cached) {
-        index = segmentContext->m_cachedShaderIndex;
-        cachedLights.m_count = std::min<uint32_t>(segmentContext->m_cachedLightCount, 4);
-        for (uint32_t l = 0; l < cachedLights.m_count; ++l) cachedLights.m_lights[l] = segmentContext->m_cachedLights[l];
+      // The segment context's cached lights when they were cached for this
+      // variant; else the instance's scratch list, which the lights switch
+      // fills.
+      if (segmentContext && variant && segmentContext->m_cachedVariant == variant) {
+        CopyCachedLights(*segmentContext, cachedLights);
         lights = &cachedLights;
-      } else if (variant && variant->m_effect) {
-        scratchLights = PContextSwitchLightOutput();
-        index = variant->m_effect->findContextVariantIndex(&instance, m_renderContext, &scratchLights, &context);
       }
-      shader = SelectShader(*material, passType, index);
+      shader = SelectSegmentShader(*material, passType, instance, segmentContext, m_renderContext, scratchLights,
+                                   context);
     }
     if (!shader) continue;  // no pass or variant for this draw: nothing recorded
     context.m_shader = shader;
@@ -804,6 +836,6 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
     result = recordSegmentDraws(*shader, dynamicMesh, segment, i, sets, instanceCount);
     if (result != PE_NOERROR) lastError = result;
   }
-  if (matrices != reinterpret_cast<PMatrix4*>(onStack)) PMemory::Free(matrices);
+  if (hierarchyBlock) hierarchyBlock->release();
   return fromBatch ? lastError : result;
 }

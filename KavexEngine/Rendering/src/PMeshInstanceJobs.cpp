@@ -137,7 +137,8 @@ PResult PRendererForJobs::recordInBatches(PRendererBase& main, PMeshInstance* co
     while (position + count != total && count < kBatchInstances) {
       PMeshInstance& instance = at(position + count);
       uint32_t r = 0, b = 0;
-      if (main.selectBatchEntries(instance, area + used, kBatchEntries - 1 - used, r, b) != PE_NOERROR ||
+      if (main.selectBatchEntries(instance, area + used, kBatchEntries - 1 - used, r, b,
+                                  used ? &area[used - 1] : nullptr) != PE_NOERROR ||
           RoundUp16(bytes + b) > argumentLimit || records + r > recordLimit)
         break;
       used += instance.m_mesh->m_meshSegments.getCount();

@@ -56,6 +56,9 @@ void BindSamplerEntry(uint32_t unit, const PSamplerState* sampler) {
 
 }  // namespace
 
+int PRenderInterface::GetStreamComponents(uint32_t type) { return StreamComponents(type); }
+uint32_t PRenderInterface::GetStreamGLType(uint32_t type) { return StreamGLType(type); }
+
 // ---- instancing records
 
 void PCgInstancingInfoGLList::reset() {

@@ -8,6 +8,7 @@
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PClusterGL.h"
+#include "Kavex/Rendering/PContextSwitch.h"
 #include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PDynamicMeshInstance.h"
 #include "Kavex/Rendering/PEffect.h"
@@ -19,6 +20,8 @@
 #include "Kavex/Rendering/PRenderTarget.h"
 #include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PShader.h"
+#include "Kavex/Rendering/PShaderPassStateGL.h"
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
 #include "Kavex/Rendering/PTexture.h"
@@ -36,45 +39,70 @@ PUtilityRendering& PUtilityRendering::Instance() {
 }
 
 PResult PUtilityRendering::initialize() {
-  BindTextureClassDescriptors();
-  PShaderParameterCaptureBufferLocation::BindClassDescriptor();
-  PShaderParameterCaptureBufferLocationSize::BindClassDescriptor();
-  PShaderParameterCaptureBufferLocationType::BindClassDescriptor();
-  PShaderParameterCaptureBufferLocationTypeConstantBuffer::BindClassDescriptor();
-  PShaderParameterDefinition::BindClassDescriptor();
-  PShaderParameterCaptureBufferStream::BindClassDescriptor();
-  PShaderParameterCaptureBufferTextureBase::BindClassDescriptor();
-  PShaderParameterCaptureBufferTexture2D::BindClassDescriptor();
-  PShaderParameterCaptureBufferTexture3D::BindClassDescriptor();
-  PShaderParameterCaptureBufferTextureCubeMap::BindClassDescriptor();
-  PShaderParameterCaptureBufferSampler::BindClassDescriptor();
-  PShaderParameterCaptureBufferStructuredBuffer::BindClassDescriptor();
-  PShaderParameterCaptureBufferRWStructuredBuffer::BindClassDescriptor();
-  PShaderStreamDefinition::BindClassDescriptor();
-  PNodeContext::BindClassDescriptor();
-  PParameterBufferBase::BindClassDescriptor();
-  PParameterBuffer::BindClassDescriptor();
-  PSceneWideParameterBuffer::BindClassDescriptor();
+  // The platform-independent classes, in their order (the types named beside
+  // them are registered by the binds that use them: the effect's bind
+  // registers the light, shadow-caster and context-switch types, the texture
+  // classes' the format type); the GL back-end classes are
+  // PRendering::Initialize's.
+  for (auto bind : {&PParameterBufferBase::BindClassDescriptor, &PParameterBuffer::BindClassDescriptor,
+                    &PSceneWideParameterBuffer::BindClassDescriptor, &PMaterial::BindClassDescriptor,
+                    &PMaterialSwitch::BindClassDescriptor, &PNodeContext::BindClassDescriptor,
+                    &PEffect::BindClassDescriptor, &PMeshSegmentContext::BindClassDescriptor,
+                    &PMeshInstanceSegmentStreamBinding::BindClassDescriptor, &PMeshInstance::BindClassDescriptor,
+                    &PMeshInstanceAttachPoint::BindClassDescriptor, &PEffectVariant::BindClassDescriptor,
+                    &PSceneRenderPass::BindClassDescriptor})
+    bind();
+  PType::registerType(PSceneRenderPassType::GetType());
+  PShaderPassInfo::BindClassDescriptor();
+  PContextVariantFoldingTable::BindClassDescriptor();
+  PType::registerType(PContextSwitch::GetType());
+  for (auto bind : {&PShaderPassBase::BindClassDescriptor, &PShaderPassStateBase::BindClassDescriptor,
+                    &PShaderPass::BindClassDescriptor, &PShader::BindClassDescriptor})
+    bind();
+  BindTextureBaseClassDescriptors();
+  for (auto bind : {&PSamplerStateBase::BindClassDescriptor,
+                    &PSamplerState::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferLocation::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferLocationSize::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferLocationType::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferLocationTypeConstantBuffer::BindClassDescriptor,
+                    &PShaderParameterDefinition::BindClassDescriptor,
+                    &PShaderPassParameterLocationTypesBase::BindClassDescriptor,
+                    &PShaderPassParameterLocationTypes::BindClassDescriptor,
+                    &PShaderPassParameterLocationTypesConstantBuffer::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferStream::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferTextureBase::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferTexture2D::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferTexture3D::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferTextureCubeMap::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferSampler::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferStructuredBuffer::BindClassDescriptor,
+                    &PShaderParameterCaptureBufferRWStructuredBuffer::BindClassDescriptor,
+                    &PShaderSource::BindClassDescriptor,
+                    &PShaderProgramBase::BindClassDescriptor,
+                    &PShaderVertexProgram::BindClassDescriptor,
+                    &PShaderFragmentProgram::BindClassDescriptor,
+                    &PShaderGeometryProgram::BindClassDescriptor,
+                    &PShaderComputeProgram::BindClassDescriptor,
+                    &PShaderStreamDefinition::BindClassDescriptor,
+                    &PDynamicMeshInstance::BindClassDescriptor,
+                    &PModifierNetworkDynamicMeshInstance::RunBindOperation,
+                    &PMeshInstanceBounds::BindClassDescriptor,
+                    &PRenderTargetBase::BindClassDescriptor,
+                    &PRenderTarget::BindClassDescriptor})
+    bind();
+  PType::registerType(PShadowCasterType::GetType());
+  PShadowSplit::BindClassDescriptor();
+  PShadowCaster::BindClassDescriptor();
   PLight::BindClassDescriptor();
+  PType::registerType(PLightType::GetType());
+  PStructuredBufferBase::BindClassDescriptor();
+  PStructuredBuffer::BindClassDescriptor();
+  PMeshInstanceSegmentContext::BindClassDescriptor();
+  // The renderer's camera classes, bound with the module.
   PCamera::BindClassDescriptor();
   PCameraOrthographic::BindClassDescriptor();
   PCameraPerspective::BindClassDescriptor();
-  PShadowSplit::BindClassDescriptor();
-  PShadowCaster::BindClassDescriptor();
-  PSamplerStateBase::BindClassDescriptor();
-  PSamplerState::BindClassDescriptor();
-  PStructuredBufferBase::BindClassDescriptor();
-  PStructuredBuffer::BindClassDescriptor();
-  BindGeometryGLClasses();
-  PType::registerType(PSceneRenderPassType::GetType());
-  BindShaderClassDescriptors();
-  BindEffectClassDescriptors();
-  for (auto bind : {&PMeshSegmentContext::BindClassDescriptor, &PMeshInstanceSegmentStreamBinding::BindClassDescriptor,
-                    &PMeshInstanceSegmentContext::BindClassDescriptor, &PDynamicMeshInstance::BindClassDescriptor,
-                    &PMeshInstanceBounds::BindClassDescriptor, &PMeshInstance::BindClassDescriptor,
-                    &PMeshInstanceAttachPoint::BindClassDescriptor, &PRenderTargetBase::BindClassDescriptor,
-                    &PRenderTarget::BindClassDescriptor})
-    bind();
   // Formats first: a second initialize stops at their taken names (18)
   // before it could replace the scene-wide ring the renderer is using.
   PResult result = RegisterTextureFormats();
@@ -85,7 +113,10 @@ PResult PUtilityRendering::initialize() {
   InstallGeometryDrawOperations();
   InstallShaderDrawOperations();
   InstallDrawHooks();
-  return PRenderInterface::GetCriticalSection().initialize();
+  result = PRenderInterface::GetCriticalSection().initialize();
+  if (result != PE_NOERROR) return result;
+  // Last: every pass type is registered by now, and no cluster has loaded.
+  return PEffectVariant::InitializeSceneRenderPassLookup();
 }
 
 PResult PUtilityRendering::terminate() {
@@ -98,16 +129,27 @@ PResult PUtilityRendering::terminate() {
 namespace PRendering {
 
 PResult Initialize() {
+  // The GL back-end classes, in their order.
+  PStencilSideStateGL::BindClassDescriptor();
+  PShaderPassStateGL::BindClassDescriptor();
+  PShaderPassGL::BindClassDescriptor();
+  PCgParameterGL::BindClassDescriptor();
+  PCgBindingGL::BindClassDescriptor();
+  PCgBindingVpGL::BindClassDescriptor();
+  PCgBindingFpGL::BindClassDescriptor();
   PSamplerStateGL::BindClassDescriptor();
+  PShaderParameterDefinitionGL::BindClassDescriptor();
+  PShaderProgramParamsAndStreamsGL::BindClassDescriptor();
+  PShaderVertexProgramGL::BindClassDescriptor();
+  PShaderFragmentProgramGL::BindClassDescriptor();
+  BindGeometryGLClasses();
+  BindTextureGLClassDescriptors();
   PStructuredBufferGL::BindClassDescriptor();
   // Only arbvp1 programs get it, as a profile option.
   static PCgCompilerOption s_maxLocalParams{nullptr, "MaxLocalParams=256", 1, 1};
   addCgCompilerOption(CG_PROFILE_ARBVP1, &s_maxLocalParams);
   PRenderTargetGL::BindClassDescriptor();
-  // Numbering the pass types is the last step; once a cluster with effect
-  // variants has loaded it can no longer change.
-  PResult result = PEffectVariant::InitializeSceneRenderPassLookup();
-  return result == PE_NAME_EXISTS ? PE_NOERROR : result;
+  return PE_NOERROR;
 }
 
 void Install() {

@@ -423,23 +423,12 @@ void PSceneRenderPass::BindClassDescriptor() {
 void BindShaderClassDescriptors() {
   PShaderPassBase::BindClassDescriptor();
   PShaderPassStateBase::BindClassDescriptor();
-  PStencilSideStateGL::BindClassDescriptor();
-  PShaderPassStateGL::BindClassDescriptor();
   PShaderPass::BindClassDescriptor();
   PShaderPassParameterLocationTypesBase::BindClassDescriptor();
   PShaderPassParameterLocationTypes::BindClassDescriptor();
   PShaderPassParameterLocationTypesConstantBuffer::BindClassDescriptor();
-  PShaderPassGL::BindClassDescriptor();
   PShaderSource::BindClassDescriptor();
   PShaderProgramBase::BindClassDescriptor();
-  PShaderParameterDefinitionGL::BindClassDescriptor();
-  PShaderProgramParamsAndStreamsGL::BindClassDescriptor();
-  PCgParameterGL::BindClassDescriptor();
-  PCgBindingGL::BindClassDescriptor();
-  PCgBindingVpGL::BindClassDescriptor();
-  PCgBindingFpGL::BindClassDescriptor();
-  PShaderVertexProgramGL::BindClassDescriptor();
-  PShaderFragmentProgramGL::BindClassDescriptor();
   PShaderVertexProgram::BindClassDescriptor();
   PShaderFragmentProgram::BindClassDescriptor();
   PShaderGeometryProgram::BindClassDescriptor();

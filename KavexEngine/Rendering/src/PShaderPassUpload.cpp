@@ -14,15 +14,6 @@ namespace {
 constexpr uint32_t kGLTexture0 = 0x84C0;
 constexpr uint32_t kGLTexture3D = 0x806F;
 constexpr uint32_t kGLTextureCubeMap = 0x8513;
-constexpr uint32_t kGLFloat = 0x1406;
-
-// GL component type of a stream's data type, by its block of four.
-uint32_t GLComponentType(uint32_t type) {
-  static const uint32_t kByBlock[12] = {
-      kGLFloat, 0x140B /* half */, 0x1405 /* uint */,  0x1403 /* ushort */, 0x1401 /* ubyte */, 0x1403,
-      0x1401,   0x1404 /* int */,  0x1402 /* short */, 0x1400 /* byte */,   0x1402,             0x1400};
-  return type < 48 ? kByBlock[type / 4] : kGLFloat;
-}
 
 PCgBindingGL* VertexBinding(const PShaderPassBindingState& s) { return static_cast<PCgBindingGL*>(s.m_vertexBinding); }
 PCgBindingGL* FragmentBinding(const PShaderPassBindingState& s) {
@@ -248,11 +239,12 @@ bool enableCgStreams(PCgBindingGL& binding, const PShaderPassDraw& draw) {
     const uint32_t name =
         record.m_bufferIndex < data.m_buffers.getCount() ? data.m_buffers[record.m_bufferIndex].m_glBuffer : 0;
     const PVertexStream& stream = *record.m_vertexStream;
+    // The render interface's stream format tables.
     const int components =
-        cgGetParameterResource(parameter) == CG_NORMAL0 ? 3 : int(GetPTypeIDComponentCount(stream.m_type));
+        cgGetParameterResource(parameter) == CG_NORMAL0 ? 3 : PRenderInterface::GetStreamComponents(stream.m_type);
     const uintptr_t base = name ? data.m_offsetInBuffer : 0;
     if (PRenderInterface* ri = &PRenderInterface::GetInstance()) ri->bindVertexBuffer(name);
-    cgGLSetParameterPointer(parameter, components, GLComponentType(stream.m_type), int(data.m_stride),
+    cgGLSetParameterPointer(parameter, components, PRenderInterface::GetStreamGLType(stream.m_type), int(data.m_stride),
                             reinterpret_cast<const void*>(base + stream.m_offset));
     cgGLEnableClientState(parameter);
     if (!checkCgError()) return false;

@@ -86,7 +86,7 @@ void PTexture2D::BindClassDescriptor() { Register(GetClassDescriptor())->setBoun
 void PTexture3D::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
 void PTextureCubeMap::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
 
-void BindTextureClassDescriptors() {
+void BindTextureBaseClassDescriptors() {
   PTextureCommonBase::BindClassDescriptor();
   PTexture2DBase::BindClassDescriptor();
   PTexture2D::BindClassDescriptor();
@@ -94,8 +94,16 @@ void BindTextureClassDescriptors() {
   PTexture3D::BindClassDescriptor();
   PTextureCubeMapBase::BindClassDescriptor();
   PTextureCubeMap::BindClassDescriptor();
+}
+
+void BindTextureGLClassDescriptors() {
   PTextureBufferGL::BindClassDescriptor();
   PTexture2DGL::BindClassDescriptor();
   PTexture3DGL::BindClassDescriptor();
   PTextureCubeMapGL::BindClassDescriptor();
+}
+
+void BindTextureClassDescriptors() {
+  BindTextureBaseClassDescriptors();
+  BindTextureGLClassDescriptors();
 }

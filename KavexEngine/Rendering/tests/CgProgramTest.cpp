@@ -94,6 +94,19 @@ TEST_F(CgPrograms, CreationResultsAndDefaultProfiles) {
   EXPECT_EQ(createCgProgram(empty, context, &program, 1, nullptr), PE_NULL_POINTER);
   EXPECT_EQ(program, nullptr);
   EXPECT_EQ(createCgProgram(source, context, &program, 3, nullptr), PE_INSUFFICIENT_INFORMATION);
+  // The argument lists live on the stack: options past their 64 arguments
+  // refuse the program instead of leaving some options out.
+  for (const uint32_t options : {59u, 60u}) {
+    SCOPED_TRACE(options);
+    PShaderSource many;
+    many.m_code = &code;
+    ASSERT_EQ(many.m_compileOptions.resize(options), PE_NOERROR);
+    for (PString& option : many.m_compileOptions) option.assign("-DX=1");
+    program = reinterpret_cast<CGprogram>(1);
+    EXPECT_EQ(createCgProgram(many, context, &program, 2, nullptr), options == 59 ? PE_NOERROR : PE_INSUFFICIENT_DATA);
+    EXPECT_EQ(program == nullptr, options != 59);
+    if (program) cgDestroyProgram(program);
+  }
 
   PShaderProgramParamsAndStreamsGL names;
   PCgBindingVpGL binding;

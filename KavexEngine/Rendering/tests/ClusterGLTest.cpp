@@ -73,6 +73,32 @@ TEST_F(ClusterGL, IndexAndVertexDataGoStraightIntoTheMappedBuffers) {
   EXPECT_TRUE(gl.calls().empty());
 }
 
+void* GLAPIENTRY RefusedMapBuffer(GLenum, GLenum) { return nullptr; }
+
+// A buffer that cannot be mapped fails the hook with 13 before the cluster or
+// the load state is given it.
+TEST_F(ClusterGL, ABufferThatCannotBeMappedIsNotGivenToTheCluster) {
+  const PGLDispatch* recorder = &PGL::Get();
+  PGLDispatch refusing = *recorder;
+  refusing.MapBuffer = RefusedMapBuffer;
+  for (const bool index : {true, false}) {
+    SCOPED_TRACE(index);
+    PClusterHeader header;
+    (index ? header.m_indexBufferSize : header.m_vertexBufferSize) = 16;
+    PClusterLoadStateGL state;
+    PCluster cluster;
+    PGL::Install(&refusing);
+    const PResult result = PClusterGL::CreateClusterGLBuffers(state, cluster, header);
+    PGL::Install(recorder);
+    EXPECT_EQ(result, PE_OUT_OF_MEMORY);
+    EXPECT_EQ(cluster.getIndexBuffer(), 0u);
+    EXPECT_EQ(cluster.getVertexBuffer(), 0u);
+    EXPECT_EQ(state.words[0], 0u);
+    EXPECT_EQ(state.words[1], 0u);
+    PClusterGL::UnmapClusterGLBuffers(state);
+  }
+}
+
 TEST_F(ClusterGL, AShortVertexPieceFailsAndTheHookUnmapsItsBuffer) {
   PClusterHeader header;
   header.m_indexBufferSize = 4;

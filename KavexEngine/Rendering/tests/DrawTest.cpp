@@ -169,6 +169,10 @@ TEST_F(Draws, VertexStreamsBindThroughTheCacheWithTheirFormat) {
   const Case cases[] = {{2, 0, "cgGLSetParameterPointer(position,3,5126,24)"},
                         {19, 12, "cgGLSetParameterPointer(position,4,5121,24)"},
                         {41, 16, "cgGLSetParameterPointer(position,2,5122,24)"},
+                        {9, 0, "cgGLSetParameterPointer(position,2,5124,24)"},    // 8-11: int
+                        {21, 0, "cgGLSetParameterPointer(position,2,5122,24)"},   // 20-23: short
+                        {45, 0, "cgGLSetParameterPointer(position,2,5121,24)"},   // 44-47: unsigned byte
+                        {50, 0, "cgGLSetParameterPointer(position,1,5124,24)"},   // 50: one int
                         {49, 0, "cgGLSetParameterPointer(position,16,5126,24)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pointer);

@@ -62,6 +62,18 @@ TEST(EffectTest, DrawKeysComeFromTheSwitchesInOrderSkippingNullEntries) {
   PEffect plain;
   FillTable(plain, {{}});
   EXPECT_EQ(plain.findContextVariantIndex(nullptr, nullptr, nullptr, nullptr), 0);
+
+  // The key is written on the stack: 85 switches (3 words at most each) still
+  // fit its 256 words, 86 could write past them and match nothing.
+  for (const uint32_t switches : {85u, 86u}) {
+    SCOPED_TRACE(switches);
+    PEffect many;
+    for (uint32_t i = 0; i < switches; ++i) ASSERT_EQ(many.m_contextSwitches.add(first), PE_NOERROR);
+    FillTable(many, {std::vector<uint32_t>(2 * switches, 0)});
+    s_writerCalls = 0;
+    many.findContextVariantIndex(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(s_writerCalls, switches == 85 ? 85 : 0);
+  }
   PEffect::SetContextSwitchWriter(nullptr, 0);
 }
 

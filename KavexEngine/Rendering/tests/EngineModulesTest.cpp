@@ -7,6 +7,7 @@
 
 #include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/DynamicGeometry/PUtilityDynamicGeometry.h"
+#include "Kavex/Rendering/PDynamicMeshInstance.h"
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Rendering/PScene.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
@@ -42,6 +43,28 @@ TEST(EngineModules, StartUpOrderListAndRepeatedInitialize) {
                            "PInstancesComponent", "PScript", "PScheduler", "POccluderGeometryObject",
                            "POccluderGeometryInstance"})
     EXPECT_NE(PType::FindType(name), nullptr) << name;
+
+  // The rendering start-up binds both dynamic mesh instance classes; a
+  // descriptor-made instance of either kind instantiates the fallback object
+  // of the modifier-network mesh class.
+  auto* networkMesh = static_cast<PClassDescriptor*>(PType::FindType("PModifierNetworkDynamicMesh"));
+  ASSERT_NE(networkMesh, nullptr);
+  PBase* fallbackMesh = networkMesh->getFallbackObject();
+  ASSERT_NE(fallbackMesh, nullptr);
+  for (const char* name : {"PDynamicMeshInstance", "PModifierNetworkDynamicMeshInstance"}) {
+    SCOPED_TRACE(name);
+    auto* cls = static_cast<PClassDescriptor*>(PType::FindType(name));
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(cls->isBound());
+    alignas(16) unsigned char memory[sizeof(PModifierNetworkDynamicMeshInstance)];
+    ASSERT_TRUE(cls->constructInstance(memory));
+    auto* instance = reinterpret_cast<PDynamicMeshInstance*>(memory);
+    EXPECT_EQ(static_cast<PBase*>(instance->m_dynamicMesh), fallbackMesh);
+    cls->destroyInstance(reinterpret_cast<PBase*>(memory));
+  }
+  auto* networkInstance = static_cast<PClassDescriptor*>(PType::FindType("PModifierNetworkDynamicMeshInstance"));
+  EXPECT_STREQ(networkInstance->getParent()->getName(), "PDynamicMeshInstance");
+  EXPECT_NE(networkInstance->findOwnDataMember("m_modifierNetworkInstances"), nullptr);
 
   // A module's initialize may run again: nothing is declared twice.
   PClassDescriptor* node = PScene::PNode::GetClassDescriptor();

@@ -3,8 +3,14 @@
 // stream bindings of the segment block.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PRingBuffer.h"
 #include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PContextSwitch.h"
+#include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PShader.h"
@@ -407,10 +413,152 @@ TEST_F(MeshInstanceDraws, BoneTransformsMultiplyTheHierarchyByTheSkeleton) {
   }
 }
 
+// The light scratch list is made empty once per instance: a segment whose
+// lights switch keeps no light reads the lights the switch kept for the
+// segment before it.
+TEST_F(MeshInstanceDraws, TheLightScratchListLastsTheWholeInstance) {
+  InstallDrawHooks();
+  PLight point;
+  point.setColorRGBA(1.0f, 0.5f, 0.25f, 1.0f);
+  PApplicationRenderContext lit;
+  ASSERT_EQ(lit.m_lights.add(&point), PE_NOERROR);
+
+  // Segment 0's effect takes one point light (key: one light of type 0);
+  // segment 1's takes no light type, so its switch keeps none (key: 0).
+  kxcw::EffectPassDesc pass;
+  pass.vertexSource = "attribute vec2 position; void main() { gl_Position = vec4(position, 0.0, 1.0); }";
+  pass.fragmentSource = "void main() { gl_FragColor = vec4(1.0); }";
+  pass.streams = {{"position", PTYPEID_FLOAT32X2}};
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {pass}});
+  std::string error;
+  std::unique_ptr<kxcw::BuiltEffect> unlit = kxcw::BuildEffect(desc, error);
+  ASSERT_NE(unlit, nullptr) << error;
+  PShader& unlitShader = unlit->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
+  unlitShader.m_streamDefinitionsForPasses[0].m_renderType = &PRenderDataType::s_vertex;
+  PShaderParameterDefinition color;
+  color.m_parameterType = 192;  // lightColor, light slot 0
+  color.m_dataType = PTYPEID_FLOAT32X4;
+  color.m_bufferLoc.m_offset = static_cast<uint16_t>((unlitShader.m_parameterBufferSize + 15u) & ~15u);
+  color.m_bufferLoc.m_size = 16;
+  ASSERT_EQ(unlitShader.m_parameterDefinitionsForPasses.add(color), PE_NOERROR);
+  unlitShader.m_parameterBufferSize = color.m_bufferLoc.m_offset + 16u;
+  unlitShader.m_parameterBufferFrequenciesRequired |= 8;
+  struct Keyed {
+    PEffect& effect;
+    uint32_t lightMask, key;
+  };
+  for (const Keyed& k : {Keyed{effect->effect, PLightType::s_pointLight.m_mask, 1u}, Keyed{unlit->effect, 0u, 0u}}) {
+    ASSERT_EQ(k.effect.m_contextSwitches.add(&PContextSwitches::Lights()), PE_NOERROR);
+    k.effect.m_supportedLightMask = k.lightMask;
+    k.effect.m_maxLightCount = 1;
+    ASSERT_EQ(k.effect.m_contextVariantSwitches.resizeWithPreserve(1), PE_NOERROR);
+    PSharray<PUInt32>& key = k.effect.m_contextVariantSwitches[0].m_packedSwitches;
+    ASSERT_EQ(key.resizeWithPreserve(1), PE_NOERROR);
+    key[0] = k.key;
+  }
+  PMaterial* unlitMaterial = PMaterial::CreateInCluster(unlit->variants[0].get(), &cluster);
+  ASSERT_NE(unlitMaterial, nullptr);
+  ASSERT_EQ(mesh.m_meshSegments.resizeWithPreserve(2), PE_NOERROR);
+  mesh.m_meshSegments[1].m_primitiveType = 3;
+  ASSERT_EQ(mesh.m_meshSegments[1].m_vertexData.resize(1), PE_NOERROR);
+  mesh.m_meshSegments[1].m_vertexData[0].setLayout(8, 4, 1);
+  mesh.m_meshSegments[1].m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
+  mesh.m_meshSegments[1].m_materialIndex = 1;
+  ASSERT_EQ(mesh.m_defaultMaterials.m_materials.resizeWithPreserve(2), PE_NOERROR);
+  mesh.m_defaultMaterials.m_materials[1] = unlitMaterial;
+  ASSERT_EQ(instance->setMesh(&mesh), PE_NOERROR);
+
+  unsigned char* memory = static_cast<unsigned char*>(PMemory::Allocate(PRenderer::kCommandMemoryBytes, 16));
+  ASSERT_NE(memory, nullptr);
+  {
+    PRenderer renderer(&lit);
+    ASSERT_EQ(renderer.initialize(memory, PRenderer::kArgumentBytes, PRenderer::kRecordBytes), PE_NOERROR);
+    ASSERT_EQ(renderer.beginScene(0), PE_NOERROR);
+    renderer.setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    ASSERT_EQ(renderer.renderMeshInstance(*instance, instance->m_materialSet, nullptr), PE_NOERROR);
+    const auto& draw = renderer.getEndCommand()[-1].as<PRenderCommandLayout::Draw>();
+    EXPECT_EQ(draw.m_shader, &unlitShader);
+    const auto* block = static_cast<const unsigned char*>(draw.m_parameterSets[3]);
+    ASSERT_NE(block, nullptr);
+    const float* value = reinterpret_cast<const float*>(block + color.m_bufferLoc.m_offset);
+    EXPECT_EQ(std::vector<float>(value, value + 4), (std::vector<float>{1.0f, 0.5f, 0.25f, 1.0f}));
+    ASSERT_EQ(renderer.endScene(), PE_NOERROR);
+    ASSERT_EQ(renderer.submitCommands(), PE_NOERROR);
+    ASSERT_EQ(WaitForRenderThread(), PE_NOERROR);
+    renderer.terminate();
+  }
+  PMemory::Free(memory);
+}
+
+// Fewer than 129 hierarchy matrices (the instance's and the pose's) live on
+// the stack; more come from a preprocess ring block, given back at the end.
+TEST_F(MeshInstanceDraws, LargeHierarchiesTakeAPreprocessRingBlock) {
+  alignas(16) static unsigned char ringStorage[64 * 1024];
+  PPreprocessRingBuffer& ring = PPreprocessRingBuffer::GetInstance();
+  PWorldMatrix world;
+  PMatrix4 m;
+  SetMatrix4Identity(m);
+  m.m_elements[12] = 3.0f;
+  world.setMatrix(m);
+  PCameraOrthographic camera;
+  SetMatrix4Identity(camera.m_viewProjectionMatrix);
+  PEffectVariant& variant = *effect->variants[0];
+  shader->m_parameterBufferFrequenciesRequired |= 4;
+  PShaderParameterDefinition definition;
+  definition.m_parameterType = 143;
+  definition.m_dataType = PTYPEID_MATRIX4X4;
+  definition.m_bufferLoc.m_offset = 16;
+  definition.m_bufferLoc.m_size = 64;
+  variant.m_untweakableShaderParameterDefinitions.resize(1);
+  variant.m_untweakableShaderParameterDefinitions[0] = definition;
+  variant.m_untweakableParameterBufferSize = 16 + 64;
+  mesh.m_skeletonMatrices.resize(1);
+  SetMatrix4Identity(mesh.m_skeletonMatrices[0]);
+  const struct {
+    uint32_t poseMatrices;
+    bool fromRing;
+  } cases[] = {{127, false}, {128, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.poseMatrices);
+    ring.setStorage(ringStorage, sizeof ringStorage);
+    mesh.m_defaultPose.resize(c.poseMatrices);
+    mesh.m_matrixParents.resize(c.poseMatrices);
+    for (uint32_t i = 0; i < c.poseMatrices; ++i) {
+      SetMatrix4Identity(mesh.m_defaultPose[i]);
+      mesh.m_matrixParents[i] = -1;
+    }
+    mesh.m_defaultPose[c.poseMatrices - 1].m_elements[13] = 9.0f;
+    auto& bones = mesh.m_meshSegments[0].m_skinBones;
+    bones.resize(1);
+    bones[0] = PSkinBoneRemap();
+    bones[0].m_hierarchyMatrixIndex = static_cast<uint16_t>(c.poseMatrices - 1);
+    ASSERT_EQ(instance->setMesh(&mesh), PE_NOERROR);
+    instance->m_localToWorldMatrix = &world;
+
+    ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+    m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    m_renderer->setCamera(&camera);
+    ASSERT_EQ(record(), PE_NOERROR);
+    EXPECT_EQ(ring.m_write != ring.m_start, c.fromRing);
+    EXPECT_TRUE(ring.isEmpty());  // the block is given back
+    // The last pose matrix's model-space matrix is placed by the world.
+    const auto* block = static_cast<const unsigned char*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[2]);
+    ASSERT_NE(block, nullptr);
+    const float* bone = reinterpret_cast<const float*>(block + 16);
+    EXPECT_EQ(bone[12], 3.0f);
+    EXPECT_EQ(bone[13], 9.0f);
+    ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+    run();
+  }
+  ring.setStorage(nullptr, 0);
+}
+
 }  // namespace
 
 #include "Kavex/Geometry/PDynamicMesh.h"
 #include "Kavex/Rendering/PDynamicMeshInstance.h"
+#include "Kavex/Rendering/PSegmentDraws.h"
 
 namespace {
 
@@ -461,6 +609,46 @@ TEST_F(MeshInstanceDraws, DynamicSegmentsGetTheirBlocksFromTheRecording) {
     EXPECT_EQ(draw.m_indexBlock->m_memoryType, 4u);
     EXPECT_EQ(draw.m_elementCount, c.elements);
   }
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  instance->m_dynamicMeshInstance = nullptr;
+}
+
+// The segment block keeps one block slot per dynamic stream (three streams
+// here, two groups), then the index block; the slots past the groups' blocks
+// stay empty.
+TEST_F(MeshInstanceDraws, DynamicBlocksHaveASlotPerDynamicStream) {
+  GeneratedMesh generated;
+  PVertexStream outputs[3];
+  outputs[0].m_renderDataType = &PRenderDataType::s_vertex;
+  outputs[0].m_type = PTYPEID_FLOAT32X2;
+  outputs[1].m_renderDataType = &PRenderDataType::s_color;
+  outputs[1].m_type = PTYPEID_FLOAT32X4;
+  outputs[1].m_offset = 8;
+  outputs[2].m_renderDataType = &PRenderDataType::s_ST;
+  outputs[2].m_type = PTYPEID_FLOAT32X2;  // a group of its own
+  ASSERT_EQ(generated.initSegmentsUniform(&mesh, &mesh.m_meshSegments[0].m_vertexData[0].m_streams[0], 1, outputs, 3),
+            PE_NOERROR);
+  generated.m_segments[0].m_indexCount = 6;
+  PDynamicMeshInstance dynamicInstance(&generated);
+  instance->m_dynamicMeshInstance = &dynamicInstance;
+  const uint32_t slots = (3 * sizeof(PDataBlockGL) + 15) / 16 * 16;
+  const uint32_t indexBytes = (sizeof(PIndexDataBlockGL) + 15) / 16 * 16;
+  EXPECT_EQ(DynamicSegmentExtraBytes(&generated, 0), slots + indexBytes);
+  generated.m_segments[0].m_indexCount = 0;
+  EXPECT_EQ(DynamicSegmentExtraBytes(&generated, 0), slots);
+  generated.m_segments[0].m_indexCount = 6;
+
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_EQ(record(), PE_NOERROR);
+  const auto& draw = lastRecord().as<PRenderCommandLayout::Draw>();
+  ASSERT_NE(draw.m_dynamicVertexBlocks, nullptr);
+  EXPECT_EQ(draw.m_dynamicVertexBlocks[0].m_stride, 24u);  // vertex and colour interleaved
+  EXPECT_EQ(draw.m_dynamicVertexBlocks[1].m_dataSize, 0u);  // not read by the shader
+  EXPECT_EQ(draw.m_dynamicVertexBlocks[2].m_dataSize, 0u);  // no group: an empty slot
+  EXPECT_EQ(reinterpret_cast<const unsigned char*>(draw.m_indexBlock),
+            reinterpret_cast<const unsigned char*>(draw.m_dynamicVertexBlocks) + slots);
   ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
   run();
   instance->m_dynamicMeshInstance = nullptr;

@@ -8,6 +8,7 @@
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PShader.h"
@@ -294,6 +295,22 @@ TEST_F(MeshInstanceJobs, SelectionIsMadeWhenTheBatchIsSized) {
   EXPECT_EQ(gl.count("DrawArrays(4,0,100)"), 1u);  // after the dropped instance
   EXPECT_EQ(gl.count("DrawArrays(4,0,101)"), 1u);  // in the batch after the full one
   EXPECT_EQ(gl.count("DrawArrays(4,0,3)"), 62u);   // 63 segments, one without material
+
+  // A batch keeps records for the most passes a shader of the variant has;
+  // an entry starts as a copy of the one before it, so where no lights switch
+  // writes (this effect has none) the lights of the entry before stay.
+  PLight light;
+  PMeshInstanceBatchEntry before;
+  before.m_lights.m_count = 1;
+  before.m_lights.m_lights[0] = &light;
+  effect->variants[0]->m_largestShaderPassCount = 3;
+  ASSERT_EQ(m_renderer->selectBatchEntries(*list[0], entries, 1, records, bytes, &before), PE_NOERROR);
+  EXPECT_EQ(entries[0].m_shader, shader);
+  EXPECT_EQ(records, 3u);
+  EXPECT_EQ(entries[0].m_lights.m_count, 1u);
+  EXPECT_EQ(entries[0].m_lights.m_lights[0], &light);
+  ASSERT_EQ(m_renderer->selectBatchEntries(*list[0], entries, 1, records, bytes), PE_NOERROR);
+  EXPECT_EQ(entries[0].m_lights.m_count, 0u);  // the batch's first entry starts empty
 }
 
 // A worker records at the level of detail of its render context's view.

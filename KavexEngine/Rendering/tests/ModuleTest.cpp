@@ -1,10 +1,14 @@
 // The rendering module's start-up through the engine.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
@@ -13,9 +17,48 @@
 
 namespace {
 
+bool IsBound(const char* name) {
+  PType* type = PType::FindType(name);
+  PClassDescriptor* cls = type ? type->asClassDescriptor() : nullptr;
+  return cls && cls->isBound();
+}
+
+// What the module loop had done when the engine called the second step.
+struct BeforeSecondStep {
+  bool called = false;
+  std::vector<std::string> boundGL;
+  bool neutralBound = false;
+  int32_t nullLookupIndex = -2;
+};
+BeforeSecondStep s_before;
+const char* const kGLClasses[] = {"PStencilSideStateGL", "PShaderPassStateGL", "PShaderPassGL", "PCgParameterGL",
+                                  "PCgBindingGL", "PCgBindingVpGL", "PCgBindingFpGL", "PSamplerStateGL",
+                                  "PShaderParameterDefinitionGL", "PShaderProgramParamsAndStreamsGL",
+                                  "PShaderVertexProgramGL", "PShaderFragmentProgramGL", "PDataBlockGL",
+                                  "PIndexDataBlockGL", "PMeshSegmentGL", "PTextureBufferGL", "PTexture2DGL",
+                                  "PTexture3DGL", "PTextureCubeMapGL", "PStructuredBufferGL", "PRenderTargetGL"};
+
+PResult SecondStepProbe() {
+  s_before.called = true;
+  for (const char* name : kGLClasses)
+    if (IsBound(name)) s_before.boundGL.push_back(name);
+  s_before.neutralBound = IsBound("PShaderPass") && IsBound("PShader") && IsBound("PTexture2D") &&
+                          IsBound("PSamplerState") && IsBound("PStructuredBuffer") && IsBound("PRenderTarget");
+  s_before.nullLookupIndex = PSceneRenderPassType::Find("NULL")->m_lookupIndex;
+  return PRendering::Initialize();
+}
+
 TEST(RenderingModule, StartsWithTheEngineAndAddsTheCompilerOptionOnce) {
   PRendering::Install();
+  // The module's initialize binds the platform-neutral classes and numbers
+  // the pass types; the GL back-end classes wait for PRendering::Initialize.
+  PEngine::SetRenderingInitializer(&SecondStepProbe);
   ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
+  ASSERT_TRUE(s_before.called);
+  EXPECT_TRUE(s_before.neutralBound);
+  EXPECT_EQ(s_before.boundGL, std::vector<std::string>{});
+  EXPECT_EQ(s_before.nullLookupIndex, 7);
+  for (const char* name : kGLClasses) EXPECT_TRUE(IsBound(name)) << name;
   EXPECT_NE(PTextureFormatBase::FindByName("RGBA8"), nullptr);
   ASSERT_EQ(PRendering::Initialize(), PE_NOERROR);  // a second call
   int options = 0;

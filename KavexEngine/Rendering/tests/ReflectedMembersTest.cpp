@@ -42,6 +42,8 @@ class ReflectedMembers : public ::testing::Test {
     // A second start finds its texture formats registered (18).
     const PResult started = PUtilityRendering::GetModule().initialize();
     ASSERT_TRUE(started == PE_NOERROR || started == PE_NAME_EXISTS) << started;
+    // The GL back-end classes are the second step's.
+    ASSERT_EQ(PRendering::Initialize(), PE_NOERROR);
   }
 };
 

@@ -290,6 +290,7 @@ TEST(ShaderTest, SourceEntryAlwaysTakesNewStorage) {
 
 TEST(ShaderTest, ProgramsBuiltByReflectionReadTheTextFallback) {
   BindShaderClassDescriptors();
+  PShaderPassGL::BindClassDescriptor();  // a GL class: the back end's start-up binds it
   alignas(16) unsigned char memory[sizeof(PShaderVertexProgram)];
   PClassDescriptor* stringClass = PString::GetClassDescriptor();
   PBase* previous = stringClass->getFallbackObject();

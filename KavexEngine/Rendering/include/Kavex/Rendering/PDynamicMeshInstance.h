@@ -66,9 +66,11 @@ class PDynamicMeshInstance : public PBase {
   virtual ~PDynamicMeshInstance() = default;
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
-  // The default object instantiates the dynamic-mesh class's fallback
-  // object; false when that class has none.
+  // The default object instantiates the fallback object of the modifier-
+  // network mesh class ("PModifierNetworkDynamicMesh"), as the derived
+  // class's does; false when that class is not registered or has none.
   static bool ConstructDefaultInstance(void* memory);
+  static class PDynamicMesh* GetFallbackNetworkMesh();
   virtual uint32_t getDynamicDataSize(const PMeshInstanceRenderContext& context) const;
   virtual PResult writeDynamicData(void* block, const PMeshInstanceRenderContext& context) const;
 
@@ -78,10 +80,16 @@ class PDynamicMeshInstance : public PBase {
 class PModifierNetworkDynamicMeshInstance : public PDynamicMeshInstance {
  public:
   explicit PModifierNetworkDynamicMeshInstance(PModifierNetworkDynamicMeshBase* mesh) : PDynamicMeshInstance(mesh) {}
-  // Reflection lives with the network classes (the dynamic-geometry module
-  // binds it): "PArray<PModifierNetworkInstance *>" needs their descriptor.
+  // The descriptor and its bind operation live with the network classes
+  // ("PArray<PModifierNetworkInstance *>" needs their descriptor), in the
+  // dynamic-geometry library that builds on this one: that library hands the
+  // bind operation over when its module object is made (SetBindOperation),
+  // and the rendering module's start-up runs it (RunBindOperation) right
+  // after PDynamicMeshInstance's bind.
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
+  static void SetBindOperation(void (*bind)());
+  static void RunBindOperation();
   // Over the network mesh class's fallback object; false when it has none.
   static bool ConstructDefaultInstance(void* memory);
   // A segment without a network instance entry needs no data (0) and writes nothing.

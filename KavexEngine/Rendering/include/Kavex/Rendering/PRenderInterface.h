@@ -194,6 +194,10 @@ class PRenderInterface : public PRenderContextOwner {
   // Binds a stream record to a program input; per-instance streams take an
   // instancing record instead (refused and logged when all 16 are in use).
   void enableCgStream(CGparameter parameter, const PShaderParameterCaptureBufferStream& stream);
+  // The stream format tables by data-type id (0-51): components and GL
+  // component type.
+  static int GetStreamComponents(uint32_t type);
+  static uint32_t GetStreamGLType(uint32_t type);
   void disableCgStream(CGparameter parameter);
   PCgInstancingInfoGLList& getInstancingList() { return m_instancing; }
   // Whether a stream's render data type marks per-instance data (the

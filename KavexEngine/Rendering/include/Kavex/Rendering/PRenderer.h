@@ -135,8 +135,11 @@ class PRendererBase {
   // recording needs; a worker context then records with exactly those
   // entries, at the level of detail of its render context's view, skipping
   // a segment that fails (the last error is answered).
+  // `previous`: the batch's entry before this instance's first (null for the
+  // batch's first instance).
   PResult selectBatchEntries(class PMeshInstance& instance, struct PMeshInstanceBatchEntry* entries,
-                             uint32_t capacity, uint32_t& records, uint32_t& bytes) const;
+                             uint32_t capacity, uint32_t& records, uint32_t& bytes,
+                             const struct PMeshInstanceBatchEntry* previous = nullptr) const;
   PResult recordMeshInstanceFromBatch(class PMeshInstance& instance, const struct PMeshInstanceBatchEntry* entries);
   PResult pushLabel(const char* label);
   PResult setLabel(const char* label);

@@ -266,5 +266,9 @@ class PTextureCubeMap : public PTextureCubeMapGL {
   static class PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
 };
-// Binds the texture classes (bases, GL parts, concrete classes, ring entries).
+// The platform-neutral texture classes (the rendering module's start-up),
+// their GL parts (PRendering::Initialize), and both, for tools that write or
+// read texture clusters without starting the engine.
+void BindTextureBaseClassDescriptors();
+void BindTextureGLClassDescriptors();
 void BindTextureClassDescriptors();
