@@ -216,7 +216,6 @@ SpriteSlot* SpriteManager::GetSprite(int32_t id, bool addReference) {
             PCluster* cluster = m_clusters.GetCluster(AtlasClusterName(atlas).c_str(), true);
             if (!atlas.texture || !atlas.cluster || atlas.cluster != cluster) LoadAtlas(atlasIndex);
             if (!atlas.cluster) {
-                PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: atlas %s cannot be loaded\n", atlas.name);
                 GetManagerHost().ReportDataFault(AtlasClusterName(atlas), true);
                 m_services.RequestQuit();
                 delete slot;

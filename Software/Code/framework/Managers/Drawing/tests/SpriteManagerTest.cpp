@@ -212,8 +212,10 @@ TEST_F(Sprites, AnAtlasThatCannotLoadAsksToQuit) {
     EXPECT_EQ(manager->GetSprite(3, true), nullptr);
     EXPECT_EQ(services.quitRequests, 1);
     EXPECT_FALSE(manager->IsSpriteLoaded(3));
-    // Asked for once by the sprite, then once more by the atlas's own load.
+    // Asked for once by the sprite, then once more by the atlas's own load;
+    // the cluster manager's lines are all that is said.
     EXPECT_EQ(log.Count("AssetScripts/gone.kvs.kavex could not be loaded"), 2u);
+    EXPECT_EQ(log.Count("SpriteManager"), 0u);
 }
 
 TEST_F(Sprites, BaseNames) {

@@ -185,9 +185,12 @@ void SaveDataManager::DrawSavingIcon() {
 }
 
 bool SaveDataManager::FileExists(const char* name) const {
-    // Only asks the file system: opening a FIFO under the name would wait.
-    struct stat status {};
-    return ::stat(UserFilePath(name).c_str(), &status) == 0;
+    // Opened for reading and closed again; without waiting, as a FIFO under
+    // the name would have the open wait for a writer.
+    const int fd = ::open(UserFilePath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 bool SaveDataManager::ReadFile(const char* name, void* buffer, size_t capacity) const {
@@ -433,15 +436,10 @@ void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store)
     for (const char* name : kOldSaveFiles) {
         const std::string path = manager.UserFilePath(name);
         // Opened for reading first, as the game does; the open never waits
-        // (a FIFO) and never follows a link.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        // (a FIFO, or a link to one).
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            if (errno == ELOOP) {
-                // Its bytes could come from anywhere outside the game folder.
-                PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is a link: skipped\n", kxplat::QuotedName(path).c_str());
-            } else {
-                std::printf("%s not found\n", path.c_str());
-            }
+            std::printf("%s not found\n", path.c_str());
             continue;
         }
         struct stat status {};

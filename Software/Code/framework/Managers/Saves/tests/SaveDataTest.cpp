@@ -253,23 +253,24 @@ TEST_F(SaveDataTest, NoKeptCopyIsOverwrittenWhateverNumbersAreTaken) {
     for (int n : {1, 50, 99}) EXPECT_EQ(kxtest::ReadWholeFile(bad + "." + std::to_string(n)), "copy " + std::to_string(n));
 }
 
-// An old loose save that is a link is not followed: its bytes, from outside
-// the game folder, never reach the save.
-TEST_F(SaveDataTest, MigrationSkipsLinks) {
-    const std::string outside = host.gameFolder + "-outside";
-    kxtest::WriteWholeFile(outside, "secret bytes");
+// An old loose save that is a link is opened through it, as any file that
+// opens for reading: the file it leads to is migrated.
+TEST_F(SaveDataTest, MigrationReadsAnOldSaveThroughALink) {
+    const std::string elsewhere = host.gameFolder + "-elsewhere";
+    kxtest::WriteWholeFile(elsewhere, "linked progress");
     WriteUserFile("exposed.lvl", "level");
-    ASSERT_EQ(::symlink(outside.c_str(), Path("saves.dat").c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), Path("saves.dat").c_str()), 0);
     vgm::MemoryFileStore live;
     vgm::SaveDataManager manager(&live);
+    ::testing::internal::CaptureStdout();
     manager.Load();
+    const std::string out = ::testing::internal::GetCapturedStdout();
     Flush(manager);
     vgm::MessageDialog::GetInstance().Close();
-    EXPECT_EQ(Names(live), (std::set<std::string>{"exposed.lvl"}));
-    EXPECT_EQ(SaveFile().find("secret bytes"), std::string::npos);
-    std::string bytes, error;
-    EXPECT_FALSE(kxplat::ReadRegularFileNoFollow(Path("saves.dat"), bytes, 1024, &error));
-    EXPECT_EQ(error, Path("saves.dat") + ": a link: not followed");
+    EXPECT_NE(out.find("Migrating " + Path("saves.dat") + "\n"), std::string::npos) << out;
+    EXPECT_EQ(Names(live), (std::set<std::string>{"exposed.lvl", "importedsave.dat", "saves.dat"}));
+    EXPECT_EQ(FileText(live, "saves.dat"), "linked progress");
+    EXPECT_NE(SaveFile().find("linked progress"), std::string::npos);
 }
 
 // Each older loose file is opened for reading first: one that opens is
@@ -296,6 +297,29 @@ TEST_F(SaveDataTest, MigrationSaysWhatItFindsOnStandardOutput) {
         expected += std::strcmp(name, "saves.dat") == 0 ? "Migrating " + Path(name) + "\n" : Path(name) + " not found\n";
     EXPECT_EQ(out, expected);
     EXPECT_EQ(Names(store), (std::set<std::string>{"importedsave.dat", "saves.dat"}));
+}
+
+// A user-folder file exists when it opens for reading: a socket under the
+// name does not open, a FIFO does (and the open does not wait for a writer).
+TEST_F(SaveDataTest, AFileExistsWhenItOpensForReading) {
+    WriteUserFile("plain", "bytes");
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("absent", Path("dangling").c_str()), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Path("socket");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    vgm::SaveDataManager manager(&store);
+    const struct {
+        const char* name;
+        bool exists;
+    } cases[] = {{"plain", true}, {"pipe", true}, {"absent", false}, {"dangling", false}, {"socket", false}};
+    for (const auto& c : cases) EXPECT_EQ(manager.FileExists(c.name), c.exists) << c.name;
+    ::close(sock);
 }
 
 // A save that cannot be written is said once per run of failing saves (the

@@ -168,7 +168,6 @@ SoundManager::SoundManager() : scratch_(kMusicBufferBytes) {
         context_ = alcCreateContext(device_, nullptr);
         if (context_ != nullptr) alcMakeContextCurrent(context_);
     }
-    if (!HasDevice()) PTTYCallback::Printf(PLOG_WARNING, "SoundManager - no sound device; nothing will be heard\n");
     alGetError();
     PThreadCreateInfo info(&SoundManager::DecodeThreadEntry);
     info.m_argument = this;

@@ -283,10 +283,34 @@ TEST_F(MusicTest, MissingOrForeignTracksPlayNothing) {
 
 namespace {
 
-// Without any sound device the manager is built and every call does nothing.
-// Runs in a child process of its own, where OpenAL finds no output at all.
+// The engine log's lines while it lives.
+class LogLines : public PTTYCallback {
+public:
+    LogLines() { previous_ = PTTYCallback::SetCurrent(this); }
+    ~LogLines() override { PTTYCallback::SetCurrent(previous_); }
+    int output(int, const char* text) override {
+        lines_ += text;
+        return 0;
+    }
+    const std::string& Text() const { return lines_; }
+
+private:
+    std::string lines_;
+    PTTYCallback* previous_;
+};
+
+// Without any sound device the manager is built, saying nothing, and every
+// call does nothing. Runs in a child process of its own, where OpenAL finds
+// no output at all.
 TEST_F(MusicTest, NoDeviceChild) {
     if (std::getenv("VGM_SOUND_NO_DEVICE") == nullptr) GTEST_SKIP() << "run by WithoutADeviceNothingPlays";
+    std::string said;
+    {
+        LogLines log;
+        vgm::SoundManager quiet;
+        said = log.Text();
+    }
+    EXPECT_EQ(said, "");
     vgm::SoundManager sound;
     EXPECT_FALSE(sound.HasDevice());
     sound.LoadSounds(tables);

@@ -106,7 +106,8 @@ public:
     int32_t GetSaveFileState() const { return saveFileState_; }
     SaveThread& GetThread() { return thread_; }
 
-    // User-folder files.
+    // User-folder files. FileExists: whether the file opens for reading (the
+    // open does not wait, so a FIFO under the name answers at once).
     bool FileExists(const char* name) const;
     // Reads at most `capacity` bytes of the file; prints "Successfully
     // opened %s" or "Unable to open %s" with the path; true when it opened.
