@@ -245,11 +245,12 @@ PCluster::PCluster() = default;
 
 PCluster::~PCluster() {
   deleteAllInstanceLists();
+  // Leaving its world unlinks the node; a cluster in no world leaves it be
+  // (after its world ended first it still names that world's list).
   if (m_world) {
     if (s_worldHooks.removeCluster) s_worldHooks.removeCluster(m_world, this);
     m_world = nullptr;
   }
-  m_worldLink.unlink();
 }
 
 void PCluster::SetWorldHooks(const PClusterWorldHooks& hooks) { s_worldHooks = hooks; }

@@ -119,13 +119,12 @@ PResult PGLDataBlock<Base, Entry, Target>::releaseBuffers() {
   waitUntilNotBusy();
   PRenderInterface::GetInstance();
   PRenderInterfaceLock lock;
-  if (m_buffers.getCount()) bind(m_buffers[0].m_glBuffer);
+  // Name 0 first: the cached binding then holds no name that is deleted.
+  bind(0);
   for (uint32_t i = 0; i < m_buffers.getCount(); ++i) {
     PGL::Get().DeleteBuffers(1, &m_buffers[i].m_glBuffer);
     m_buffers[i].m_glBuffer = 0;
   }
-  // The cache must not keep a deleted name: a recycled name is bound again.
-  bind(0);
   m_stateFlags &= ~1u;
   return PE_NOERROR;
 }

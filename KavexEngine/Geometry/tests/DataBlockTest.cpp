@@ -144,6 +144,29 @@ TEST_F(DataBlocks, AReleasedNameIsBoundAgainWhenTheDriverRecyclesIt) {
   EXPECT_EQ(gl.count("BindBuffer(34962," + std::to_string(name) + ")"), 1u);
 }
 
+// A release binds buffer 0 to the block's target, then deletes the ring's
+// buffers one by one; no buffer of the ring is bound on the way.
+template <class Block>
+Calls ReleaseCalls(PGLRecorder& gl, const std::string& target) {
+  Block block;
+  block.m_dataSize = 8;
+  block.setBufferCount(2);
+  block.createBuffers();
+  gl.clear();
+  block.releaseBuffers();
+  Calls calls;
+  for (const std::string& c : gl.calls())
+    if (c.rfind("BindBuffer(" + target + ",", 0) == 0 || c.rfind("DeleteBuffers", 0) == 0) calls.push_back(c);
+  return calls;
+}
+
+TEST_F(DataBlocks, ReleaseBindsBufferZeroBeforeDeleting) {
+  const Calls expected{"BindBuffer(34962,0)", "DeleteBuffers(1,ptr)", "DeleteBuffers(1,ptr)"};
+  EXPECT_EQ(ReleaseCalls<PDataBlockGL>(gl, "34962"), expected);
+  const Calls expectedIndex{"BindBuffer(34963,0)", "DeleteBuffers(1,ptr)", "DeleteBuffers(1,ptr)"};
+  EXPECT_EQ(ReleaseCalls<PIndexDataBlockGL>(gl, "34963"), expectedIndex);
+}
+
 // The recorder with a MapBuffer that fails on chosen calls (1-based).
 int g_mapCalls = 0;
 int g_failingMapCall = 0;

@@ -257,8 +257,7 @@ class PEntityDescriptor : public PClassDescriptorConcrete<PEntity> {
 
 int PEntity::getComponentsByClassName(PBase* object, lua_State* L, const char* name) {
   if (!object || !name) return -1;
-  PType* type = PType::FindType(name);
-  PClassDescriptor* cls = type ? type->asClassDescriptor() : nullptr;
+  PClassDescriptor* cls = PNamespace::GetGlobalNamespace().getClassDescriptor(name);
   if (!cls || !PClassDerivesFrom(cls, PComponent::GetClassDescriptor())) return -1;
   int pushed = 0;
   for (PComponent* c = static_cast<PEntity*>(object)->m_firstComponent; c; c = c->m_next)

@@ -25,14 +25,10 @@ void InstallClusterHooks() {
 
 PWorld::PWorld() { InstallClusterHooks(); }
 
-// Clusters still in the world leave it; their links are unlinked too, so a
-// cluster destroyed later never writes into the head of a world that is gone.
+// Clusters still in the world forget it; their list nodes are left as they
+// are (a cluster with no world never touches its node again).
 PWorld::~PWorld() {
-  while (m_clusters.isLinked()) {
-    PCluster* cluster = ClusterOf(m_clusters.m_next);
-    cluster->m_world = nullptr;
-    cluster->m_worldLink.unlink();
-  }
+  for (PListLink* l = m_clusters.m_next; l != &m_clusters; l = l->m_next) ClusterOf(l)->m_world = nullptr;
 }
 
 PResult PWorld::initializeGroups() { return m_groups.resizeWithPreserve(PClassDescriptor::GetClassCount()); }
@@ -45,7 +41,6 @@ PResult PWorld::releaseGroups() {
 void PWorld::addCluster(PCluster* cluster) {
   if (!cluster) return;
   if (cluster->m_world) cluster->m_world->removeCluster(cluster);
-  cluster->m_worldLink.unlink();
   m_clusters.pushFront(&cluster->m_worldLink);
   cluster->m_world = this;
   for (const PInstanceList* list : PListRange<PInstanceList>(cluster->getInstanceLists())) addInstanceListToGroups(list);

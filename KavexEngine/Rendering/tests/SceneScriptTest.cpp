@@ -33,6 +33,16 @@ class ExtraComponent : public PComponent {
   }
 };
 
+// A component class in the type table but never added to the namespace.
+class UnlistedComponent : public PComponent {
+ public:
+  static PClassDescriptor* GetClassDescriptor() {
+    static PClassDescriptorConcrete<UnlistedComponent> d("SceneScriptUnlistedComponent",
+                                                         PComponent::GetClassDescriptor());
+    return &d;
+  }
+};
+
 class SceneScript : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -41,6 +51,7 @@ class SceneScript : public ::testing::Test {
     PEngine::SetWorkerThreadCount(0);
     ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
     ExtraComponent::BindClassDescriptor();
+    PType::registerType(UnlistedComponent::GetClassDescriptor());
   }
   void SetUp() override { L = PScripting::CreateScriptState(&PScripting::ScriptHeapAllocator); }
   void TearDown() override { PScripting::DestroyScriptState(L); }
@@ -89,6 +100,7 @@ TEST_F(SceneScript, EntityMembersByComponentClass) {
   const Row rows[] = {
       {"x = e.PWorldMatrix", "Cannot access member"},    // a class, but no component class
       {"x = e.NoSuchClass", "Cannot access member"},     // no class at all
+      {"x = e.SceneScriptUnlistedComponent", "Cannot access member"},  // a class the namespace does not list
       {"x = e.m_firstComponent", "hidden"},              // the list head stays hidden
   };
   for (const Row& r : rows) {

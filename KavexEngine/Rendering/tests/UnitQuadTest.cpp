@@ -63,9 +63,9 @@ TEST_F(UnitQuad, ClearReleasesTheQuadsBuffersFirst) {
   module.ClearUnitQuadMesh();
   EXPECT_EQ(module.getUnitQuadMesh().m_meshSegments.getCount(), 0u);
   // The vertex block's buffer goes, then the index block's (each binding 0
-  // after its delete); clearing alone would delete nothing.
-  EXPECT_EQ(gl.calls(), (std::vector<std::string>{"DeleteBuffers(1,ptr)", "BindBuffer(34962,0)",
-                                                 "DeleteBuffers(1,ptr)", "BindBuffer(34963,0)"}));
+  // before its delete); clearing alone would delete nothing.
+  EXPECT_EQ(gl.calls(), (std::vector<std::string>{"BindBuffer(34962,0)", "DeleteBuffers(1,ptr)",
+                                                 "BindBuffer(34963,0)", "DeleteBuffers(1,ptr)"}));
   EXPECT_NE(vertexBuffer, 0u);
   EXPECT_NE(indexBuffer, 0u);
   // Built again, the quad takes new buffers.

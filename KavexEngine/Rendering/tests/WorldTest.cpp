@@ -1,6 +1,9 @@
 // Worlds: counters per class and ancestor, cluster moves, object walks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Kavex/Rendering/PWorld.h"
@@ -128,19 +131,41 @@ TEST_F(WorldTest, ClassesCreatedAfterTheGroupsAreNotCounted) {
 }
 
 TEST_F(WorldTest, MovingBetweenWorldsAndWorldEndingFirst) {
-  PCluster c;
-  Make<Thing>(c, 2, 0);
-  {
-    PWorld second;
-    ASSERT_EQ(second.initializeGroups(), PE_NOERROR);
-    world.addCluster(&c);
-    second.addCluster(&c);
-    EXPECT_EQ(c.m_world, &second);
-    EXPECT_EQ(lists(thing), 0u);
-    EXPECT_EQ(second.getInstanceListCount(thing), 1u);
-  }
-  EXPECT_EQ(c.m_world, nullptr);
-  EXPECT_FALSE(c.m_worldLink.isLinked()) << "a cluster outliving its world is unlinked (ASan: no write into it)";
+  auto c = std::make_unique<PCluster>();
+  Make<Thing>(*c, 2, 0);
+  // The second world lives in storage that is filled with a pattern once it
+  // has ended: nothing may write there afterwards.
+  alignas(PWorld) unsigned char storage[sizeof(PWorld)];
+  PWorld* second = new (storage) PWorld();
+  ASSERT_EQ(second->initializeGroups(), PE_NOERROR);
+  world.addCluster(c.get());
+  second->addCluster(c.get());
+  EXPECT_EQ(c->m_world, second);
+  EXPECT_EQ(lists(thing), 0u);
+  EXPECT_EQ(second->getInstanceListCount(thing), 1u);
+  second->~PWorld();
+  EXPECT_EQ(c->m_world, nullptr);
+  EXPECT_TRUE(c->m_worldLink.isLinked()) << "the ended world clears the cluster's world, not its list node";
+  std::memset(storage, 0xA5, sizeof storage);
+  const auto untouched = [&] {
+    return std::all_of(storage, storage + sizeof storage, [](unsigned char b) { return b == 0xA5; });
+  };
+  world.addCluster(c.get());  // joins another world without reading its old node
+  EXPECT_TRUE(untouched());
+  EXPECT_EQ(c->m_world, &world);
+  EXPECT_EQ(lists(thing), 1u);
+  c.reset();
+  EXPECT_EQ(lists(thing), 0u);
+  EXPECT_TRUE(untouched());
+
+  // A cluster destroyed after its world ended leaves that world's memory alone.
+  c = std::make_unique<PCluster>();
+  second = new (storage) PWorld();
+  second->addCluster(c.get());
+  second->~PWorld();
+  std::memset(storage, 0xA5, sizeof storage);
+  c.reset();
+  EXPECT_TRUE(untouched());
 }
 
 TEST_F(WorldTest, WalksNewestClusterFirstSkippingFreeSlots) {
