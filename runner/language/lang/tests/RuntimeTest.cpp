@@ -374,6 +374,13 @@ TEST_F(RuntimeTest, OptionForUnsetVariables) {
     EXPECT_EQ(run("return zz + 1"), "real 1");
     EXPECT_EQ(run("return noone.x"), "real 0");
     EXPECT_EQ(run("noone.q += 4"), "real 0");  // read fails: nothing stored, no error
+    // A compound assignment reads its target as a read does: a missing
+    // variable of a list is 0 and the sum is stored; a local before the
+    // execution's first local store has no list to be read from, so nothing
+    // is stored.
+    EXPECT_EQ(run("zq += 1; zq += 1; return zq"), "real 2");
+    EXPECT_EQ(run("var q; q += 1; q[3] += 1; return q + q[3]"), "real 0");
+    EXPECT_EQ(run("var q, r; r = 1; q += 1; q[3] += 1; return q + q[3]"), "real 2");
     g_variableErrors = false;
     EXPECT_EQ(message(run("return zz")), "Unknown variable zz");
 }
