@@ -187,7 +187,7 @@ int32_t compoundOperator(int32_t assignment) {
     return true;
 }
 
-// ROUND_INT64 for the number form's selectors and indices: for a number
+// The nearest integer for the number form's selectors and indices: for a number
 // less than 2^51 from 0 its sum with 1.5 * 2^52 holds the nearest integer (halves
 // to the even neighbour: the default rounding, which the runner never
 // changes) in its low bits, taken there without the round trip through an
@@ -196,12 +196,14 @@ int32_t compoundOperator(int32_t assignment) {
     constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
     return static_cast<int64_t>(std::bit_cast<uint64_t>(v + kShift) - std::bit_cast<uint64_t>(kShift));
 }
-[[gnu::always_inline]] inline int64_t roundNumber(double v) {
-    if (v > -2251799813685248.0 && v < 2251799813685248.0) [[likely]]
-        return roundWithin(v);
-    return ROUND_INT64(v);
+// ROUND_SELECTOR for the number form's selectors: a number within the int32
+// range by the sum alone.
+[[gnu::always_inline]] inline int32_t roundSelector(double v) {
+    if (v > -2147483648.5 && v < 2147483647.5) [[likely]]
+        return static_cast<int32_t>(roundWithin(v));
+    return ROUND_SELECTOR(v);
 }
-// The same for an array index: the index from a number from 0 to
+// ROUND_INT64 for an array index: the index from a number from 0 to
 // ARRAY_INDEX_LIMIT taken by the sum alone (NaN is not one).
 [[gnu::always_inline]] inline int64_t roundIndex(double v) {
     if (v >= 0.0 && v < ARRAY_INDEX_LIMIT) [[likely]]
@@ -2106,13 +2108,13 @@ int32_t Execution::withStatement(const RTOKEN& node, RVALUE& result) {
     int32_t selector = 0;
     const Number plain = numberOf(node.children[0]);
     if (plain.ok) {
-        selector = ROUND_INT32(plain.value);
+        selector = roundSelector(plain.value);
     } else {
         RVALUE v;
         int32_t r = expression(node.children[0], v);
         if (r != RESULT_OK) return r;
         if (v.kind != VALUE_REAL) return report(node.children[0].position, "Object id expected");
-        selector = ROUND_INT32(v.real);
+        selector = ROUND_SELECTOR(v.real);
     }
     const RTOKEN& body = node.children[1];
 
@@ -2414,6 +2416,9 @@ int32_t Execution::arrayIndex(const RTOKEN& node, int64_t& index) {
     int32_t r = expression(node, v);
     if (r != RESULT_OK) return r;
     if (v.kind != VALUE_REAL) return report(node.position, "Wrong type of array index");
+    // (A number too large for a 64-bit integer is too large an index, not a
+    // negative one as its conversion would make it.)
+    if (v.real >= ARRAY_INDEX_LIMIT) return report(node.position, "Array index >= 32000");
     index = ROUND_INT64(v.real);
     if (index < 0) return report(node.position, "Negative array index");
     if (index >= ARRAY_INDEX_LIMIT) return report(node.position, "Array index >= 32000");
@@ -2431,7 +2436,7 @@ int32_t Execution::variableInfo(const RTOKEN& node, int32_t& instance, int32_t& 
     int32_t r = expression(node.children[0], v);
     if (r != RESULT_OK) return r;
     if (v.kind != VALUE_REAL) return report(node.children[0].position, "Wrong type of variable index");
-    instance = ROUND_INT32(v.real);
+    instance = ROUND_SELECTOR(v.real);
     if (node.count() > 1) {
         int64_t first = 0;
         r = arrayIndex(node.children[1], first);
@@ -3026,7 +3031,7 @@ Execution::Number Execution::numberOther(const RTOKEN& node) {
 inline bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index) {
     double instance = 0.0;
     if (!number(node.children[0], instance)) return false;
-    selector = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(roundNumber(instance))));
+    selector = roundSelector(instance);
     return numberElement(node, index);
 }
 

@@ -43,7 +43,7 @@ void OPTIMIZE_VARIABLE(CompileState& state, RTOKEN& node) {
         return;
     }
     node.kind = NODE_SIMPLEVARIABLE;
-    node.index = ROUND_INT32(instance.value.real);
+    node.index = ROUND_SELECTOR(instance.value.real);
 }
 
 // A simple variable that reads an argument slot gets the number of the slot.
@@ -60,7 +60,7 @@ void NUMBER_LOCAL(CompileState& state, RTOKEN& node) {
     const bool local = node.kind == NODE_SIMPLEVARIABLE
                            ? node.index == SEL_LOCAL
                            : instance.kind == NODE_CONSTANT && instance.value.kind == VALUE_REAL &&
-                                 ROUND_INT32(instance.value.real) == SEL_LOCAL;
+                                 ROUND_SELECTOR(instance.value.real) == SEL_LOCAL;
     if (!local) return;
     size_t slot = 0;
     while (slot < state.localSlots.size() && state.localSlots[slot] != node.id) ++slot;

@@ -6,9 +6,9 @@
 // comes from the file and is checked: an image above the pixel limit is
 // refused, a file without a colour table gives transparent pixels, and
 // LZW data that stops before the image is full (an end code, its last
-// sub-block, or a code the table does not know) leaves the rest of the
-// image transparent. A file that ends early (inside a block or an image's
-// sub-blocks, or before its trailer) fails the read.
+// sub-block) leaves the rest of the image transparent. A code the table does
+// not hold, a code size outside 1 to 8 and a file that ends early (inside a
+// block or an image's sub-blocks, or before its trailer) fail the read.
 #include <algorithm>
 #include <cstdint>
 #include <memory>

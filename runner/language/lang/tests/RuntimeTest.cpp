@@ -374,6 +374,13 @@ TEST_F(RuntimeTest, OptionForUnsetVariables) {
     EXPECT_EQ(run("return zz + 1"), "real 1");
     EXPECT_EQ(run("return noone.x"), "real 0");
     EXPECT_EQ(run("noone.q += 4"), "real 0");  // read fails: nothing stored, no error
+    // A compound assignment reads its target as a read does: a missing
+    // variable of a list is 0 and the sum is stored; a local before the
+    // execution's first local store has no list to be read from, so nothing
+    // is stored.
+    EXPECT_EQ(run("zq += 1; zq += 1; return zq"), "real 2");
+    EXPECT_EQ(run("var q; q += 1; q[3] += 1; return q + q[3]"), "real 0");
+    EXPECT_EQ(run("var q, r; r = 1; q += 1; q[3] += 1; return q + q[3]"), "real 2");
     g_variableErrors = false;
     EXPECT_EQ(message(run("return zz")), "Unknown variable zz");
 }
@@ -671,6 +678,36 @@ TEST_F(RuntimeTest, FractionalIndicesAndSelectorsRoundHalfToEven) {
         {"v1 = 3; return (100000.5).v1", "Unknown variable v1"},
         {"v1 = 3; return (100001.5).v1", "Unknown variable v1"},
     });
+}
+
+// A selector is the nearest integer itself, not its low 32 bits: 4294967295
+// is an instance id no instance has (not -1, self), 4294967289 not -7 (the
+// locals), -4294967296 a negative value below -7 (not 0, the object of self),
+// by constant and computed selectors, in reads, stores and with statements.
+// NaN names nothing either. An index too large for a 64-bit integer is too
+// large, not negative.
+TEST_F(RuntimeTest, SelectorsAndIndicesBeyondThe32BitRange) {
+    FUNCTION_ADD("same", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return a[0]; }, 1);
+    expectOutcomes({
+        {"v1 = 3; return (same(4294967295)).v1", "Unknown variable v1"},
+        {"n = 0; with (same(4294967295)) n = 1; with (same(-4294967296)) n = 2; return n", "real 0"},
+        {"v1 = 3; return (4294967295).v1", "Unknown variable v1"},
+        {"var v1; v1 = 3; return (4294967289).v1", "Unknown variable v1"},
+        {"v1 = 3; return (-4294967296).v1", "Unknown variable v1"},
+        {"v1 = 3; k = 4294967295; return (k).v1", "Unknown variable v1"},
+        {"v1 = 3; k = 4294967295; return (k + 0 * k).v1", "Unknown variable v1"},
+        {"v1 = 3; k = 4294967296 + 100001; (k).v1 = 9; (4294967295).v1 = 8; return v1", "real 3"},
+        {"v1 = 3; k = -4294967296; (k).v1 = 9", "Cannot assign to the variable"},
+        {"n = 0; with (4294967295) n = 1; return n", "real 0"},
+        {"n = 0; k = 4294967296 + 100001; with (k) n = 1; return n", "real 0"},
+        {"n = 0; k = -4294967296; with (k) n = 1; with (k + 0 * k) n = 2; return n", "real 0"},
+        {"var i; i = 1; repeat 1024 i *= 2; n = 0; with (i - i) n = 1; with (i) n = 2; return n", "real 0"},
+        {"var i; i = 1; repeat 1024 i *= 2; v1 = 3; return (i - i).v1", "Unknown variable v1"},
+        {"var a, i; i = 10000000000000000000; a[i] = 1", "Array index >= 32000"},
+        {"var a, i; i = 1; repeat 1024 i *= 2; a[0] = 1; return a[1, i]", "Array index >= 32000"},
+        {"var a, i; i = 1; repeat 1024 i *= 2; a[-i] = 1", "Negative array index"},
+    });
+    EXPECT_EQ(run("return (100001).v1 + (-1).v1 + (0).v1"), "real 9");
 }
 
 TEST_F(RuntimeTest, WithSwapsSelfAndOther) {
