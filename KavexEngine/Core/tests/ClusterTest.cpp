@@ -241,6 +241,13 @@ TEST(DynamicClass, PlacementAndRefusals) {
   EXPECT_EQ(cls.m_size, 8u);
   EXPECT_EQ(cls.m_alignment, 4u);
   EXPECT_EQ(cls.addDataMember("w", PTypeDefault<PUInt8>::GetType(), 0), nullptr);  // name taken
+  // No memory for the member object: refused (null), the class keeps its members.
+  PMemory::FailAllocationsAfter(0, 1);
+  PClassDataMemberDynamic* starved = cls.addDataMember("starved", PTypeDefault<PUInt32>::GetType(), 0);
+  PMemory::StopFailingAllocations();
+  EXPECT_EQ(starved, nullptr);
+  EXPECT_EQ(cls.findOwnDataMember("starved"), nullptr);
+  EXPECT_EQ(cls.m_dataMembers.count(), 2u);
 
   // Derived from a compiled class: a parent member name is refused too.
   PClassDescriptorDynamic sub(nullptr, "DynSub", Thing::GetClassDescriptor());
