@@ -1,6 +1,7 @@
 #include "Kavex/Core/PCluster.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -415,13 +416,22 @@ void PCluster::absorb(PCluster& other) {
   }
 }
 
+namespace {
+// Without the serialization module's loader (before it starts): a file that
+// does not open gives 10, as the file stream would; any other gives 21, as
+// the reader gives while serialization is not initialised.
+PResult WithoutLoader(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (!file) return PE_FILE_MISSING;
+  fclose(file);
+  return PE_NOT_INITIALIZED;
+}
+}  // namespace
+
 PResult PCluster::Load(PCluster** outCluster, const char* path) {
   if (outCluster) *outCluster = nullptr;
   if (!path || !outCluster) return PE_NULL_POINTER;
-  if (!s_fileLoader) {
-    PTTYCallback::Printf(PLOG_ERROR, "PCluster::Load: no cluster file loader is registered (\"%s\")\n", path);
-    return PE_NOT_SUPPORTED;
-  }
+  if (!s_fileLoader) return WithoutLoader(path);
   void* memory = PMemory::Allocate(sizeof(PCluster), 16);
   if (!memory) return PE_OUT_OF_MEMORY;
   PCluster* cluster = new (memory) PCluster();
@@ -437,10 +447,7 @@ PResult PCluster::Load(PCluster** outCluster, const char* path) {
 
 PResult PCluster::loadFromFile(const char* path) {
   if (!path) return PE_NULL_POINTER;
-  if (!s_fileLoader) {
-    PTTYCallback::Printf(PLOG_ERROR, "PCluster::Load: no cluster file loader is registered (\"%s\")\n", path);
-    return PE_NOT_SUPPORTED;
-  }
+  if (!s_fileLoader) return WithoutLoader(path);
   return s_fileLoader(this, path);
 }
 

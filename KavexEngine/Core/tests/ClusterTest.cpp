@@ -217,8 +217,20 @@ TEST(Cluster, LoadNeedsARegisteredLoader) {
   RecordingSink sink;
   PCluster* out = reinterpret_cast<PCluster*>(1);
   EXPECT_EQ(PCluster::Load(&out, nullptr), 1);
-  EXPECT_EQ(PCluster::Load(&out, "x.kavex"), 23);
+  // Before the serialization module installs its loader: a missing file is
+  // 10, any other file is refused as loading outside the engine's start (21),
+  // and nothing is logged.
+  EXPECT_EQ(PCluster::Load(&out, "no-such-dir/x.kavex"), 10);
+  const std::string present = ::testing::TempDir() + "present.kavex";
+  FILE* file = fopen(present.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fclose(file);
+  EXPECT_EQ(PCluster::Load(&out, present.c_str()), 21);
+  PCluster existing;
+  EXPECT_EQ(existing.loadFromFile(present.c_str()), 21);
+  remove(present.c_str());
   EXPECT_EQ(out, nullptr);
+  EXPECT_TRUE(sink.lines().empty());
   PCluster::SetFileLoader([](PCluster*, const char* path) -> PResult { return strcmp(path, "ok") == 0 ? 0 : 10; });
   EXPECT_EQ(PCluster::Load(&out, "missing"), 10);
   EXPECT_EQ(out, nullptr);
