@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Kavex/Core/PAssetReference.h"
+#include "Kavex/Core/PClassDescriptorDynamic.h"
 #include "Kavex/Core/PMemory.h"
 
 namespace {
@@ -207,21 +208,10 @@ void PClusterBase::releaseList(PInstanceList* list) {
 }
 
 void PClusterBase::deleteAllInstanceLists() {
-  // Lists of dynamic classes and their members go last. The two classes are
-  // looked up by name once while the registry stands.
-  struct DynamicClasses {
-    uint64_t generation = 0;
-    PClassDescriptor* member = nullptr;
-    PClassDescriptor* cls = nullptr;
-  };
-  thread_local DynamicClasses found;
-  if (const uint64_t generation = PType::GetRegistryGeneration(); found.generation != generation) {
-    found.member = PNamespace::GetGlobalNamespace().getClassDescriptor("PClassDataMemberDynamic");
-    found.cls = PNamespace::GetGlobalNamespace().getClassDescriptor("PClassDescriptorDynamic");
-    found.generation = generation;
-  }
-  PClassDescriptor* const dynamicMember = found.member;
-  PClassDescriptor* const dynamicClass = found.cls;
+  // Lists of dynamic classes and their members go last (exact classes,
+  // whether or not they are bound at the moment).
+  PClassDescriptor* const dynamicMember = PClassDataMemberDynamic::GetClassDescriptor();
+  PClassDescriptor* const dynamicClass = PClassDescriptorDynamic::GetClassDescriptor();
   PCluster* self = static_cast<PCluster*>(this);
   for (int pass = 0; pass < 2; ++pass) {
     for (PInstanceList* list : PListRange<PInstanceList>(m_instanceLists)) {

@@ -18,7 +18,15 @@ struct Thing : PBase {
   PUInt32 value = 11;
   PUInt32 other = 22;
   static int s_destroyed;
-  ~Thing() { ++s_destroyed; }
+  // When set: whether the class named s_probeName was still in s_probe when
+  // the last Thing was destroyed.
+  static const PNamespace* s_probe;
+  static const char* s_probeName;
+  static bool s_probeFound;
+  ~Thing() {
+    ++s_destroyed;
+    if (s_probe) s_probeFound = s_probe->getClassDescriptor(s_probeName) != nullptr;
+  }
   static PClassDescriptor* GetClassDescriptor() {
     static PClassDescriptorConcrete<Thing> d("TestThing", PBase::GetClassDescriptor());
     return &d;
@@ -32,6 +40,9 @@ struct Thing : PBase {
   }
 };
 int Thing::s_destroyed = 0;
+const PNamespace* Thing::s_probe = nullptr;
+const char* Thing::s_probeName = nullptr;
+bool Thing::s_probeFound = false;
 
 struct SubThing : Thing {
   PUInt32 extra = 33;
@@ -342,6 +353,24 @@ TEST(DynamicClass, ClusterClassesAndDefaultMemberInstance) {
   EXPECT_EQ(PClassDescriptorDynamic::GetDefaultInstanceOwner().m_dataMembers.count(), 0u);
   cluster.clear();  // objects first, then the classes that describe them
   EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor("InCluster"), nullptr);
+
+  // Objects still go before the classes that describe them when the two
+  // dynamic classes are not bound (as after the engine's shut-down emptied
+  // the global namespace).
+  PClassDescriptorDynamic* late = PClassDescriptorDynamic::createInCluster(&cluster, "Unbound", Thing::GetClassDescriptor());
+  ASSERT_NE(late, nullptr);
+  ASSERT_NE(cluster.create(1, late), nullptr);
+  PClassDescriptor* dynamicClass = PClassDescriptorDynamic::GetClassDescriptor();
+  dynamicClass->unbind();
+  const int destroyedBefore = Thing::s_destroyed;
+  Thing::s_probe = &cluster.getNamespace();
+  Thing::s_probeName = "Unbound";
+  Thing::s_probeFound = false;
+  cluster.clear();
+  Thing::s_probe = nullptr;
+  dynamicClass->setBound();
+  EXPECT_EQ(Thing::s_destroyed, destroyedBefore + 1);
+  EXPECT_TRUE(Thing::s_probeFound);
 
   // A pointer to a dynamic class cannot be stored by name.
   PClassDescriptorDynamic heapClass(nullptr, "Heap", PBase::GetClassDescriptor());
