@@ -184,9 +184,12 @@ PClassDataMemberDynamic* PClassDescriptorDynamic::addDataMember(const char* name
                                                                 const PClassLayoutInterface* layout) {
   if (!canAddDataMember(name, type, flags)) return nullptr;
   const uint32_t offset = placeDataMember(type, flags, layout);
-  PClassDataMemberDynamic* m = new PClassDataMemberDynamic(this, type, name, offset, flags | PClassMember::FlagOwnsName,
-                                                           PArrayKindNone,
-                                                           layout ? layout->getPointerSize() : sizeof(void*));
+  // No member object to be had: refused like any other member (null).
+  void* memory = PMemory::Allocate(sizeof(PClassDataMemberDynamic), 16);
+  if (!memory) return nullptr;
+  PClassDataMemberDynamic* m = new (memory) PClassDataMemberDynamic(
+      this, type, name, offset, flags | PClassMember::FlagOwnsName, PArrayKindNone,
+      layout ? layout->getPointerSize() : sizeof(void*));
   if (!m->m_accepted) {
     delete m;
     return nullptr;

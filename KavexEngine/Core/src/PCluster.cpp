@@ -1,10 +1,12 @@
 #include "Kavex/Core/PCluster.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "Kavex/Core/PAssetReference.h"
+#include "Kavex/Core/PClassDescriptorDynamic.h"
 #include "Kavex/Core/PMemory.h"
 
 namespace {
@@ -206,21 +208,10 @@ void PClusterBase::releaseList(PInstanceList* list) {
 }
 
 void PClusterBase::deleteAllInstanceLists() {
-  // Lists of dynamic classes and their members go last. The two classes are
-  // looked up by name once while the registry stands.
-  struct DynamicClasses {
-    uint64_t generation = 0;
-    PClassDescriptor* member = nullptr;
-    PClassDescriptor* cls = nullptr;
-  };
-  thread_local DynamicClasses found;
-  if (const uint64_t generation = PType::GetRegistryGeneration(); found.generation != generation) {
-    found.member = PNamespace::GetGlobalNamespace().getClassDescriptor("PClassDataMemberDynamic");
-    found.cls = PNamespace::GetGlobalNamespace().getClassDescriptor("PClassDescriptorDynamic");
-    found.generation = generation;
-  }
-  PClassDescriptor* const dynamicMember = found.member;
-  PClassDescriptor* const dynamicClass = found.cls;
+  // Lists of dynamic classes and their members go last (exact classes,
+  // whether or not they are bound at the moment).
+  PClassDescriptor* const dynamicMember = PClassDataMemberDynamic::GetClassDescriptor();
+  PClassDescriptor* const dynamicClass = PClassDescriptorDynamic::GetClassDescriptor();
   PCluster* self = static_cast<PCluster*>(this);
   for (int pass = 0; pass < 2; ++pass) {
     for (PInstanceList* list : PListRange<PInstanceList>(m_instanceLists)) {
@@ -416,13 +407,22 @@ void PCluster::absorb(PCluster& other) {
   }
 }
 
+namespace {
+// Without the serialization module's loader (before it starts): a file that
+// does not open gives 10, as the file stream would; any other gives 21, as
+// the reader gives while serialization is not initialised.
+PResult WithoutLoader(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (!file) return PE_FILE_MISSING;
+  fclose(file);
+  return PE_NOT_INITIALIZED;
+}
+}  // namespace
+
 PResult PCluster::Load(PCluster** outCluster, const char* path) {
   if (outCluster) *outCluster = nullptr;
   if (!path || !outCluster) return PE_NULL_POINTER;
-  if (!s_fileLoader) {
-    PTTYCallback::Printf(PLOG_ERROR, "PCluster::Load: no cluster file loader is registered (\"%s\")\n", path);
-    return PE_NOT_SUPPORTED;
-  }
+  if (!s_fileLoader) return WithoutLoader(path);
   void* memory = PMemory::Allocate(sizeof(PCluster), 16);
   if (!memory) return PE_OUT_OF_MEMORY;
   PCluster* cluster = new (memory) PCluster();
@@ -438,10 +438,7 @@ PResult PCluster::Load(PCluster** outCluster, const char* path) {
 
 PResult PCluster::loadFromFile(const char* path) {
   if (!path) return PE_NULL_POINTER;
-  if (!s_fileLoader) {
-    PTTYCallback::Printf(PLOG_ERROR, "PCluster::Load: no cluster file loader is registered (\"%s\")\n", path);
-    return PE_NOT_SUPPORTED;
-  }
+  if (!s_fileLoader) return WithoutLoader(path);
   return s_fileLoader(this, path);
 }
 

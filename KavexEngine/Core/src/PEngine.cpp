@@ -239,9 +239,7 @@ PResult PClusterDependencyList::addDependency(const char* name) {
     PMemory::Free(copy);
     return r;
   }
-  PString& last = m_dependencyList[m_dependencyList.getCount() - 1];
-  last.assign(copy);
-  PMemory::Free(copy);
+  m_dependencyList[m_dependencyList.getCount() - 1].adopt(copy);
   return PE_NOERROR;
 }
 

@@ -18,7 +18,15 @@ struct Thing : PBase {
   PUInt32 value = 11;
   PUInt32 other = 22;
   static int s_destroyed;
-  ~Thing() { ++s_destroyed; }
+  // When set: whether the class named s_probeName was still in s_probe when
+  // the last Thing was destroyed.
+  static const PNamespace* s_probe;
+  static const char* s_probeName;
+  static bool s_probeFound;
+  ~Thing() {
+    ++s_destroyed;
+    if (s_probe) s_probeFound = s_probe->getClassDescriptor(s_probeName) != nullptr;
+  }
   static PClassDescriptor* GetClassDescriptor() {
     static PClassDescriptorConcrete<Thing> d("TestThing", PBase::GetClassDescriptor());
     return &d;
@@ -32,6 +40,9 @@ struct Thing : PBase {
   }
 };
 int Thing::s_destroyed = 0;
+const PNamespace* Thing::s_probe = nullptr;
+const char* Thing::s_probeName = nullptr;
+bool Thing::s_probeFound = false;
 
 struct SubThing : Thing {
   PUInt32 extra = 33;
@@ -217,8 +228,20 @@ TEST(Cluster, LoadNeedsARegisteredLoader) {
   RecordingSink sink;
   PCluster* out = reinterpret_cast<PCluster*>(1);
   EXPECT_EQ(PCluster::Load(&out, nullptr), 1);
-  EXPECT_EQ(PCluster::Load(&out, "x.kavex"), 23);
+  // Before the serialization module installs its loader: a missing file is
+  // 10, any other file is refused as loading outside the engine's start (21),
+  // and nothing is logged.
+  EXPECT_EQ(PCluster::Load(&out, "no-such-dir/x.kavex"), 10);
+  const std::string present = ::testing::TempDir() + "present.kavex";
+  FILE* file = fopen(present.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fclose(file);
+  EXPECT_EQ(PCluster::Load(&out, present.c_str()), 21);
+  PCluster existing;
+  EXPECT_EQ(existing.loadFromFile(present.c_str()), 21);
+  remove(present.c_str());
   EXPECT_EQ(out, nullptr);
+  EXPECT_TRUE(sink.lines().empty());
   PCluster::SetFileLoader([](PCluster*, const char* path) -> PResult { return strcmp(path, "ok") == 0 ? 0 : 10; });
   EXPECT_EQ(PCluster::Load(&out, "missing"), 10);
   EXPECT_EQ(out, nullptr);
@@ -241,6 +264,13 @@ TEST(DynamicClass, PlacementAndRefusals) {
   EXPECT_EQ(cls.m_size, 8u);
   EXPECT_EQ(cls.m_alignment, 4u);
   EXPECT_EQ(cls.addDataMember("w", PTypeDefault<PUInt8>::GetType(), 0), nullptr);  // name taken
+  // No memory for the member object: refused (null), the class keeps its members.
+  PMemory::FailAllocationsAfter(0, 1);
+  PClassDataMemberDynamic* starved = cls.addDataMember("starved", PTypeDefault<PUInt32>::GetType(), 0);
+  PMemory::StopFailingAllocations();
+  EXPECT_EQ(starved, nullptr);
+  EXPECT_EQ(cls.findOwnDataMember("starved"), nullptr);
+  EXPECT_EQ(cls.m_dataMembers.count(), 2u);
 
   // Derived from a compiled class: a parent member name is refused too.
   PClassDescriptorDynamic sub(nullptr, "DynSub", Thing::GetClassDescriptor());
@@ -323,6 +353,24 @@ TEST(DynamicClass, ClusterClassesAndDefaultMemberInstance) {
   EXPECT_EQ(PClassDescriptorDynamic::GetDefaultInstanceOwner().m_dataMembers.count(), 0u);
   cluster.clear();  // objects first, then the classes that describe them
   EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor("InCluster"), nullptr);
+
+  // Objects still go before the classes that describe them when the two
+  // dynamic classes are not bound (as after the engine's shut-down emptied
+  // the global namespace).
+  PClassDescriptorDynamic* late = PClassDescriptorDynamic::createInCluster(&cluster, "Unbound", Thing::GetClassDescriptor());
+  ASSERT_NE(late, nullptr);
+  ASSERT_NE(cluster.create(1, late), nullptr);
+  PClassDescriptor* dynamicClass = PClassDescriptorDynamic::GetClassDescriptor();
+  dynamicClass->unbind();
+  const int destroyedBefore = Thing::s_destroyed;
+  Thing::s_probe = &cluster.getNamespace();
+  Thing::s_probeName = "Unbound";
+  Thing::s_probeFound = false;
+  cluster.clear();
+  Thing::s_probe = nullptr;
+  dynamicClass->setBound();
+  EXPECT_EQ(Thing::s_destroyed, destroyedBefore + 1);
+  EXPECT_TRUE(Thing::s_probeFound);
 
   // A pointer to a dynamic class cannot be stored by name.
   PClassDescriptorDynamic heapClass(nullptr, "Heap", PBase::GetClassDescriptor());

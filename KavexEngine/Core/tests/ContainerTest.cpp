@@ -134,6 +134,15 @@ TEST(Sharray, SingleElementInPlaceAndOwnership) {
   ASSERT_EQ(deps.addDependency("clusterA"), 0);
   ASSERT_EQ(deps.addDependency("clusterB"), 0);
   EXPECT_STREQ(deps.getDependencyList()[0].c_str(), "clusterA");
+  // The one copy of the name is the one stored: no further allocation can
+  // leave the new entry empty behind a success.
+  PClusterDependencyList single;
+  PMemory::FailAllocationsAfter(1, 1);
+  const PResult added = single.addDependency("clusterC");
+  PMemory::StopFailingAllocations();
+  EXPECT_EQ(added, 0);
+  ASSERT_EQ(single.getDependencyList().getCount(), 1u);
+  EXPECT_STREQ(single.getDependencyList()[0].c_str(), "clusterC");
 }
 
 TEST(Sharray, WriteMaskDropsTheOwnershipBit) {

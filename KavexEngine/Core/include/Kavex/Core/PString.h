@@ -38,6 +38,11 @@ class PString {
   bool isOwned() const { return (m_word & 1) == 0; }
   bool isNull() const { return c_str() == nullptr; }
   void clear();
+  // Takes over `text`, an owned copy from Duplicate (frees the old text).
+  void adopt(char* text) {
+    clear();
+    m_word = reinterpret_cast<uintptr_t>(text);
+  }
   uintptr_t rawWord() const { return m_word; }
 
   // Reflected class "PString": member "m_buffer" (char array, read-only for
