@@ -25,18 +25,19 @@ const char* const kNames[] = {"f.gif", "f.GIF", "f.png", "f.PNG", "f.bmp", "f.jp
                               "f.dat", "f.xpm", "f.pcx", "f.tif", "f.ico", "f.lbm", "f.pnm", "f.webp",
                               "f.xcf", "f.xv",  "f.cur", "f"};
 
-// The run's own folder, removed at exit.
+// The run's own folder, removed at exit (never destroyed itself: the exit
+// handler runs after the statics made before it are gone).
 const fs::path& Folder() {
-    static const fs::path folder = [] {
-        const fs::path made = fs::temp_directory_path() / ("picture_name_fuzz_" + std::to_string(::getpid()));
-        fs::create_directories(made);
+    static const fs::path* folder = [] {
+        auto* made = new fs::path(fs::temp_directory_path() / ("picture_name_fuzz_" + std::to_string(::getpid())));
+        fs::create_directories(*made);
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(Folder(), ignored);
         });
         return made;
     }();
-    return folder;
+    return *folder;
 }
 
 }  // namespace
