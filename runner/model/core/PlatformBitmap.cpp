@@ -13,11 +13,6 @@ namespace {
 
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24; }
-
-}  // namespace
-
-namespace {
-
 uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t Be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | uint32_t(p[1]); }
 
@@ -35,7 +30,8 @@ std::string CheckBmp(const uint8_t* data, size_t size) {
     if (size < 18) return "the file ends inside its header";
     const uint32_t header = Le32(data + 14);
     const bool core = header == 12;  // the old core header: 16-bit sizes, no compression
-    if (!core && header < 40) return "the picture's header has a size the format does not have (" + std::to_string(header) + ")";
+    if (!core && header < 40)
+        return "the picture's header has a size the format does not have (" + std::to_string(header) + ")";
     if (size < 14 + size_t(core ? 12 : 40)) return "the file ends inside its header";
     const int64_t width = core ? int64_t(Le16(data + 18)) : int64_t(int32_t(Le32(data + 18)));
     int64_t height = core ? int64_t(Le16(data + 20)) : int64_t(int32_t(Le32(data + 22)));
@@ -113,7 +109,7 @@ std::string CheckJpeg(const uint8_t* data, size_t size) {
     // marker or another 0xFF belongs to the data).
     size_t at = 2;
     while (size - at >= 2) {
-        if (data[at] != 0xFF) return "the file holds something else than a segment where one must start";
+        if (data[at] != 0xFF) return "the file holds no segment where one must start";
         const uint8_t marker = data[at + 1];
         if (marker == 0xFF) {
             ++at;
@@ -176,7 +172,7 @@ std::string CheckTga(const uint8_t* data, size_t size) {
     // Colour-mapped (1), true-colour (2) and grey (3), each also in runs
     // (9, 10, 11), as the reader takes them.
     const uint32_t plain = type & ~8u;
-    if (hasColours > 1 || (type != plain && type != (plain | 8u)) || plain < 1 || plain > 3)
+    if (hasColours > 1 || plain < 1 || plain > 3)
         return "not a TGA file (image type " + std::to_string(type) + ")";
     if (plain == 1 && (hasColours != 1 || bits != 8 || colourCount > 256))
         return "not a TGA file (a colour-mapped picture of " + std::to_string(bits) + " bits and " +

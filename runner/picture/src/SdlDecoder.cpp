@@ -48,7 +48,8 @@ int32_t decode(const uint8_t* data, size_t size, const char* type, KXPicture* pi
     const Kind* kind = nullptr;
     for (const Kind& k : kKinds)
         if (type != nullptr && sameType(type, k.type)) kind = &k;
-    if (kind == nullptr) return refuse(picture, "the picture decoder reads BMP, PNG, JPG and TGA pictures, each named by its type");
+    if (kind == nullptr)
+        return refuse(picture, "the picture decoder reads BMP, PNG, JPG and TGA pictures, each named by its type");
     SDL_RWops* rw = readerOf(data, size);
     if (rw == nullptr) return refuse(picture, SDL_GetError());
     if (kind->is != nullptr && !kind->is(rw)) {

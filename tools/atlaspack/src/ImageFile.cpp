@@ -98,8 +98,9 @@ std::string KindOfBytes(const std::string& bytes) {
     // 9, with a colour map; true-colour or grey 2, 3, 10, 11, without).
     if (bytes.size() >= 3) {
         const unsigned char map = static_cast<unsigned char>(bytes[1]), type = static_cast<unsigned char>(bytes[2]);
-        if ((map == 1 && (type == 1 || type == 9)) || (map == 0 && (type == 2 || type == 3 || type == 10 || type == 11)))
-            return "tga";
+        const bool mapped = map == 1 && (type == 1 || type == 9);
+        const bool direct = map == 0 && (type == 2 || type == 3 || type == 10 || type == 11);
+        if (mapped || direct) return "tga";
     }
     return "";
 }
