@@ -27,16 +27,26 @@ struct TBITMAP {
 // file declares, before anything is decoded.
 inline constexpr int64_t kMaxPicturePixels = int64_t(1) << 26;
 
-// The size a BMP or PNG file declares, from its header alone; false for
-// other formats and headers too short to tell.
-bool DeclaredPictureSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height);
-// Empty when the bytes may be decoded: what they declare fits the picture
-// limit (kMaxPicturePixels), a PNG's chunks end inside the file, a BMP has a
-// bit count of the format and, uncompressed, the file holds the rows it
-// declares. Otherwise why not.
-std::string CheckDeclaredPicture(const uint8_t* data, size_t size);
+// The kinds of picture file the platform's picture loader reads (GIF files
+// go to the runner's own reader). A file's kind is chosen by its name's
+// extension, never by its contents: bytes of another kind under that name
+// fail that kind's check.
+enum class PictureKind { Unknown, Bmp, Png, Jpeg, Tga };
+// The kind an extension (without its dot, any letter case) names: "bmp",
+// "png", "jpg", "jpeg", "jpe", "tga"; Unknown for every other and for null.
+PictureKind PictureKindOfExtension(const char* extension);
+// The kind's name for the picture library's decoder ("BMP", "PNG", "JPG",
+// "TGA"); null for Unknown.
+const char* PictureKindType(PictureKind kind);
+// Empty when the bytes may be decoded as `kind`: they are a file of that
+// kind (its signature, a header of values the kind has), the size they
+// declare fits the picture limit (kMaxPicturePixels), and the file is not
+// cut short (it holds the rows, pixels, chunks or segments it declares, up
+// to the kind's end mark). Otherwise why not. Every check reads the
+// headers alone: nothing is decoded.
+std::string CheckPicture(PictureKind kind, const uint8_t* data, size_t size);
 
-// Decodes a BMP file image held in memory (after CheckDeclaredPicture);
+// Decodes a BMP file image held in memory (after the BMP kind's check);
 // returns none and sets `error` when the bytes are not a readable BMP image.
 std::unique_ptr<TBITMAP> DecodeBmp(const uint8_t* data, size_t size, std::string* error);
 

@@ -53,24 +53,61 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     return true;
 }
 
+namespace {
+
+// The first image of a GIF file's bytes, through the runner's own reader.
+std::unique_ptr<TBITMAP> GifPicture(const std::vector<uint8_t>& bytes, std::string* error) {
+    if (!TFPReaderGif::INTERNALCHECK(bytes)) {
+        if (error) *error = "not a GIF file";
+        return nullptr;
+    }
+    std::string why;
+    const std::vector<std::unique_ptr<TGifImage>> images = ReadGifFrames(bytes, false, &why);
+    if (images.empty()) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    const TGifImage& image = *images[0];
+    auto bitmap = std::make_unique<TBITMAP>();
+    bitmap->width = image.width;
+    bitmap->height = image.height;
+    bitmap->bitsPerPixel = 32;
+    bitmap->pixels.reserve(image.rows.size());
+    for (const TGifPixel& p : image.rows)
+        bitmap->pixels.push_back(uint32_t(p.r) | uint32_t(p.g) << 8 | uint32_t(p.b) << 16 | uint32_t(p.a) << 24);
+    return bitmap;
+}
+
+}  // namespace
+
 std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error) {
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, bytes)) {
         if (error) *error = "cannot read \"" + kxplat::QuotedName(path) + "\"";
         return nullptr;
     }
-    // The extension names the formats without a signature (TGA).
+    if (IsGifFileName(path)) return GifPicture(bytes, error);
+    // The extension names the kind, whatever the bytes hold.
     const std::string ext = std::filesystem::path(path).extension().string();
     return LoadPictureBytes(bytes.data(), bytes.size(), error, ext.empty() ? nullptr : ext.c_str() + 1);
 }
 
 std::unique_ptr<TBITMAP> LoadPictureBytes(const uint8_t* data, size_t size, std::string* error, const char* type) {
-    if (std::string refused = CheckDeclaredPicture(data, size); !refused.empty()) {
+    const PictureKind kind = PictureKindOfExtension(type);
+    if (kind == PictureKind::Unknown) {
+        if (error)
+            *error = (type == nullptr || *type == '\0'
+                          ? std::string("a picture file without an extension")
+                          : "a picture file named \"." + kxplat::QuotedName(type) + "\"") +
+                     " is not read (the picture loader reads BMP, PNG, JPEG and TGA files, each by its extension)";
+        return nullptr;
+    }
+    if (std::string refused = CheckPicture(kind, data, size); !refused.empty()) {
         if (error) *error = refused;
         return nullptr;
     }
     KXPicture picture {};
-    const int32_t decoded = KXPicture_Decode(data, size, type, &picture);
+    const int32_t decoded = KXPicture_Decode(data, size, PictureKindType(kind), &picture);
     return TakePicture(decoded, picture, error);
 }
 

@@ -18,16 +18,19 @@ namespace tarvo {
 bool IsGifFileName(const std::string& path);
 // The whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
-// Any format the picture library reads: 32-bit words red low, bitsPerPixel 32 when the
+// A picture file of a kind the picture loader reads, chosen by its name's
+// extension (PictureKindOfExtension; a ".gif" file through the runner's own
+// reader, its first image): 32-bit words red low, bitsPerPixel 32 when the
 // picture has an alpha channel, else 24. None (and `error`) when the file
-// cannot be read or is above the bitmap pixel limit; what the header of a
-// BMP or PNG file declares is checked (CheckDeclaredPicture) before decoding.
+// cannot be read, its extension names no kind the loader reads, or its
+// bytes fail that kind's check (CheckPicture) or its decoder.
 std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error);
-// `type`: the file's extension without its dot, for formats without a signature.
+// The same for bytes held in memory; `type` is the file's extension
+// without its dot (GIF excepted), which names the kind.
 std::unique_ptr<TBITMAP> LoadPictureBytes(const uint8_t* data, size_t size, std::string* error,
-                                          const char* type = nullptr);
+                                          const char* type);
 
-// DeclaredPictureSize and CheckDeclaredPicture: core/PlatformBitmap.h.
+// PictureKind, PictureKindOfExtension and CheckPicture: core/PlatformBitmap.h.
 
 // A picture file the sprite or background loaders refused, and why: a
 // warning in the runner's log ("Could not read "PATH": REASON" from the

@@ -3,8 +3,8 @@
 /*
  * TarvoPicture: picture files decoded for the runner's model.
  *
- * The decoding itself (BMP files through the video library's reader, every
- * other format through its picture library) lives in a library of its own,
+ * The decoding itself (BMP records through the video library's reader,
+ * picture files through its picture library's loader of their kind) lives in a library of its own,
  * beside this one, that is loaded on the first picture decoded: a program
  * that never decodes a picture loads neither library.
  *
@@ -39,8 +39,10 @@ typedef struct KXPicture {
     char error[256];
 } KXPicture;
 
-/* Any format the picture library reads. `type` names the format (the file's
- * extension without its dot) for formats without a signature, or is null.
+/* A picture of the kind `type` names: "BMP", "PNG", "JPG" or "TGA" (any
+ * letter case), read by that kind's loader alone; bytes of another kind are
+ * refused, never read as what they hold, and so is every other or a null
+ * type.
  * bitsPerPixel is 32 when the picture has an alpha channel or a colour key
  * (keyed pixels get alpha 0), else 24 and every pixel is opaque. A picture
  * above KXPICTURE_MAX_PIXELS is refused. Returns 1, or 0 with `error` set. */

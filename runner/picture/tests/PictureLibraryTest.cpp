@@ -118,11 +118,21 @@ TEST(PictureDecoder, IsLoadedByTheFirstPictureFromThePictureLibrarysFolder) {
     };
     const std::vector<Case> cases = {
         {"a 24-bit BMP", Bmp(), nullptr, true, 2, 1, 24, {0xFF0000FFu, 0xFFFF0000u}},
-        {"a 24-bit BMP, any format", Bmp(), nullptr, false, 2, 1, 24, {0xFF0000FFu, 0xFFFF0000u}},
+        {"a 24-bit BMP named by its type", Bmp(), "bmp", false, 2, 1, 24, {0xFF0000FFu, 0xFFFF0000u}},
         {"a PNG with alpha", FileBytes(KX_SOURCE_DIR "/runner/model/world/tests/fuzz/gif-corpus/picture.png"),
-         nullptr, false, 4, 4, 32, {}},
+         "PNG", false, 4, 4, 32, {}},
         {"a TGA named by its type", Tga(), "tga", false, 1, 2, 24, {0xFF00FF00u, 0xFFFFFFFFu}},
         {"a TGA without its type", Tga(), nullptr, false, 0, 0, 0, {}},
+        // The type chooses the loader, whatever the bytes hold: another
+        // kind's bytes, no type, or a type of no kind it reads, give nothing.
+        {"a BMP without its type", Bmp(), nullptr, false, 0, 0, 0, {}},
+        {"a BMP named a PNG", Bmp(), "png", false, 0, 0, 0, {}},
+        {"a GIF named a PNG", FileBytes(KX_SOURCE_DIR "/runner/model/world/tests/fuzz/gif-corpus/plain.gif"), "png",
+         false, 0, 0, 0, {}},
+        {"a GIF named by its type", FileBytes(KX_SOURCE_DIR "/runner/model/world/tests/fuzz/gif-corpus/plain.gif"),
+         "gif", false, 0, 0, 0, {}},
+        {"a PNG named a JPEG", FileBytes(KX_SOURCE_DIR "/runner/model/world/tests/fuzz/gif-corpus/picture.png"),
+         "jpg", false, 0, 0, 0, {}},
         {"a PNG through the BMP reader",
          FileBytes(KX_SOURCE_DIR "/runner/model/world/tests/fuzz/gif-corpus/picture.png"), nullptr, true, 0, 0, 0, {}},
         {"no bytes", {}, nullptr, false, 0, 0, 0, {}},

@@ -2,7 +2,11 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <vector>
 
@@ -62,6 +66,57 @@ uint32_t LittleEndian(const std::string& bytes, size_t at, int count) {
     uint32_t value = 0;
     for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + size_t(i)]);
     return value;
+}
+
+// The kind of picture `bytes` hold, by the signatures of the kinds the
+// packer takes, as the picture loader tells them apart (its name of the
+// kind: "png", "jpeg", ...); empty for any other bytes. A QuickTime image
+// is "qtif", which is not taken (see TakenKind).
+std::string KindOfBytes(const std::string& bytes) {
+    const auto starts = [&bytes](const char* mark, size_t length, size_t at = 0) {
+        return bytes.size() >= at + length && bytes.compare(at, length, mark, length) == 0;
+    };
+    if (starts("\x89PNG\r\n\x1a\n", 8)) return "png";
+    if (starts("\xFF\xD8", 2)) return "jpeg";
+    if (starts("GIF8", 4)) return "gif";
+    if (starts("BM", 2)) return "bmp";
+    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6') return "pnm";
+    if (starts("MM\0*", 4) || starts("II*\0", 4)) return "tiff";
+    // An icon or cursor: reserved 0, type 1 or 2, a count of 1 to 255.
+    if ((starts("\0\0\1\0", 4) || starts("\0\0\2\0", 4)) && bytes.size() >= 6 && bytes[4] != 0 && bytes[5] == 0)
+        return "ico";
+    if (starts("RIFF", 4) && starts("ACON", 4, 8)) return "ani";
+    if (starts("/* XPM */", 9)) return "xpm";
+    if (starts("icns", 4)) return "icns";
+    if (starts("idsc", 4, 4) || starts("idat", 4, 4)) return "qtif";
+    // A scalable picture: a text whose first tag is the document's, holding
+    // the element "svg" near its start.
+    const size_t text = bytes.find_first_not_of(" \t\r\n");
+    if (text != std::string::npos && bytes[text] == '<' && bytes.substr(0, 4096).find("<svg") != std::string::npos)
+        return "svg";
+    // A Targa picture has no signature: its image type (colour-mapped 1 or
+    // 9, with a colour map; true-colour or grey 2, 3, 10, 11, without).
+    if (bytes.size() >= 3) {
+        const unsigned char map = static_cast<unsigned char>(bytes[1]), type = static_cast<unsigned char>(bytes[2]);
+        const bool mapped = map == 1 && (type == 1 || type == 9);
+        const bool direct = map == 0 && (type == 2 || type == 3 || type == 10 || type == 11);
+        if (mapped || direct) return "tga";
+    }
+    return "";
+}
+
+// Empty when the packer takes pictures of `kind`, else why not. A
+// QuickTime image tells its size only once the picture inside it is
+// decoded whole, at whatever size that picture declares (a 73-byte file
+// holding a PNG of 20000 x 20000 made 1.2 GB of pixels before the size
+// could be refused): it is not taken.
+std::string TakenKind(const std::string& kind) {
+    if (kind == "qtif")
+        return "a QuickTime image is not taken (its loader decodes the picture inside it before it tells its size)";
+    if (kind.empty())
+        return "not a picture of a kind the packer takes (PNG, JPEG, GIF, BMP, TGA, TIFF, PNM, ICO, ANI, XPM, "
+               "ICNS, SVG)";
+    return {};
 }
 
 // True when the file reaches its kind's end mark: a PNG's IEND chunk, a
@@ -185,13 +240,14 @@ bool PixmapSize(const std::string& bytes, DeclaredSize& declared) {
 
 // The size a picture's bytes declare, as their loader tells it before it
 // makes any pixel (it is stopped there); false when it tells none.
-bool ProbedSize(const std::string& bytes, DeclaredSize& declared, std::string* kind = nullptr) {
+bool ProbedSize(const std::string& bytes, const std::string& kind, DeclaredSize& declared) {
     if (PixmapSize(bytes, declared)) return true;
     struct Seen {
         DeclaredSize size;
         bool told = false;
     } seen;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(kind.c_str(), nullptr);
+    if (loader == nullptr) return false;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* l, int width, int height, Seen* s) {
                          s->size.width = width;
                          s->size.height = height;
@@ -200,7 +256,6 @@ bool ProbedSize(const std::string& bytes, DeclaredSize& declared, std::string* k
                      }),
                      &seen);
     gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
-    if (kind) *kind = KindOf(loader);
     gdk_pixbuf_loader_close(loader, nullptr);
     g_object_unref(loader);
     if (!seen.told) return false;
@@ -212,9 +267,11 @@ bool ProbedSize(const std::string& bytes, DeclaredSize& declared, std::string* k
 
 // An icon family ("icns") holds its larger icons as pictures of their own,
 // which its loader decodes whole with a loader of any kind before it tells
-// the family's size: each is asked for its declared size first. True, with
-// `declared` set, when one declares more than kMaxSide a side; `why` is
-// set for a family nested deeper than an icon family holds.
+// the family's size: each is asked for its declared size first, by the
+// loader of its kind. True, with `declared` set, when one declares more
+// than kMaxSide a side; `why` is set for a family nested deeper than an
+// icon family holds, and for a member of a kind that is not taken (a
+// QuickTime image: asking it its size would decode it).
 bool FamilyMemberTooLarge(const std::string& bytes, DeclaredSize& declared, std::string& why, int depth = 0) {
     if (bytes.compare(0, 4, "icns") != 0 || bytes.size() < 8) return false;
     if (depth > 2) {
@@ -226,14 +283,20 @@ bool FamilyMemberTooLarge(const std::string& bytes, DeclaredSize& declared, std:
         if (length < 8 || length > bytes.size() - at) break;  // the loader refuses such a family itself
         const std::string member = bytes.substr(at + 8, length - 8);
         if (FamilyMemberTooLarge(member, declared, why, depth + 1)) return true;
-        DeclaredSize size;
-        std::string kind;
-        if (ProbedSize(member, size, &kind) && size.refused) {
-            declared = size;
+        const std::string kind = KindOfBytes(member);
+        if (kind == "qtif") {
+            why = "an icon family holding a QuickTime image is not taken (its loader decodes the picture inside it "
+                  "before it tells its size)";
             return true;
         }
         if (kind == "svg" && HoldsPictures(member)) {
             why = "an icon holding pictures of its own is not taken";
+            return true;
+        }
+        // (A family inside was asked above; its own loader would decode it.)
+        DeclaredSize size;
+        if (!kind.empty() && kind != "icns" && ProbedSize(member, kind, size) && size.refused) {
+            declared = size;
             return true;
         }
         at += length;
@@ -263,7 +326,34 @@ std::string TooLarge(const DeclaredSize& declared) {
 
 // The picture the loader makes of `bytes` (a new reference), or null with
 // the loader's message (or the declared size, past kMaxSide).
+// A loader stopped at its declared size (OnSizePrepared) fails without an
+// error of its own, and the picture library warns of that on standard
+// error as a bug of the loader ("Bug! loader 'pnm' didn't set an error on
+// failure"): that warning is dropped, the refusal line says why. Every
+// other message of the library is shown as before.
+void DropStoppedLoaderWarnings() {
+    static const bool installed = [] {
+        g_log_set_handler("GdkPixbuf", G_LOG_LEVEL_WARNING,
+                          +[](const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+                              if (message != nullptr && g_str_has_prefix(message, "Bug! loader ")) return;
+                              g_log_default_handler(domain, level, message, nullptr);
+                          },
+                          nullptr);
+        return true;
+    }();
+    (void)installed;
+}
+
 GdkPixbuf* Decode(const std::string& bytes, std::string& why) {
+    DropStoppedLoaderWarnings();
+    // The kind is found here, from the signatures, and its loader alone
+    // decodes the bytes: the loader's own guess could choose a kind that
+    // decodes before it tells the size.
+    const std::string kind = KindOfBytes(bytes);
+    if (std::string refusal = TakenKind(kind); !refusal.empty()) {
+        why = refusal;
+        return nullptr;
+    }
     DeclaredSize declared;
     if ((PixmapSize(bytes, declared) && declared.refused) || FamilyMemberTooLarge(bytes, declared, why)) {
         if (why.empty()) why = TooLarge(declared);
@@ -271,7 +361,12 @@ GdkPixbuf* Decode(const std::string& bytes, std::string& why) {
     }
     declared.bytes = &bytes;
     GError* failure = nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(kind.c_str(), &failure);
+    if (loader == nullptr) {
+        why = failure ? failure->message : "no loader for pictures of the kind " + kind;
+        if (failure) g_error_free(failure);
+        return nullptr;
+    }
     FilledRows rows;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &declared);
     g_signal_connect_swapped(loader, "area-prepared", G_CALLBACK(+[](FilledRows* r, GdkPixbufLoader* l) {
@@ -284,7 +379,6 @@ GdkPixbuf* Decode(const std::string& bytes, std::string& why) {
         gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &failure);
     const bool closed = gdk_pixbuf_loader_close(loader, written ? &failure : nullptr);
     GdkPixbuf* picture = written && closed && !declared.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    const std::string kind = picture ? KindOf(loader) : "";
     const bool rowsMissing = picture && FillsEveryRow(kind) && rows.Count() < rows.filled.size();
     const bool cut = rowsMissing || (picture && !ReachesItsEnd(kind, bytes));
     if (picture && !cut) g_object_ref(picture);
@@ -303,6 +397,28 @@ GdkPixbuf* Decode(const std::string& bytes, std::string& why) {
 }
 
 }  // namespace
+
+bool BoundAddressSpace(uint64_t bytes, std::string& error) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    (void)bytes;
+    (void)error;
+    return true;
+#else
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0) {
+        error = std::string("cannot read the address-space limit: ") + std::strerror(errno);
+        return false;
+    }
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= bytes) return true;
+    limit.rlim_cur = rlim_t(bytes);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < limit.rlim_cur) limit.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+        error = std::string("cannot set the address-space limit: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+#endif
+}
 
 ImageRead ReadImageFile(const std::string& path, Image& image, std::string& error) {
     // Checked and read first: the picture reader itself would wait on a FIFO

@@ -85,6 +85,9 @@ std::u32string Characters(const char* text) {
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc < 3) return Usage();
+    // Before any picture is read: no picture, whatever its kind, makes the
+    // tool hold more than this.
+    if (std::string why; !atlaspack::BoundAddressSpace(atlaspack::kMaxAddressSpace, why)) return Refused(why);
     const std::string mode = argv[1], out = argv[2];
     Kavex::PSerialization::PUtilitySerialization::GetModule();
     PType::RegisterBasicTypes();

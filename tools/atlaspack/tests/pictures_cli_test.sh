@@ -4,9 +4,13 @@
 # to 1 GiB of address space, where a 65535 x 65535 picture needs 16 GiB), a
 # picture cut short is refused by its rows, each with status 1 and one line
 # naming the file escaped; nothing is written. A whole picture still packs.
-# Argument: ATLASPACK.
+# A QuickTime image (which tells its size only once the picture inside it is
+# decoded) is refused by its kind, alone or inside an icon family, and the
+# tool bounds its own address space (read by LIMIT-PROBE, a library
+# preloaded into it; "-" skips that, as in the sanitizers' builds).
+# Arguments: ATLASPACK [LIMIT-PROBE].
 set -u
-atlaspack=$1
+atlaspack=$1 probe=${2:--}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failed=0
@@ -25,6 +29,16 @@ printf '/* XPM */\nstatic char *x[] = {\n"65535 65535 1 1",\n"a c #000000",\n"a"
 # holding a GIF of 20000 x 20000 (its loader decodes it whole before it tells
 # any size); a 16 x 16 scalable picture holding that GIF as a data address.
 printf '/* XPM */\nstatic char *x[] = {\n/* "1 1 1 1" */\n"65535 65535 1 1",\n"a c #000000",\n"a"\n};\n' > "$dir/comment.xpm"
+# QuickTime images: one holding a PNG of 20000 x 20000 (its loader decoded
+# it whole, 1.2 GB, before it told the size), one holding an icon family
+# holding a PNG of 32768 x 32768 (3.2 GB), and an icon family holding the
+# first (asking that member its size decoded it).
+png20k='\211PNG\015\012\032\012\000\000\000\015IHDR\000\000N \000\000N \010\002\000\000\000l\022\321n\000\000\000\013IDATx\234c\140\200\000\000\000\010\000\001\267Xs\225\000\000\000\000IEND\256B\140\202'
+png32k='\211PNG\015\012\032\012\000\000\000\015IHDR\000\000\200\000\000\000\200\000\010\002\000\000\000K\036\064\050\000\000\000\013IDATx\234c\140\200\000\000\000\010\000\001\267Xs\225\000\000\000\000IEND\256B\140\202'
+printf "\000\000\000Lidat$png20k" > "$dir/png.qtif"
+printf "\000\000\000\134idaticns\000\000\000\124ic08\000\000\000\114$png32k" > "$dir/family.qtif"
+printf "icns\000\000\000\134ic08\000\000\000\124\000\000\000\114idat$png20k" > "$dir/quicktime.icns"
+printf 'neither a picture nor anything else\n' > "$dir/text.png"
 gif20k='GIF89a\040N\040N\200\000\000\000\000\000\377\377\377,\000\000\000\000\040N\040N\000\002\002D\001\000;'
 printf "icns\000\000\000\063ic08\000\000\000\053$gif20k" > "$dir/family.icns"
 { printf '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="16" height="16">'
@@ -92,7 +106,31 @@ check "$dir/no-mask.ico" "$dir/no-mask.ico" 1 "cut short: no end of the picture"
 check "$dir/no-mask.ani" "$dir/no-mask.ani" 1 "cut short: no end of the picture"
 check "$dir/holds.svg" "$dir/holds.svg" 1 \
   'a scalable picture holding pictures of its own (a "data:" address, or a reference or escape that may spell one) is not taken'
+qtRefusal='a QuickTime image is not taken (its loader decodes the picture inside it before it tells its size)'
+check "$dir/png.qtif" "$dir/png.qtif" 1 "$qtRefusal"
+check "$dir/family.qtif" "$dir/family.qtif" 1 "$qtRefusal"
+check "$dir/quicktime.icns" "$dir/quicktime.icns" 1 \
+  'an icon family holding a QuickTime image is not taken (its loader decodes the picture inside it before it tells its size)'
+check "$dir/text.png" "$dir/text.png" 1 \
+  'not a picture of a kind the packer takes (PNG, JPEG, GIF, BMP, TGA, TIFF, PNM, ICO, ANI, XPM, ICNS, SVG)'
 for whole in whole.ppm whole.png whole.jpg whole.ico whole.ani; do
   check "$dir/$whole" "$dir/$whole" 0 ""
 done
+# The tool's own bound: 1 GiB of address space, whatever the caller's limit
+# above it; a lower limit of the caller's stays.
+if [ "$probe" != - ]; then
+  for row in "unlimited 1073741824" "4194304 1073741824" "524288 536870912"; do
+    set -- $row
+    rm -f "$dir/limit"
+    ( ulimit -v "$1"; KX_LIMIT_PROBE="$dir/limit" LD_PRELOAD="$probe" "$atlaspack" image "$dir/out.kavex" "$dir/whole.png" ) \
+      > /dev/null 2>&1
+    if [ "$(cat "$dir/limit" 2>/dev/null)" = "$2" ]; then
+      printf 'ok address space under a limit of %s KiB\n' "$1"
+    else
+      printf 'FAIL address space under a limit of %s KiB: %s (want %s)\n' "$1" "$(cat "$dir/limit" 2>/dev/null)" "$2"
+      failed=1
+    fi
+    rm -f "$dir/out.kavex"
+  done
+fi
 exit $failed

@@ -202,6 +202,39 @@ TEST(Manifest, CodeTextKeepsItsLineBreaks) {
     EXPECT_TRUE(TiXmlBase::IsWhiteSpaceCondensed()) << "the parser's global setting is put back";
 }
 
+// Images are read as the kind their name's extension names, as the runner
+// reads them: a GIF by the runner's own reader (its first image), a BMP or
+// PNG by that kind's checks and loader; the bytes of another kind under a
+// name, or a name of no kind, are refused with the reason.
+TEST(Manifest, ImagesAreReadAsTheKindTheirNameNames) {
+    // Two pixels: colour 1 (blue), then colour 0 (red).
+    const std::string gif = std::string("GIF89a\x02\x00\x01\x00\x80\x00\x00", 13) +
+                            std::string("\xFF\x00\x00\x00\x00\xFF", 6) +
+                            std::string("\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x0C\x0A\x00\x3B", 16);
+    const std::string dir = scratch() + "/src_kinds";
+    std::filesystem::create_directories(dir);
+    writeText(dir + "/two.gif", gif);
+    writeText(dir + "/two.png", gif);
+    writeText(dir + "/two.dat", gif);
+    writeBmp(dir + "/strip.bmp", 3, 2, 0x336699);
+    std::filesystem::copy_file(dir + "/strip.bmp", dir + "/strip.png", std::filesystem::copy_options::overwrite_existing);
+    qrb::Image image;
+    std::string error;
+    ASSERT_TRUE(qrb::LoadImageFile(dir + "/two.gif", image, error)) << error;
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 1);
+    EXPECT_EQ(image.pixels, (std::vector<uint32_t> {0xFFFF0000u, 0xFF0000FFu}));
+    ASSERT_TRUE(qrb::LoadImageFile(dir + "/strip.bmp", image, error)) << error;
+    EXPECT_EQ(image.width, 3);
+    for (const auto& [file, reason] : std::vector<std::pair<std::string, std::string>> {
+             {"two.png", "not a PNG file"},
+             {"strip.png", "not a PNG file"},
+             {"two.dat", "named \".dat\" is not read"}}) {
+        EXPECT_FALSE(qrb::LoadImageFile(dir + "/" + file, image, error)) << file;
+        EXPECT_NE(error.find(reason), std::string::npos) << file << " gave: " << error;
+    }
+}
+
 TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
     struct Row {
         const char* manifest;

@@ -1124,6 +1124,7 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
         int lo = 0, hi = 0;
         bool census = false;
         std::map<std::string, int> rows;
+        bool refused = false;  // its heading was refused: its rows are read, not checked
     };
     std::vector<Table> tables;
     std::vector<RoomRepeat> repeats;
@@ -1137,19 +1138,36 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
         const std::string text = Trim(line.substr(0, line.find('#')));
         if (text.empty()) continue;
         int lo = 0, hi = 0, count = 0;
-        if (std::sscanf(text.c_str(), "shapes %d-%d", &lo, &hi) == 2) {
-            tables.push_back(Table{"rooms " + std::to_string(lo) + "-" + std::to_string(hi), where, lo, hi, false, {}});
+        // A heading's numbers are read whole, as the rows' counts are: a
+        // number with more after it, a second number or one past the
+        // counts' bound is refused (never read in part, never wrapped).
+        const std::vector<std::string> words = Words(text);
+        if (words[0] == "shapes") {
+            const std::string range = words.size() == 2 ? words[1] : "";
+            const size_t dash = range.find('-', 1);
+            if (dash == std::string::npos || !ParseInt(range.substr(0, dash), lo) ||
+                !ParseInt(range.substr(dash + 1), hi) || lo < 0 || hi < lo) {
+                Fail(where, "expected 'shapes LO-HI' (a range of rooms)");
+                tables.push_back(Table{"rooms " + range, where, 0, 0, false, {}, true});
+            } else {
+                tables.push_back(
+                    Table{"rooms " + std::to_string(lo) + "-" + std::to_string(hi), where, lo, hi, false, {}});
+            }
             inRepeats = false;
         } else if (text == "census") {
             tables.push_back(Table{"census", where, 0, 0, true, {}});
             inRepeats = false;
-        } else if (std::sscanf(text.c_str(), "multi %d", &count) == 1) {
-            multi = count;
+        } else if (words[0] == "multi") {
+            if (words.size() != 2 || !ParseInt(words[1], count) || count < 0) {
+                Fail(where, "expected 'multi N' (the count of entries of more than one statement)");
+                multi = -2;
+            } else {
+                multi = count;
+            }
             inRepeats = false;
-        } else if (text.rfind("shared ", 0) == 0) {
-            char rest = 0;
-            if (std::sscanf(text.c_str(), "shared %d alike %d %c", &shared, &alike, &rest) != 2 || shared < 0 ||
-                alike < 0 || alike > shared) {
+        } else if (words[0] == "shared") {
+            if (words.size() != 4 || words[2] != "alike" || !ParseInt(words[1], shared) ||
+                !ParseInt(words[3], alike) || shared < 0 || alike < 0 || alike > shared) {
                 Fail(where, "expected 'shared N alike M' (M of the N ids with entries in more than one room)");
                 shared = alike = -2;
             }
@@ -1181,7 +1199,7 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
         Fail(path, "holds no 'shapes LO-HI' table" + needs);
     if (std::none_of(tables.begin(), tables.end(), [](const Table& t) { return t.census; }))
         Fail(path, "holds no 'census' table" + needs);
-    if (multi < 0) Fail(path, "holds no 'multi N' line" + needs);
+    if (multi == -1) Fail(path, "holds no 'multi N' line" + needs);
     if (shared == -1) Fail(path, "holds no 'shared N alike M' line" + needs);
     if (!repeatsHeading) Fail(path, "holds no 'repeats' table" + needs);
     else if (repeats.empty()) Fail(repeatsWhere, "a 'repeats' table without rows");
@@ -1189,13 +1207,14 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
         Fail(repeatsWhere, "the 'repeats' table has " + std::to_string(repeats.size()) + " of its " +
                                std::to_string(repeatsStated) + " rows");
     for (const Table& t : tables)
-        if (t.rows.empty()) Fail(t.where, "a table without rows (" + t.name + ")");
+        if (t.rows.empty() && !t.refused) Fail(t.where, "a table without rows (" + t.name + ")");
     int multiCount = 0;
     for (const EntryText& e : entries) multiCount += e.statements.size() > 1 ? 1 : 0;
     if (multi >= 0 && multi != multiCount)
         Fail(path, "the census has " + std::to_string(multi) + " entries of more than one statement; the creation code " +
                        std::to_string(multiCount));
     for (const Table& t : tables) {
+        if (t.refused) continue;
         std::map<std::string, int> counted;
         for (const EntryText& e : entries) {
             if (t.census ? e.statements.size() == 1 : e.room >= t.lo && e.room <= t.hi)

@@ -78,4 +78,31 @@ head -n 2000 "$statements" > "$work/statements.txt"
 refused_tables "$parents" "$work/statements.txt" \
   "$work/statements.txt: does not end with 'end' (cut short?); the check needs the family statements, a table of each kind and 'end' (1 fault in all); nothing written" \
   "a statements file cut short"
+# Headings whose numbers are not whole: more after a number, a second number,
+# or a number past any count (which would wrap to the game's own) is refused
+# on the heading's line. Rows: LINE-IN-THE-GAME'S-FILE|REPLACEMENT|REFUSAL.
+multiExpected="expected 'multi N' (the count of entries of more than one statement)"
+shapesExpected="expected 'shapes LO-HI' (a range of rooms)"
+sharedExpected="expected 'shared N alike M' (M of the N ids with entries in more than one room)"
+while IFS='|' read -r original replacement refusal; do
+  line=$(grep -nx "$original" "$shapes" | cut -d: -f1)
+  [ -n "$line" ] || fail "the game's shapes file has no line '$original'"
+  sed "${line}s/.*/$replacement/" "$shapes" > "$work/shapes.txt"
+  refused_creation "$work/shapes.txt" "$work/shapes.txt:$line: $refusal (1 fault in all); nothing written" \
+    "the heading '$replacement'"
+done <<ROWS
+multi 302|multi 302abc|$multiExpected
+multi 302|multi 302 303|$multiExpected
+multi 302|multi 4294967598|$multiExpected
+multi 302|multi|$multiExpected
+shapes 3-31|shapes 3-31xyz|$shapesExpected
+shapes 3-31|shapes 3-4294967327|$shapesExpected
+shapes 3-31|shapes 3-31 40|$shapesExpected
+shapes 3-31|shapes 31-3|$shapesExpected
+shared 181 alike 155|shared 4294967477 alike 155|$sharedExpected
+shared 181 alike 155|shared 181 alike 155x|$sharedExpected
+ROWS
+# The game's own file, untouched, passes.
+"$tool" --creation "$creation" "$work/code.cpp" "$shapes" > /dev/null 2> "$work/err" ||
+  fail "the game's shapes file: $(cat "$work/err")"
 echo "vgame-tablegen faults: ok"

@@ -609,39 +609,152 @@ TEST(PictureLimit, LargeImagesMustHoldDataThatCouldFillThem) {
     EXPECT_EQ(GifDataCapacity(3 * 4096, 2), 4096 * 4097 / 2 + 4096 * 4096 * 7);
 }
 
-// Other picture files are checked by what their header declares before the
-// platform's loader decodes them.
+std::vector<uint8_t> FixtureBytes(const char* name) {
+    std::ifstream in(std::string(KX_SOURCE_DIR "/runner/model/world/tests/fuzz/gif-corpus/") + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An 8 x 8 grey JPEG (one baseline scan), and the same with its segments
+// `set` to other bytes at the given offsets.
+std::vector<uint8_t> Jpeg() {
+    return {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00,
+            0x01, 0x00, 0x00, 0xFF, 0xDB, 0x00, 0x43, 0x00, 0x03, 0x02, 0x02, 0x02, 0x02, 0x02, 0x03, 0x02, 0x02,
+            0x02, 0x03, 0x03, 0x03, 0x03, 0x04, 0x06, 0x04, 0x04, 0x04, 0x04, 0x04, 0x08, 0x06, 0x06, 0x05, 0x06,
+            0x09, 0x08, 0x0A, 0x0A, 0x09, 0x08, 0x09, 0x09, 0x0A, 0x0C, 0x0F, 0x0C, 0x0A, 0x0B, 0x0E, 0x0B, 0x09,
+            0x09, 0x0D, 0x11, 0x0D, 0x0E, 0x0F, 0x10, 0x10, 0x11, 0x10, 0x0A, 0x0C, 0x12, 0x13, 0x12, 0x10, 0x13,
+            0x0F, 0x10, 0x10, 0x10, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00,
+            0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xC4, 0x00, 0x14, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00,
+            0x00, 0x3F, 0x00, 0x27, 0xFF, 0xD9};
+}
+constexpr size_t kJpegFrame = 89;  // its frame header's marker
+constexpr size_t kJpegScan = 146;  // its scan header's marker
+std::vector<uint8_t> Jpeg(std::initializer_list<std::pair<size_t, uint8_t>> set) {
+    std::vector<uint8_t> j = Jpeg();
+    for (auto [at, value] : set) j[at] = value;
+    return j;
+}
+// The JPEG with its one scan `scans` times over.
+std::vector<uint8_t> JpegOfScans(int scans) {
+    const std::vector<uint8_t> j = Jpeg();
+    std::vector<uint8_t> out(j.begin(), j.begin() + kJpegScan);
+    for (int i = 0; i < scans; ++i) out.insert(out.end(), j.begin() + kJpegScan, j.end() - 2);
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+// A true-colour TGA of 24 bits, w x h, rows from the top; plain (type 2)
+// or in runs (type 10) of one pixel repeated a row at a time (w <= 128).
+std::vector<uint8_t> Tga(int w, int h, bool runs, int rows) {
+    std::vector<uint8_t> t = {0, 0, uint8_t(runs ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 24, 0x20};
+    for (int y = 0; y < rows; ++y) {
+        if (runs) t.push_back(uint8_t(0x80 | (w - 1)));
+        for (int x = 0; x < (runs ? 1 : w); ++x) t.insert(t.end(), {uint8_t(y), 0x40, 0x80});
+    }
+    return t;
+}
+
+// Picture files other than GIF are read by the kind their name's extension
+// names, whatever their bytes hold, and checked as that kind before the
+// platform's loader decodes them: what their header declares (against the
+// pixel limit) and whether they hold it all.
 TEST(PictureLimit, DeclaredSizesAreCheckedBeforeDecoding) {
+    const std::vector<uint8_t> png = FixtureBytes("picture.png");
+    ASSERT_GT(png.size(), 60u);
+    std::vector<uint8_t> pngLongChunk = png;
+    pngLongChunk[33] = 0x7F;  // the length of the chunk after the header
+    // A PNG header declaring 100000 x 100000.
+    const std::vector<uint8_t> pngHuge = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D',
+                                          'R', 0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    // A good animation of three frames, and its first 52 bytes.
+    GifFile three;
+    three.width = three.height = 4;
+    three.global = kColours;
+    three.frames = {Filled(0, 0, 4, 4, 1), Filled(0, 0, 4, 4, 2), Filled(0, 0, 4, 4, 3)};
+    const std::vector<uint8_t> animation = test::WriteGif(three);
+    const std::vector<uint8_t> cutAnimation(animation.begin(), animation.begin() + 52);
+    const std::string xpmText = "/* XPM */\nstatic char *x[] = {\n\"4 4 1 1\",\"a c #000000\",\n\"aaaa\"\n};\n";
+    const std::vector<uint8_t> xpm(xpmText.begin(), xpmText.end());
+    const auto bmpWith = [](std::initializer_list<std::pair<size_t, uint32_t>> set) {
+        std::vector<uint8_t> b = DeclaredBmp(3, 2, 2);
+        for (auto [at, value] : set)
+            for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(value >> (8 * i));
+        return b;
+    };
+    const auto cut = [](std::vector<uint8_t> bytes, size_t less) {
+        bytes.resize(bytes.size() - less);
+        return bytes;
+    };
+
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        const char* refusal;  // nullptr: loads
+        const char* type;      // the extension without its dot
+        const char* refusal;   // nullptr: loads
+        int32_t width = 0, height = 0;  // when it loads
     } cases[] = {
-        {"a BMP header declaring 13824 x 7424", DeclaredBmp(13824, 7424, 0), "pixel limit"},
-        {"a BMP declaring 4000 x 4000 holding one row", DeclaredBmp(4000, 4000, 1), "shorter than the picture"},
-        {"a BMP declaring rows from the top, cut", DeclaredBmp(3, -3, 2), "shorter than the picture"},
-        {"a BMP of 34819 bits per pixel", [] {
-             std::vector<uint8_t> b = DeclaredBmp(3, 2, 2);
-             b[28] = 0x03;
-             b[29] = 0x88;
-             return b;
-         }(), "bits per pixel"},
-        {"a whole BMP", DeclaredBmp(3, 2, 2), nullptr},
-        {"a whole BMP, rows from the top", DeclaredBmp(3, -2, 2), nullptr},
+        {"a BMP header declaring 13824 x 7424", DeclaredBmp(13824, 7424, 0), "bmp", "pixel limit"},
+        {"a BMP declaring 4000 x 4000 holding one row", DeclaredBmp(4000, 4000, 1), "bmp", "shorter than the picture"},
+        {"a BMP declaring rows from the top, cut", DeclaredBmp(3, -3, 2), "bmp", "shorter than the picture"},
+        {"a BMP of 34819 bits per pixel", bmpWith({{28, 0x8803}}), "bmp", "bits per pixel"},
+        {"a BMP of a negative width", bmpWith({{18, uint32_t(-3)}}), "bmp", "negative width"},
+        {"a BMP compressed as a JPEG", bmpWith({{30, 4}}), "bmp", "compression 4"},
+        {"a BMP of 8 bits and 300 colours", bmpWith({{28, 8}, {46, 300}}), "bmp", "300 colours"},
+        {"a BMP of 8 bits without its colours", bmpWith({{28, 8}}), "bmp", "colour table"},
+        {"a BMP header cut", cut(DeclaredBmp(3, 2, 2), 40), "bmp", "inside its header"},
+        {"a whole BMP", DeclaredBmp(3, 2, 2), "bmp", nullptr, 3, 2},
+        {"a whole BMP, rows from the top, named in capitals", DeclaredBmp(3, -2, 2), "BMP", nullptr, 3, 2},
+        {"a whole PNG", png, "png", nullptr, 4, 4},
+        {"a PNG cut short", cut(png, 20), "png", "the file ends"},
+        {"a PNG with a chunk longer than the file", pngLongChunk, "png", "the file ends"},
+        {"a PNG header declaring 100000 x 100000", pngHuge, "png", "pixel limit"},
+        {"a whole JPEG", Jpeg(), "jpg", nullptr, 8, 8},
+        {"a whole JPEG named .jpeg", Jpeg(), "jpeg", nullptr, 8, 8},
+        {"a JPEG without its end-of-image marker", cut(Jpeg(), 2), "jpg", "end-of-image"},
+        {"a JPEG cut in its scan header", cut(Jpeg(), 8), "jpg", "inside a segment"},
+        {"a JPEG declaring 20000 x 20000", Jpeg({{kJpegFrame + 5, 0x4E}, {kJpegFrame + 6, 0x20},
+                                                 {kJpegFrame + 7, 0x4E}, {kJpegFrame + 8, 0x20}}),
+         "jpg", "pixel limit"},
+        {"a JPEG declaring no height", Jpeg({{kJpegFrame + 6, 0}}), "jpg", "no size"},
+        {"a JPEG of 2 components", Jpeg({{kJpegFrame + 9, 2}}), "jpg", "2 components"},
+        {"a progressive JPEG of 8192 x 8192 (its coefficients too)",
+         Jpeg({{kJpegFrame + 1, 0xC2}, {kJpegFrame + 5, 0x20}, {kJpegFrame + 7, 0x20}}), "jpg", "pixel limit"},
+        {"a JPEG of 101 scans", JpegOfScans(101), "jpg", "more than 100 scans"},
+        {"a whole TGA", Tga(3, 2, false, 2), "tga", nullptr, 3, 2},
+        {"a whole TGA in runs", Tga(3, 2, true, 2), "tga", nullptr, 3, 2},
+        {"a TGA holding one of its two rows", Tga(3, 2, false, 1), "tga", "shorter than the picture"},
+        {"a TGA in runs holding one of its two rows", Tga(3, 2, true, 1), "tga", "shorter than the picture"},
+        {"a TGA declaring 65535 x 65535", Tga(65535, 65535, false, 0), "tga", "pixel limit"},
+        {"a TGA of image type 7", [] { auto t = Tga(3, 2, false, 2); t[2] = 7; return t; }(), "tga", "image type 7"},
+        // The name chooses the kind: bytes of another kind fail its check,
+        // and a name of no kind the loader reads is not read at all.
+        {"a GIF named .png", animation, "png", "not a PNG file"},
+        {"the first 52 bytes of a three-frame GIF named .png", cutAnimation, "png", "not a PNG file"},
+        {"a GIF named .bmp", animation, "bmp", "not a BMP file"},
+        {"a GIF named .jpg", animation, "jpg", "not a JPEG file"},
+        {"a GIF named .tga", animation, "tga", "not a TGA file"},
+        {"a GIF named .dat", cutAnimation, "dat", "named \".dat\" is not read"},
+        {"a PNG named .bmp", png, "bmp", "not a BMP file"},
+        {"a BMP named .png", DeclaredBmp(3, 2, 2), "png", "not a PNG file"},
+        {"an X pixmap holding one of its four rows", xpm, "xpm", "named \".xpm\" is not read"},
+        {"a PNG without an extension", png, nullptr, "without an extension"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
-        const auto picture = LoadPictureBytes(c.bytes.data(), c.bytes.size(), &error);
+        const auto picture = LoadPictureBytes(c.bytes.data(), c.bytes.size(), &error, c.type);
         if (c.refusal) {
             EXPECT_FALSE(picture);
             EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
         } else {
-            ASSERT_TRUE(picture) << error;
-            EXPECT_EQ(picture->width, 3);
-            EXPECT_EQ(picture->height, 2);
+            EXPECT_TRUE(picture) << error;
+            EXPECT_EQ(picture ? picture->width : -1, c.width);
+            EXPECT_EQ(picture ? picture->height : -1, c.height);
         }
-        // The package's BMP records (DecodeBmp) pass the same checks first.
+        // The package's BMP records (DecodeBmp) pass the BMP checks first.
+        if (c.type == nullptr || PictureKindOfExtension(c.type) != PictureKind::Bmp) continue;
         std::string recordError;
         const auto record = DecodeBmp(c.bytes.data(), c.bytes.size(), &recordError);
         EXPECT_EQ(record != nullptr, c.refusal == nullptr) << recordError;
@@ -649,26 +762,6 @@ TEST(PictureLimit, DeclaredSizesAreCheckedBeforeDecoding) {
             EXPECT_NE(recordError.find(c.refusal), std::string::npos) << recordError;
         }
     }
-    // A whole PNG loads; cut short, or with a chunk longer than the file, it
-    // is refused before the loader reads past its end.
-    std::ifstream in(KX_SOURCE_DIR "/runner/model/world/tests/fuzz/gif-corpus/picture.png", std::ios::binary);
-    const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(whole.size(), 60u);
-    std::vector<uint8_t> longChunk = whole;
-    longChunk[33] = 0x7F;  // the length of the chunk after the header
-    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 20);
-    for (const std::vector<uint8_t>* bytes : std::vector<const std::vector<uint8_t>*> {&whole, &cut, &longChunk}) {
-        std::string error;
-        const auto picture = LoadPictureBytes(bytes->data(), bytes->size(), &error);
-        EXPECT_EQ(picture != nullptr, bytes == &whole) << error;
-        if (bytes != &whole) {
-            EXPECT_NE(error.find("the file ends"), std::string::npos) << error;
-        }
-    }
-    // A PNG header declaring 100000 x 100000.
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0};
-    EXPECT_NE(CheckDeclaredPicture(png.data(), png.size()).find("pixel limit"), std::string::npos);
 }
 
 TEST(GifReader, RefusesWhatIsNotAnImage) {

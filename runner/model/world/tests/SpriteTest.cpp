@@ -1,4 +1,6 @@
 #include "resources/Sprite.h"
+#include "resources/Background.h"
+#include "resources/Picture.h"
 #include "GifTestSupport.h"
 #include "core/PlatformBitmap.h"
 #include "graphics/RecordingGraphics.h"
@@ -206,6 +208,68 @@ TEST_F(SpriteFiles, GifsThatFailAnywhereLoadNoFrame) {
         EXPECT_EQ(SPRITE_DATA(live)->frame_count, 0);
     }
     SPRITE_INIT();
+}
+
+// The extension chooses how a file is read, never its bytes: ".gif" (any
+// case) by the GIF reader, a picture kind the platform loader reads by that
+// kind's loader after its checks, any other name not at all. Bytes of
+// another kind under a name (a GIF named ".png") are refused as that kind
+// would be, with the reason, by sprite_add and background_add alike.
+TEST_F(SpriteFiles, AFileIsReadAsTheKindItsNameNames) {
+    test::GifFrame frame;
+    test::GifFile gif = TwoColourScreen(4, frame);
+    gif.frames = {frame, frame, frame};
+    const std::vector<uint8_t> animation = test::WriteGif(gif);
+    const std::vector<uint8_t> bmp = EncodeBmp(Picture(4, 4));
+    const std::string xpm = "/* XPM */\nstatic char *x[] = {\n\"4 4 1 1\",\"a c #000000\",\n\"aaaa\"\n};\n";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t frames;       // 0: refused
+        const char* reason;   // the refusal's reason holds this
+    } cases[] = {
+        {"pic.bmp", bmp, 1, nullptr},
+        {"pic.BMP", bmp, 1, nullptr},
+        {"anim.Gif", animation, 3, nullptr},
+        {"pic.png", bmp, 0, "not a PNG file"},
+        {"anim.png", animation, 0, "not a PNG file"},
+        {"cut.png", std::vector<uint8_t>(animation.begin(), animation.begin() + 40), 0, "not a PNG file"},
+        {"anim.bmp", animation, 0, "not a BMP file"},
+        {"anim.dat", animation, 0, "named \".dat\" is not read"},
+        {"anim", animation, 0, "without an extension"},
+        {"rows.xpm", std::vector<uint8_t>(xpm.begin(), xpm.end()), 0, "named \".xpm\" is not read"},
+    };
+    std::vector<std::pair<std::string, std::string>> refused;
+    PICTURE_REFUSED_NOTE() = [&](const std::string& path, const std::string& reason) {
+        refused.emplace_back(fs::path(path).filename().string(), reason);
+    };
+    SPRITE_INIT();
+    BACKGROUND_INIT();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir_ / c.name, c.bytes);
+        refused.clear();
+        const int32_t sprite = SPRITE_ADD(c.name, 1, true, false, false, true, 0, 0);
+        const int32_t background = BACKGROUND_ADD(c.name, false, false, true);
+        if (c.frames == 0) {
+            EXPECT_EQ(sprite, -1);
+            EXPECT_EQ(background, -1);
+            EXPECT_EQ(refused.size(), 2u);
+            for (const auto& [file, reason] : refused) {
+                EXPECT_EQ(file, c.name);
+                EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+            }
+            continue;
+        }
+        EXPECT_TRUE(refused.empty());
+        ASSERT_GE(sprite, 0);
+        ASSERT_GE(background, 0);
+        EXPECT_EQ(SPRITE_DATA(sprite)->frame_count, c.frames);
+        EXPECT_EQ(BACKGROUND_DATA(background)->width, 4);
+    }
+    PICTURE_REFUSED_NOTE() = nullptr;
+    SPRITE_INIT();
+    BACKGROUND_INIT();
 }
 
 std::unique_ptr<CSPRITE> Dots(int32_t size, std::vector<std::pair<int32_t, int32_t>> dots) {
