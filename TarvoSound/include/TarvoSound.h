@@ -33,14 +33,12 @@ extern "C" {
 
 /* Empties the slot table, starts ALUT and reads KXSOUND_TRACE. May be called
  * again (the second call only repeats the clearing): ALUT starts once until
- * KXSound_Quit. When no sound device opens, one line says so on standard
- * error (the sound system's own complaints are kept off it) and every sound
- * call stays silent. */
+ * KXSound_Quit. When no sound device opens, every sound call stays silent;
+ * the failure is only traced (the sound system's own complaints are kept off
+ * standard error). */
 KXSOUND_API void KXSound_Init(void);
 /* Frees every used slot and stops ALUT. Harmless when called twice. */
 KXSOUND_API void KXSound_Quit(void);
-/* 1 when ALUT started with a sound device, else 0. */
-KXSOUND_API int32_t KXSound_HasDevice(void);
 
 /* Loads a sound file into the lowest free slot. Returns the slot (0 to 511),
  * or -1 when every slot is in use (or the name is null). A file that cannot

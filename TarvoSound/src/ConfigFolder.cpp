@@ -16,11 +16,8 @@ void KXSound_SetConfigDir(void) {
     const std::string identifier = tarvosound::ProgramIdentifier(kxplat::ExecutablePath());
     const std::string configHome = kxplat::BundleConfigFolder(identifier);
     const std::string temp = tarvosound::TemporaryFolder(std::getenv("TMPDIR"));
-    if (configHome.empty()) {
-        std::fprintf(stderr, "KXSound :: no home folder found; XDG_CONFIG_HOME left as it was\n");
-    } else {
-        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-    }
+    // Without a home folder XDG_CONFIG_HOME is left as it was.
+    if (!configHome.empty()) ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     ::setenv("temp", temp.c_str(), 1);
     ::setenv("tmp", temp.c_str(), 1);
     const char* shown = std::getenv("XDG_CONFIG_HOME");

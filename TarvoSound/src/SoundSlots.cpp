@@ -46,13 +46,6 @@ SoundSlotRecord g_sounds[kSlotCount];
 int32_t g_volume = 128;
 bool g_fTrace = false;
 
-// ALUT between KXSound_Init and KXSound_Quit. Every Init asks ALUT to start
-// and every Quit asks it to end; a second alutInit in a row is refused and a
-// second alutExit finds nothing to end, and their complaints are only
-// traced (CheckALError).
-enum class Library { Idle, Started, NoDevice };
-Library g_library = Library::Idle;
-
 bool validSlot(int32_t slot) { return static_cast<uint32_t>(slot) < static_cast<uint32_t>(kSlotCount); }
 
 bool haveContext() { return alcGetCurrentContext() != nullptr; }
@@ -219,8 +212,9 @@ void KXSound_Init(void) {
     // that complaint is traced (with the trace flag of the earlier call: the
     // flag is read last). No command line is handed over (ALUT wants both
     // the count and the vector null in that case). Without a device the
-    // sound system writes several lines of its own; they stay off standard
-    // error (unless traced) and one line says what happened.
+    // sound system writes lines of its own on standard error; they are kept
+    // off it unless tracing, and the failure itself is only traced, as every
+    // ALUT error is.
     const bool traceWanted = std::getenv("KXSOUND_TRACE") != nullptr;
     std::fflush(stderr);
     const int saved = traceWanted ? -1 : ::dup(STDERR_FILENO);
@@ -231,27 +225,15 @@ void KXSound_Init(void) {
             ::close(null);
         }
     }
-    const bool started = alutInit(nullptr, nullptr) == AL_TRUE;
+    alutInit(nullptr, nullptr);
     if (saved >= 0) {
         std::fflush(stderr);
         ::dup2(saved, STDERR_FILENO);
         ::close(saved);
     }
-    ALenum error = ALUT_ERROR_NO_ERROR;
-    CheckALError(&error);
-    const Library before = g_library;
-    if (started)
-        g_library = Library::Started;
-    else if (before != Library::Started)
-        g_library = Library::NoDevice;
-    // Said once, by the call that found no device (not by each repeat).
-    if (!started && before == Library::Idle)
-        std::fprintf(stderr, "KXSound: no sound device could be opened (%s); sounds stay silent\n",
-                     alutGetErrorString(error));
+    CheckALError();
     g_fTrace = traceWanted;
 }
-
-int32_t KXSound_HasDevice(void) { return g_library == Library::Started ? 1 : 0; }
 
 void KXSound_Quit(void) {
     if (g_fTrace) {
@@ -268,7 +250,6 @@ void KXSound_Quit(void) {
     // complaint is only traced.
     alutExit();
     CheckALError();
-    g_library = Library::Idle;
 }
 
 int32_t KXSound_Create(const char* fileName) {

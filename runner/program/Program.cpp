@@ -62,11 +62,9 @@ std::string absolutePath(const std::string& path) {
     return std::string(buffer) + "/" + path;
 }
 
-bool changeFolder(const std::string& folder) {
-    if (::chdir(folder.c_str()) == 0) return true;
-    LOG_WARNING("Cannot change the current folder to " + kxplat::QuotedName(folder) + " : " + std::strerror(errno), kDoTheWork);
-    return false;
-}
+// A folder that cannot be entered leaves the current folder as it is, and
+// nothing is said.
+void changeFolder(const std::string& folder) { (void)::chdir(folder.c_str()); }
 
 void reportUnexpected(const std::exception& e) {
     LOG_ERROR(std::string("Unexpected error occured when running the game. Error : ") + e.what(), kDoTheWork);

@@ -106,16 +106,14 @@ std::string CODE_ERROR_TEXT(const std::string& text, bool program, int32_t posit
         while (start > 1 && !isLineBreak(text[static_cast<size_t>(start - 2)])) --start;
         int64_t end = start;
         while (end <= length && !isLineBreak(text[static_cast<size_t>(end - 1)])) ++end;
-        lineText = text.substr(static_cast<size_t>(start - 1),
-                               std::min(static_cast<size_t>(end - start), kCodeLineQuoteBytes + 1));
+        lineText = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(end - start));
     }
-    lineText = CODE_QUOTE(lineText, kCodeLineQuoteBytes);
 
     if (program) {
         return "Error in code at line " + std::to_string(line) + ":\r   " + lineText + "\r\rat position " +
                std::to_string(column) + ": " + message;
     }
-    return "Error in expression:" + CODE_QUOTE(text, kCodeLineQuoteBytes) + "\r position " + std::to_string(column) + ": " + message;
+    return "Error in expression:" + text + "\r position " + std::to_string(column) + ": " + message;
 }
 
 void CODE_REPORT_ERROR(const CCODE* code, int32_t position, const std::string& message) {

@@ -60,16 +60,14 @@ inline bool STOP_GAME_CODE() {
 // unless one is already recorded (G_CODE_ERROR_OCCURED). Writes it to the log.
 void CODE_REPORT_ERROR(const CCODE* code, int32_t position, const std::string& message);
 
-// A piece of code quoted in an error text (a line, an identifier): at most
-// `most` bytes, then "..." when it is cut, so that a huge line or name does
-// not give a message of its size.
-constexpr size_t kCodeLineQuoteBytes = 256;
+// An identifier quoted in an error text: at most `most` bytes, then "..."
+// when it is cut.
 constexpr size_t kCodeNameQuoteBytes = 128;
 std::string CODE_QUOTE(const std::string& text, size_t most);
 
 // Builds the recorded text without touching any state: the line and column
-// of `position` in `text`, and the program or expression layout (the line,
-// or the expression's text, quoted by CODE_QUOTE).
+// of `position` in `text`, and the program or expression layout (the whole
+// line, or the expression's whole text).
 std::string CODE_ERROR_TEXT(const std::string& text, bool program, int32_t position, const std::string& message);
 
 // Shows (when the option is on) and logs an error; a fatal error, or one the

@@ -31,7 +31,7 @@ public:
 };
 
 // The compressed blocks of a package inflating beyond what the package may
-// hold (InflateBudget); the message says so in the player's words.
+// hold (InflateBudget): a read error like any other.
 class PackageInflationError : public StreamReadError {
 public:
     using StreamReadError::StreamReadError;

@@ -123,10 +123,7 @@ void removeAbandonedFolders(const std::string& base) {
         ::close(fd);
     }
     ::closedir(dir);
-    for (const std::string& name : abandoned) {
-        LOG_STATUS("Removing the temporary folder of an earlier run: " + base + "/" + name, "Initialization");
-        DESTROYDIR(base, base + "/" + name);
-    }
+    for (const std::string& name : abandoned) DESTROYDIR(base, base + "/" + name);
 }
 
 }  // namespace

@@ -211,9 +211,6 @@ bool TARVO70_LOADGAME(const std::string& fileName) {
         CSTREAM package;
         if (!package.OpenFile(fileName)) throw StreamReadError("file unreadable");
         result = LOADGAMEDATA(package);
-    } catch (const PackageInflationError& e) {
-        LOG_ERROR(std::string("Error: Cannot read the game file. ") + e.what(), "LoadGame");
-        result = false;
     } catch (const std::exception&) {
         LOG_ERROR("Error: Cannot read the game file.", "LoadGame");
         result = false;

@@ -260,9 +260,11 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
     }
 }
 
-// The sound library starts once: with no device, one line on standard error
-// and one in the log, nothing of the sound system's own, and the game runs.
-TEST_F(ProgramProcessTest, NoSoundDeviceIsOneLineOnStandardErrorAndOneInTheLog) {
+// Without a sound device the game runs silent and nothing is said of it:
+// the library reports no sound-system failure (it only traces one), the
+// sound system's own complaints stay off standard error, and the log has no
+// line of its own for it.
+TEST_F(ProgramProcessTest, NoSoundDeviceRunsSilentlyAndSaysNothing) {
     for (const bool device : {true, false}) {
         SCOPED_TRACE(device ? "null device" : "no device");
         auto env = headless();
@@ -270,15 +272,11 @@ TEST_F(ProgramProcessTest, NoSoundDeviceIsOneLineOnStandardErrorAndOneInTheLog) 
         env["ALSOFT_DRIVERS"] = device ? "null" : "no-such-driver";
         const Outcome o = runProgram(env, {}, folder_);
         EXPECT_EQ(o.status, 0) << o.err;
-        const size_t said = o.err.find("KXSound: no sound device could be opened");
-        EXPECT_EQ(said != std::string::npos, !device) << o.err;
-        if (said != std::string::npos) {
-            EXPECT_EQ(o.err.find("KXSound: no sound", said + 1), std::string::npos);
-        }
+        EXPECT_EQ(o.err.find("sound device"), std::string::npos) << o.err;
         EXPECT_EQ(o.err.find("AL lib"), std::string::npos) << o.err;
         EXPECT_EQ(o.err.find("ALSA lib"), std::string::npos) << o.err;
         const auto lines = logMessages(o.out);
-        EXPECT_EQ(countOf(lines, "No sound device could be opened"), device ? 0u : 1u) << o.out;
+        EXPECT_EQ(countOf(lines, "sound device"), 0u) << o.out;
         EXPECT_EQ(countOf(lines, "Test step limit of 5 steps reached"), 1u) << o.out;
     }
 }

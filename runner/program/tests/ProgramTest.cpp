@@ -196,13 +196,17 @@ TEST_F(ProgramTest, SwitchesSetTheFolderAndTheDebugForm) {
         {{exe_, "-KXDir", "-KXDebug"}, macos_, true},             // the next argument is a switch too
         {{exe_, "-KXDir", other.string(), "-KXDir", ""}, other, false},
         {{exe_, "file.qrb", "-KXDebug"}, macos_, true},           // other arguments are ignored
+        {{exe_, "-KXDir", (root_ / "missing").string()}, macos_, false},  // cannot be entered: nothing changes
     };
     for (const Row& r : rows) {
         debugShown_.clear();
         CLEAR_LOADED_GAME();
         fs::current_path(root_);
+        const size_t before = log().size();
         EXPECT_TRUE(DOTHEWORK(r.args));
         EXPECT_EQ(fs::current_path(), r.folder) << r.args.size();
+        // Changing the folder, whether it succeeds or not, writes nothing.
+        EXPECT_EQ(log().find("folder", before), std::string::npos) << log().substr(before);
         EXPECT_EQ(debugShown_, std::vector<bool> {r.debug}) << r.args.size();
         EXPECT_EQ(GAME_ID, 5);
     }

@@ -21,7 +21,6 @@ namespace {
 // loads the library nor the audio, codec and other libraries it needs.
 struct Library {
     KXSOUNDCALLS calls = KXSOUND_SILENT();
-    decltype(&KXSound_HasDevice) HasDevice = nullptr;
 };
 
 template <typename Function>
@@ -55,7 +54,7 @@ Library load() {
     }
     KXSOUNDCALLS c{};
     const bool found = find(library, "KXSound_Init", c.Init) && find(library, "KXSound_Quit", c.Quit) &&
-                       find(library, "KXSound_HasDevice", l.HasDevice) && find(library, "KXSound_Create", c.Create) &&
+                       find(library, "KXSound_Create", c.Create) &&
                        find(library, "KXSound_Discard", c.Discard) && find(library, "KXSound_Play", c.Play) &&
                        find(library, "KXSound_Stop", c.Stop) && find(library, "KXSound_StopAll", c.StopAll) &&
                        find(library, "KXSound_IsPlaying", c.IsPlaying) &&
@@ -66,7 +65,6 @@ Library load() {
         LOG_WARNING(std::string("The sound library ") + TARVOSOUND_LIBRARY +
                         " lacks an entry point: the game runs without sound.",
                     "Sound");
-        l.HasDevice = nullptr;
         return l;
     }
     l.calls = c;
@@ -81,30 +79,12 @@ const Library& loaded() {
 
 const KXSOUNDCALLS& library() { return loaded().calls; }
 
-// A run without a sound device says so once in the log (the library says it
-// once on standard error).
-bool g_noDeviceLogged = false;
-
-void init() {
-    library().Init();
-    // (Without the library itself, load has said so.)
-    if (loaded().HasDevice && loaded().HasDevice() == 0 && !g_noDeviceLogged) {
-        g_noDeviceLogged = true;
-        LOG_WARNING("No sound device could be opened: the game runs without sound.", "Sound");
-    }
-}
-
-void quit() {
-    library().Quit();
-    g_noDeviceLogged = false;
-}
-
 }  // namespace
 
 void SOUND_USE_TARVOSOUND() {
     KXSOUNDCALLS& c = KXSOUND();
-    c.Init = init;
-    c.Quit = quit;
+    c.Init = [] { library().Init(); };
+    c.Quit = [] { library().Quit(); };
     c.Create = [](const char* path) { return library().Create(path); };
     c.Discard = [](int32_t slot) { library().Discard(slot); };
     c.Play = [](int32_t slot, int32_t loop) { library().Play(slot, loop); };

@@ -34,11 +34,11 @@ check "expression" 0 "$DIR/w2" --expression "$DIR/e1.zdr"
 printf 'a = 1\r\nb = (\r\n' > "$DIR/p2.zdr"
 printf 'Error in code at line 4:\r   \r\rat position 0: Unexpected symbol in expression.\n' > "$DIR/w3"
 check "compile error at the end" 1 "$DIR/w3" "$DIR/p2.zdr"
-# A huge name (2 MiB) is named whole in the message; its line is quoted by
-# the line's start.
+# A huge name (2 MiB) is named whole in the message, and its line is shown
+# whole.
 { printf 'a = '; head -c 2097152 /dev/zero | tr '\0' 'q'; printf '(1)\n'; } > "$DIR/p6.zdr"
-{ printf 'Error in code at line 1:\r   a = '; head -c 252 /dev/zero | tr '\0' 'q'
-  printf '...\r\rat position 5: Unknown function or script: '; head -c 2097152 /dev/zero | tr '\0' 'q'
+{ printf 'Error in code at line 1:\r   a = '; head -c 2097152 /dev/zero | tr '\0' 'q'
+  printf '(1)\r\rat position 5: Unknown function or script: '; head -c 2097152 /dev/zero | tr '\0' 'q'
   printf ' :: CreateFunctionToken\n'; } > "$DIR/w6"
 check "compile error on a huge name" 1 "$DIR/w6" "$DIR/p6.zdr"
 printf 'a = 1\nb = (' > "$DIR/p3.zdr"

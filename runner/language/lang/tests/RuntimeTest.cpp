@@ -897,16 +897,15 @@ TEST(ErrorText, LinesColumnsAndLayout) {
         {"ab\r\ncd", 4, "Error in code at line 3:\r   \r\rat position 0: m"},
         {"ab\r\ncd", 5, "Error in code at line 2:\r   cd\r\rat position 1: m"},
         {"ab\rcd", 3, "Error in code at line 2:\r   ab\r\rat position 0: m"},
-        // A long line is quoted by its start and a mark; one of the bound
-        // itself is whole.
+        // The line is shown whole, however long.
         {std::string(300, 'x') + "\nb", 300,
-         "Error in code at line 1:\r   " + std::string(256, 'x') + "...\r\rat position 300: m"},
+         "Error in code at line 1:\r   " + std::string(300, 'x') + "\r\rat position 300: m"},
         {"a\n" + std::string(256, 'y'), 4, "Error in code at line 2:\r   " + std::string(256, 'y') + "\r\rat position 2: m"},
     };
     for (const Row& r : rows) EXPECT_EQ(CODE_ERROR_TEXT(r.text, true, r.position, "m"), r.expected) << r.position;
     EXPECT_EQ(CODE_ERROR_TEXT("1 +\n x", false, 6, "m"), "Error in expression:1 +\n x\r position 2: m");
     EXPECT_EQ(CODE_ERROR_TEXT(std::string(1000, '1'), false, 1000, "m"),
-              "Error in expression:" + std::string(256, '1') + "...\r position 1000: m");
+              "Error in expression:" + std::string(1000, '1') + "\r position 1000: m");
 }
 
 TEST_F(RuntimeTest, FirstErrorWinsAndIsLogged) {

@@ -189,13 +189,11 @@ TEST_F(PackageTest, BlocksInflatingFarBeyondTheirRecordAreRefused) {
 // before their blocks: together the sections may inflate to what one zlib
 // pass can make of the package file, and never less than 64 MiB. A small
 // package whose blocks (compressed twice) inflate further is refused once
-// the total passes that, with a message that says so; a script may inflate
-// to its source limit only.
+// the total passes that, as a file that cannot be read; a script may
+// inflate to its source limit only.
 TEST_F(PackageTest, APackageInflatingFarBeyondItsSizeIsRefused) {
     constexpr size_t MiB = size_t(1) << 20;
-    const std::string tooMuch = "Error: Cannot read the game file. Its data inflates to more than " +
-                                std::to_string(InflateBudget::kFloor) +
-                                " bytes, more than a game file of its size can hold. | LoadGame";
+    const std::string tooMuch = "Error: Cannot read the game file. | LoadGame";
     struct Case {
         const char* what;
         std::vector<size_t> mebibytes;  // zero bytes of each block

@@ -116,6 +116,7 @@ TEST_F(Options, VersionAndConstantCountRefusals) {
         CSTREAM s;
         qrb::Options o;
         o.showprogress = false;
+        o.fullscreen = true;
         qrb::WriteOptions(s, o);
         std::vector<uint8_t> bytes = s.Bytes();
         const uint32_t c = static_cast<uint32_t>(count);
@@ -124,6 +125,7 @@ TEST_F(Options, VersionAndConstantCountRefusals) {
         EXPECT_FALSE(OPTION_LOAD(t)) << count;
         EXPECT_EQ(OPTION_CONST_NUMB, 0);
         EXPECT_TRUE(OPTION_CONST_NAME.empty());
+        EXPECT_TRUE(OPTION_FULLSCREEN) << "what was read before the count stays";
     }
 }
 
