@@ -57,12 +57,13 @@ enum class ConfigFileStatus {
     Read,        // the file's bytes gave the values
     Missing,     // no file (the first start): the defaults
     NotAFile,    // a pipe, device or folder in its place: treated as missing
-    Unreadable,  // there, but it cannot be read: the defaults, as for a missing file
+    Unreadable,  // there, but it cannot be read: the defaults, the saved choices are unknown
 };
 
 struct ConfigFileResult {
     LauncherConfig config;
     ConfigFileStatus status = ConfigFileStatus::Missing;
+    std::string problem;  // for the user; empty when Read or Missing
 };
 
 // Reads the file at `path` without ever blocking: it is opened non-blocking

@@ -38,6 +38,7 @@ public:
     int versionCell = 0;
     int warnings = 0;
     int terminations = 0;
+    std::string problem;
     std::vector<std::string> saveFailures;
     std::vector<std::string> launchFailures;
 
@@ -60,6 +61,7 @@ public:
     void SetVersionCell(int cell) override { versionCell = cell; }
     int SelectedVersionCell() const override { return versionCell; }
     void ShowSaveWarning() override { ++warnings; }
+    void ShowProblem(const std::string& text) override { problem = text; }
     void ShowSaveFailure(const std::string& reason) override { saveFailures.push_back(reason); }
     void ShowLaunchFailure(const std::string& reason) override { launchFailures.push_back(reason); }
     void Terminate() override { ++terminations; }
@@ -293,6 +295,7 @@ TEST_F(AppDelegateTest, UnwritableConfigurationStillLaunches) {
     kxplat::EnsureFolder(configPath());  // a folder where the file should be
     start();
     EXPECT_EQ(app_.ConfigStatus(), ConfigFileStatus::NotAFile);
+    EXPECT_NE(view_.problem.find("not a regular file"), std::string::npos) << view_.problem;
     app_.OnStartClick();
     ASSERT_TRUE(app_.LastLaunch().spawn.started);
     EXPECT_EQ(waitForChild(app_.LastLaunch().spawn.pid), 0);
@@ -320,14 +323,16 @@ TEST_F(AppDelegateTest, SaveThatFailsPartWayKeepsTheOldFile) {
 }
 
 // A configuration file that cannot be read (here a link loop, which stops root
-// too) gives the defaults, as a missing one does, and nothing is said.
-TEST_F(AppDelegateTest, UnreadableFileGivesTheDefaultsSilently) {
+// too) is told on standard error and in the window; the window shows the
+// defaults.
+TEST_F(AppDelegateTest, UnreadableFileIsToldInTheWindow) {
     makeOddConfig(OddConfig::LinkLoop);
     testing::internal::CaptureStderr();
     start();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(app_.ConfigStatus(), ConfigFileStatus::Unreadable);
-    EXPECT_EQ(err, "");
+    EXPECT_NE(view_.problem.find(configPath() + " cannot be read"), std::string::npos) << view_.problem;
+    EXPECT_NE(err.find(view_.problem), std::string::npos) << err;
     EXPECT_EQ(view_.versionCell, 0);
     std::remove(configPath().c_str());
 }
@@ -426,7 +431,8 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"MissingProgramStartsNothing", "1", {"VelmoraDunmere"}, {"launcher", "-skip"}, "", false,
                  kExitNothingStarted},
         SkipCase{"PipeIsTreatedAsMissing", "fifo", kBoth, {"launcher", "-skip"}, "VelmoraDunmere", false},
-        SkipCase{"UnreadableFileStartsUpdated", "loop", kBoth, {"launcher", "-skip"}, "VelmoraDunmere", false},
+        SkipCase{"UnreadableFileStartsNothing", "loop", kBoth, {"launcher", "-skip"}, "", false,
+                 kExitNothingStarted},
         SkipCase{"NearMissShowsWindow", "1", kBoth, {"launcher", "--skip", "-Skip", "-skip=1"}, "", true},
         SkipCase{"NoArgumentShowsWindow", "1", kBoth, {"launcher"}, "", true},
         SkipCase{"HelpPrintsTheUsageWithoutAWindow", "1", kBoth, {"launcher", "--help"}, "", false, kExitOk, true},
