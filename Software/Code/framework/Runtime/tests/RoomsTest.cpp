@@ -437,5 +437,24 @@ TEST_F(Rooms_, ShutdownReleasesEverythingAndStartsAgain) {
     EXPECT_EQ(Rooms().CurrentRoomIndex(), 0);
 }
 
+// The application's exit releases the current room's state: one "Releasing
+// room" line, for that room; a stored room's state goes with the manager
+// without a line of its own, and every block is free again.
+TEST_F(Rooms_, TheExitReleasesTheCurrentRoomStateAlone) {
+    Frame();
+    GoTo(2);
+    GoTo(3);
+    ASSERT_NE(Rooms().StoredState(2), nullptr);
+    game.Log().clear();
+    Rooms().ReleaseAllRooms();
+    std::vector<std::string> released;
+    for (const vrtkit::LoggedLine& l : game.Log())
+        if (l.text.find("Releasing room") != std::string::npos) released.push_back(l.text);
+    EXPECT_EQ(released, (std::vector<std::string>{"Releasing room 3\n"}));
+    EXPECT_EQ(Rooms().StoredState(2), nullptr);
+    EXPECT_EQ(Rooms().Current(), nullptr);
+    EXPECT_EQ(Rooms().BlocksInUse(), 0);
+}
+
 }  // namespace
 }  // namespace worldtest
