@@ -117,13 +117,18 @@ class ProbingManagers : public GameManagers {
         vrt::Builtin_sprite_create_from_surface(surface.get(), 5, 7, kSurfaceWidth, kSurfaceHeight, true, false));
     copied = copy ? copy->GetIndex() : -1;
     if (copied >= 0) fromSurface.Read(GetDrawing().GetSpriteManager()->GetSpriteTexture(copied));
+    // A copy of no width: a dynamic sprite of no size, its texture mapped
+    // and nothing written into it.
+    std::unique_ptr<vrt::SpriteHandle> flat(
+        vrt::Builtin_sprite_create_from_surface(surface.get(), 0, 0, 0, kSurfaceHeight, false, false));
+    flatCopy = flat ? flat->GetIndex() : -1;
     vrt::Builtin_surface_free(surface.get());
     GetDrawing().RequestQuit();
   }
 
   GameApplication* application = nullptr;
   bool probed = false;
-  int sprite_ = -1, copied = -1;
+  int sprite_ = -1, copied = -1, flatCopy = -1;
   // The runtime's view port, then the stack's top: as set up, with a port
   // pushed through the service, after it is popped.
   std::vector<std::vector<int32_t>> viewPorts;
@@ -185,6 +190,7 @@ TEST(ReadPixels, TheScreenSaveAndASpriteMadeFromTheSurfaceHoldTheSurfacesPixels)
   ASSERT_FALSE(copy.pixels.empty()) << "the copied sprite's texture could not be read back";
   const std::vector<int> cleared = {200, 40, 120, 0};
   for (auto [x, y] : corners) EXPECT_EQ(copy.At(x, y), cleared) << x << "," << y;
+  EXPECT_GT(managers->flatCopy, managers->copied) << "a copy of no width made no sprite";
   // Every service the built-ins call is the program's own, none the
   // runtime's stand-in.
   EXPECT_EQ(managers->uninstalled, std::vector<std::string>{});

@@ -183,7 +183,9 @@ SpriteHandle* Builtin_sprite_create_from_surface(SurfaceHandle* surface, double,
                                                   double height, bool, bool flag2) {
     const int32_t w = RealToInt32(width);
     const int32_t h = RealToInt32(height);
-    if (w <= 0 || h <= 0 || surface == nullptr || surface->Get() == -1) return nullptr;
+    // A negative size makes nothing (a copy of 4 x width x height bytes has no
+    // length then); a size of 0 makes a sprite of no size, nothing copied.
+    if (w < 0 || h < 0 || surface == nullptr || surface->Get() == -1) return nullptr;
     // A surface that no longer exists gives a sprite all the same; nothing is
     // copied into it (its mapping fails, and its size, which the copy is
     // clipped to, is 0).

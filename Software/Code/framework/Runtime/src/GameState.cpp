@@ -1362,10 +1362,7 @@ bool LoadGameState() {
     size_t size = 0;
     const bool found = file == kTempSaveName ? FileStore().ViewFile(file, data, size)
                                              : FileStore().ReadFile(file, bytes);
-    if (!found) {
-        RuntimeLog(kLogWarning, "LoadGameState - \"%s\" could not be read; nothing was loaded\n", file.c_str());
-        return false;
-    }
+    if (!found) return false;  // consumed; nothing changes and nothing is logged
     if (file != kTempSaveName) {
         data = bytes.data();
         size = bytes.size();

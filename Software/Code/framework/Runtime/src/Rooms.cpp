@@ -355,7 +355,18 @@ void RoomManager::ReleaseOtherRoomStates() {
 }
 
 void RoomManager::ReleaseAllRooms() {
-    ReleaseOtherRoomStates();
+    // The exit releases the current room's state (logged). A stored room's
+    // state holds its serialised bytes only, in a block of this manager: it
+    // goes with the manager, without a line of its own.
+    for (int32_t room = 0; room < kRoomCount; ++room) {
+        RoomState*& slot = slots_[static_cast<size_t>(room)];
+        RoomState* state = slot;
+        if (state == nullptr || state == current_) continue;
+        slot = nullptr;
+        state->ReleaseParked();
+        FreeBlockOf(state);
+        delete state;
+    }
     if (current_ != nullptr) {
         RoomState* current = current_;
         current_ = nullptr;

@@ -462,7 +462,7 @@ bool ScriptValue::ReadBody(ByteStream& stream) {
                 int32_t width = 0;
                 int32_t height = 0;
                 if (!stream.ReadI32(width) || !stream.ReadI32(height)) return false;
-                if (width > 0 && height > 0) h->Set(Host().CreateSurface(width, height));
+                h->Set(Host().CreateSurface(width, height));
             }
             return true;
         }

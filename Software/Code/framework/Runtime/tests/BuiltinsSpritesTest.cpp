@@ -187,9 +187,15 @@ TEST_F(SpriteBuiltins, CopiesFromSurfacesAreClipped) {
     delete empty;
     gone.Set(-1);
 
+    // A width of 0 still makes a dynamic sprite, of no size; a negative size
+    // makes none.
+    SpriteHandle* none = Builtin_sprite_create_from_surface(surface, 0, 0, 0, 3, false, false);
+    ASSERT_NE(none, nullptr);
+    EXPECT_GE(none->GetIndex(), 1508);
+    delete none;
     const int mapsBefore = services.surfaces.maps;
-    EXPECT_EQ(Builtin_sprite_create_from_surface(surface, 0, 0, 0, 3, false, false), nullptr);
     EXPECT_EQ(Builtin_sprite_create_from_surface(surface, 0, 0, 4, -1, false, false), nullptr);
+    EXPECT_EQ(Builtin_sprite_create_from_surface(surface, 0, 0, -4, -1, false, false), nullptr);
     EXPECT_EQ(Builtin_sprite_create_from_surface(nullptr, 0, 0, 4, 2, false, false), nullptr);
     // Every dynamic sprite in use: nothing is mapped or written.
     while (game.sprites.CreateDynamicSprite(1, 1, 0) >= 0) {

@@ -190,11 +190,17 @@ TEST_F(GameState, StoredPersistentRoomSurvivesSaveAndLoad) {
 
 TEST_F(GameState, LoadingNothingChangesNothing) {
     Globals().Slot(500).value->AssignInt(5);
-    RequestLoad(U"tempsave.sav");
-    EXPECT_FALSE(LoadGameState());
-    EXPECT_EQ(Builtins().load_request.value->GetType(), kUndefined);  // consumed
-    EXPECT_EQ(Globals().Slot(500).value->ToInt(), 5);
-    EXPECT_EQ(Objects().GetInstanceCount(), 1);
+    // The slot when nothing was saved, and a store file that does not exist:
+    // the request is consumed, nothing changes and no line is written.
+    for (const char32_t* name : {U"tempsave.sav", U"nothere.sav"}) {
+        game.Log().clear();
+        RequestLoad(name);
+        EXPECT_FALSE(LoadGameState());
+        EXPECT_EQ(Builtins().load_request.value->GetType(), kUndefined);  // consumed
+        EXPECT_EQ(Globals().Slot(500).value->ToInt(), 5);
+        EXPECT_EQ(Objects().GetInstanceCount(), 1);
+        EXPECT_FALSE(game.Logged("LoadGameState"));
+    }
     EXPECT_FALSE(LoadGameState());  // no request: nothing to do
 }
 

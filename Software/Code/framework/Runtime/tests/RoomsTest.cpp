@@ -299,13 +299,36 @@ TEST_F(Rooms_, PersistentRoomTooLargeToStoreIsReleased) {
     InstanceRecord* big = Objects().FindInstanceById(100200);
     std::u32string text(300000, U'x');
     Var(big, 301).value->AssignString(text);
-    GoTo(1);
+    GoTo(3);
     EXPECT_EQ(Rooms().StoredState(2), nullptr);
     EXPECT_TRUE(game.Logged("do not fit"));
     EXPECT_EQ(Rooms().BlocksInUse(), 1);
     Trace().clear();
     GoTo(2);  // entered fresh again
     EXPECT_EQ(Lines("create"), std::vector<std::string>{"create 100200"});
+}
+
+// View values that pass the 1,024 bytes of the room's view block are not
+// kept: the room is stored with its instances, and its views come from its
+// record when it is entered again.
+TEST_F(Rooms_, PersistentRoomWhoseViewsDoNotFitKeepsItsInstances) {
+    Frame();
+    GoTo(2);
+    SetReal(Objects().FindInstanceById(100200), 300, 4.5);
+    SetViewElementInt(Builtins().view_yview, 0, 77);
+    {
+        ScopedHandle e(Builtins().view_xview.value->ArrayElement(1));
+        e->AssignString(std::u32string(300, U'x'));  // 1,200 bytes and more
+    }
+    GoTo(3);
+    EXPECT_TRUE(game.Logged("view values do not fit"));
+    ASSERT_NE(Rooms().StoredState(2), nullptr);
+    Trace().clear();
+    GoTo(2);
+    EXPECT_TRUE(Lines("create").empty());
+    ASSERT_NE(Objects().FindInstanceById(100200), nullptr);
+    EXPECT_EQ(Real(Objects().FindInstanceById(100200), 300), 4.5);
+    EXPECT_EQ(ViewElementInt(Builtins().view_yview, 0), 0);  // the record's, not the 77 left behind
 }
 
 // The restart also clears the title's visit flag (628), plays the title
@@ -435,6 +458,25 @@ TEST_F(Rooms_, ShutdownReleasesEverythingAndStartsAgain) {
     InitSimulation();
     Frame();
     EXPECT_EQ(Rooms().CurrentRoomIndex(), 0);
+}
+
+// The application's exit releases the current room's state: one "Releasing
+// room" line, for that room; a stored room's state goes with the manager
+// without a line of its own, and every block is free again.
+TEST_F(Rooms_, TheExitReleasesTheCurrentRoomStateAlone) {
+    Frame();
+    GoTo(2);
+    GoTo(3);
+    ASSERT_NE(Rooms().StoredState(2), nullptr);
+    game.Log().clear();
+    Rooms().ReleaseAllRooms();
+    std::vector<std::string> released;
+    for (const vrtkit::LoggedLine& l : game.Log())
+        if (l.text.find("Releasing room") != std::string::npos) released.push_back(l.text);
+    EXPECT_EQ(released, (std::vector<std::string>{"Releasing room 3\n"}));
+    EXPECT_EQ(Rooms().StoredState(2), nullptr);
+    EXPECT_EQ(Rooms().Current(), nullptr);
+    EXPECT_EQ(Rooms().BlocksInUse(), 0);
 }
 
 }  // namespace

@@ -264,6 +264,15 @@ TEST_F(ValueStream, SurfacesReadBackAsNewSurfacesOfTheSameSize) {
     EXPECT_EQ(Hex(WriteValueBytes(*none)), "10 00 00 00 00 00 00 00");
     ASSERT_TRUE(ReadInto(WriteValueBytes(*none), back));
     EXPECT_EQ(back->GetSurface()->Get(), -1);
+
+    // A surface of no width (surface_create(0, 16)) is asked for again at
+    // its size, as any other.
+    ASSERT_TRUE(ReadInto(Bytes().i32(kSurface).i32(1).i32(0).i32(16).b, back));
+    const int flat = back->GetSurface()->Get();
+    ASSERT_NE(flat, -1);
+    ASSERT_TRUE(game.GetSurfaceSize(flat, w, h));
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 16);
 }
 
 TEST_F(ValueStream, AlarmArraysKeepCountersTheRecordDoesNotName) {

@@ -334,9 +334,12 @@ TEST_F(OverlayDraw, FadesAndTheirExits) {
     EXPECT_EQ(TestWorld::Show(*vrt::Builtins().load_request.value), "string \"tempsave.sav\"");
     world.ClearLog();
     world.Frames(1);
+    // The request is consumed; without a checkpoint nothing is loaded and
+    // nothing is logged.
+    EXPECT_EQ(vrt::Builtins().load_request.value->GetType(), vrt::kUndefined);
     bool logged = false;
     for (const std::string& l : world.LogLines()) logged |= l.find("tempsave.sav") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_FALSE(logged);
     EXPECT_EQ(world.CurrentRoom(), 12);
     EXPECT_EQ(world.PendingRoom(), -1);
 

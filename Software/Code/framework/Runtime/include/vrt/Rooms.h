@@ -107,8 +107,8 @@ public:
     void ReleaseRoomState(RoomState* state);
     void ReleaseOtherRoomStates();
     void ResetRooms();
-    // Every room state released with its instances; no room is current
-    // (simulation shutdown).
+    // The application's exit: the current room's state released (logged),
+    // the stored states freed with it; no room is current afterwards.
     void ReleaseAllRooms();
     void SwitchRoomAssets(int32_t from, int32_t to);
     void ReleaseRoomAssets(int32_t from, int32_t to);
