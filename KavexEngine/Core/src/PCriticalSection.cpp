@@ -121,6 +121,11 @@ bool PRingBuffer<Block>::isEmpty() {
 }
 
 template <class Block>
+Block* PRingBuffer<Block>::allocateBlock(uint32_t size) {
+  return allocateBlock(size, kWaitWithoutLimit);
+}
+
+template <class Block>
 Block* PRingBuffer<Block>::allocateBlock(uint32_t size, uint32_t maxWaits) {
   const uint64_t rounded = (static_cast<uint64_t>(size) + 31) & ~static_cast<uint64_t>(15);
   if (!m_write || rounded >= m_size) return nullptr;

@@ -29,9 +29,10 @@ class PRingBuffer {
   // No bound on the waits of allocateBlock.
   static constexpr uint32_t kWaitWithoutLimit = 0xFFFFFFFFu;
   // A block of `size` bytes, or null when the request can never fit or the
-  // ring has no storage; waits (1 ms sleeps) while the oldest block is busy,
-  // and gives up (null) after `maxWaits` sleeps.
-  Block* allocateBlock(uint32_t size, uint32_t maxWaits = kWaitWithoutLimit);
+  // ring has no storage; waits (1 ms sleeps) while the oldest block is busy.
+  Block* allocateBlock(uint32_t size);
+  // The same, giving up (null) after `maxWaits` sleeps.
+  Block* allocateBlock(uint32_t size, uint32_t maxWaits);
   // Advances the oldest position over blocks that are no longer busy.
   void reclaimFinishedBlocks();
   bool isEmpty();
