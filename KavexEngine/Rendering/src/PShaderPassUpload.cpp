@@ -169,12 +169,12 @@ void bindPassPrograms(PShaderPassGL& pass, PShaderPassBindingState& state) {
   PCgBindingGL* fragment = nullptr;
   if (PShaderVertexProgram* p = pass.m_vertexProgram) {
     if (!p->m_binding.m_program) (void)p->m_binding.create(context, p->m_paramsAndStreams, p->m_source, 1);
-    if (p->m_binding.m_program) (void)p->m_binding.bindProgram();
+    (void)p->m_binding.bindProgram();
     vertex = &p->m_binding;
   }
   if (PShaderFragmentProgram* p = pass.m_fragmentProgram) {
     if (!p->m_binding.m_program) (void)p->m_binding.create(context, p->m_paramsAndStreams, p->m_source, 2);
-    if (p->m_binding.m_program) (void)p->m_binding.bindProgram();
+    (void)p->m_binding.bindProgram();
     fragment = &p->m_binding;
   }
   state.m_vertexBinding = vertex;

@@ -254,6 +254,23 @@ TEST_F(PassBinding, OnlyChangedSetsAreUndoneAndUploaded) {
   EXPECT_EQ(state.m_vertexBinding, nullptr);
 }
 
+// A program that does not compile is still bound through its binding (the
+// program layer refuses the bind of a binding without a program, and nothing
+// is bound), and it is compiled again when its pass is bound next.
+TEST_F(PassBinding, AProgramThatFailsToCompileIsBoundAndCompiledAgainLater) {
+  cg.failNextCompile("line 1: error");  // the vertex program, compiled first
+  PShaderPassDraw draw = Draw(passA, material);
+  bindPassForDraw(state, draw, nullptr);
+  EXPECT_EQ(cg.count("cgCreateProgram("), 2u);
+  EXPECT_EQ(cg.count("cgGLEnableProfile("), 2u);  // both bindings
+  EXPECT_EQ(cg.count("cgGLBindProgram("), 1u);    // only the fragment program is there to bind
+  endPassAfterDraw(state, draw);
+  cg.clear();
+  bindPassForDraw(state, draw, nullptr);
+  EXPECT_EQ(cg.count("cgCreateProgram("), 1u);  // the vertex program again
+  EXPECT_EQ(cg.count("cgGLBindProgram("), 2u);
+}
+
 class LogCapture : public PTTYCallback {
  public:
   LogCapture() { m_previous = PTTYCallback::SetCurrent(this); }
