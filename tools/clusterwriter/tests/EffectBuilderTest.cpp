@@ -356,6 +356,25 @@ TEST_F(PassBinding, StreamsPointAtTheBlocksRingEntryAndStopAtABlockWithoutBuffer
   EXPECT_EQ(cg.count("cgGLEnableClientState(position)"), 1u);
   EXPECT_TRUE(disableCgStreams(*binding, draw));
   EXPECT_EQ(cg.count("cgGLDisableClientState(position)"), 1u);
+
+  // A per-instance stream is no vertex array: it takes an instancing record
+  // (its buffer mapped for reading), which the disable gives back.
+  PRenderInterface::SetPerInstanceTest(
+      [](const PVertexStream& stream) { return stream.m_renderDataType && stream.m_renderDataType->m_perInstance; });
+  vertices.m_streams[0].m_renderDataType = &PRenderDataType::s_instanceColor0;
+  PCgInstancingInfoGLList& instancing = PRenderInterface::GetInstance().getInstancingList();
+  cg.clear();
+  EXPECT_TRUE(enableCgStreams(*binding, draw));
+  EXPECT_EQ(cg.count("cgGLSetParameterPointer("), 0u);
+  EXPECT_EQ(cg.count("cgGLEnableClientState("), 0u);
+  ASSERT_EQ(instancing.usedCount(), 1u);
+  EXPECT_EQ(instancing.used()->m_ownedBuffer, vertices.m_buffers[1].m_glBuffer);
+  EXPECT_EQ(instancing.used()->m_stride, 12u);
+  EXPECT_TRUE(disableCgStreams(*binding, draw));
+  EXPECT_EQ(instancing.usedCount(), 0u);
+  EXPECT_EQ(cg.count("cgGLDisableClientState("), 0u);
+  PRenderInterface::SetPerInstanceTest(nullptr);
+  vertices.m_streams[0].m_renderDataType = nullptr;
   endPassAfterDraw(state, draw);
   vertices.releaseBuffers();
 }
