@@ -122,11 +122,17 @@ bool PRingBuffer<Block>::isEmpty() {
 
 template <class Block>
 Block* PRingBuffer<Block>::allocateBlock(uint32_t size) {
+  return allocateBlock(size, kWaitWithoutLimit);
+}
+
+template <class Block>
+Block* PRingBuffer<Block>::allocateBlock(uint32_t size, uint32_t maxWaits) {
   const uint64_t rounded = (static_cast<uint64_t>(size) + 31) & ~static_cast<uint64_t>(15);
   if (!m_write || rounded >= m_size) return nullptr;
   const uint32_t r = static_cast<uint32_t>(rounded);
   m_lock.lock();
   Block* produced = nullptr;
+  uint32_t waits = 0;
   while (!produced) {
     unsigned char* w = m_write;
     unsigned char* o = m_oldest;
@@ -135,6 +141,11 @@ Block* PRingBuffer<Block>::allocateBlock(uint32_t size) {
       reclaim();
       o = m_oldest;
       while (collides()) {
+        if (waits == maxWaits) {
+          m_lock.unlock();
+          return nullptr;
+        }
+        ++waits;
         PTTYCallback::Printf(PLOG_INFO,
                              "Trying to make space in PPreprocessRingBuffer, waiting on PPreprocessRingBufferBlock %p "
                              "to be not busy\n",
@@ -175,8 +186,8 @@ PPreprocessRingBuffer& PPreprocessRingBuffer::GetInstance() {
   return *ring;
 }
 
-PPreprocessRingBufferBlock* PPreprocessRingBuffer::allocateBusyBlock(uint32_t size) {
-  PPreprocessRingBufferBlock* b = allocateBlock(size);
+PPreprocessRingBufferBlock* PPreprocessRingBuffer::allocateBusyBlock(uint32_t size, uint32_t maxWaits) {
+  PPreprocessRingBufferBlock* b = allocateBlock(size, maxWaits);
   if (b) b->m_busy.store(1, std::memory_order_release);
   return b;
 }

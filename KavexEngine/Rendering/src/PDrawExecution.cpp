@@ -103,7 +103,7 @@ void endPreviousPass(PDrawExecutionState& state) {
   ops->unbindPrograms(previous->m_pass, state.m_binding);
 }
 
-bool issueDraw(PRenderInterface& ri, PRenderCommandLayout::Draw& record, bool instanced, PBusyCountReleases* gather) {
+bool issueDraw(PRenderInterface& ri, PRenderCommandLayout::Draw& record, bool instanced) {
   uint32_t count = record.m_elementCount;
   PIndexDataBlockGL* index = record.m_indexBlock;
   bool placed = true;
@@ -126,7 +126,7 @@ bool issueDraw(PRenderInterface& ri, PRenderCommandLayout::Draw& record, bool in
     if (placed)
       result = instanced ? ri.drawIndexedInstanced(record.m_primitiveType, count, *index, entry, instances)
                          : ri.drawIndexed(record.m_primitiveType, count, *index, entry);
-    if (entry < index->m_buffers.getCount()) AddBusyCount(&index->m_buffers[entry].m_busyCount, -1, gather);
+    if (entry < index->m_buffers.getCount()) AddBusyCount(&index->m_buffers[entry].m_busyCount, -1);
   } else if (placed) {
     result = instanced ? ri.drawArraysInstanced(record.m_primitiveType, 0, static_cast<int32_t>(count), instances)
                        : ri.drawArrays(record.m_primitiveType, 0, static_cast<int32_t>(count));
@@ -134,12 +134,12 @@ bool issueDraw(PRenderInterface& ri, PRenderCommandLayout::Draw& record, bool in
   return result;
 }
 
-void releaseDrawReferences(void* const* sets, const PShader* shader, PBusyCountReleases* gather) {
-  if (sets[0]) AddBusyCount(SceneBufferBusyCount(sets[0]), -1, gather);
+void releaseDrawReferences(void* const* sets, const PShader* shader) {
+  if (sets[0]) AddBusyCount(SceneBufferBusyCount(sets[0]), -1);
   if (shader) {
-    AddStreamBusyCounts(sets[3], shader->m_streamDefinitionsForPasses, -1, gather);
-    AddMaterialTextureBusyCounts(sets[1], -1, gather);
-    AddTextureBusyCounts(sets[3], shader->m_parameterDefinitionsForPasses, -1, true, gather);
+    AddStreamBusyCounts(sets[3], shader->m_streamDefinitionsForPasses, -1);
+    AddMaterialTextureBusyCounts(sets[1], -1);
+    AddTextureBusyCounts(sets[3], shader->m_parameterDefinitionsForPasses, -1, true);
   }
   const PDrawPassOperations* ops = s_passOperations.load();
   if (ops && ops->releaseReferences) ops->releaseReferences(shader, sets);

@@ -295,9 +295,8 @@ PParameterBuffer* PMaterial::CreateParameterBufferInCluster(PEffectVariant* vari
   PInstanceList* list = cluster->allocateInstanceList(1, PParameterBuffer::GetClassDescriptor(), extra);
   if (!list || !list->getObject(0)) return nullptr;
   auto* buffer = static_cast<PParameterBuffer*>(list->getObject(0));
-  // The whole object is zeroed (also when the variant's size is smaller than
-  // this build's header), then the header is written over the storage.
-  std::memset(static_cast<void*>(buffer), 0, size > classSize ? size : classSize);
+  // `size` bytes are zeroed, then every header field is written.
+  std::memset(static_cast<void*>(buffer), 0, size);
   buffer->m_parameterBufferSize = size;
   buffer->m_effectVariant = variant;
   PParameterBuffer::ViewVariantDefinitions(*buffer, *variant);

@@ -65,6 +65,11 @@ void CopyCachedLights(const PMeshInstanceSegmentContext& segmentContext, PContex
 }
 constexpr uint32_t RoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
 constexpr uint32_t kStackMatrices = 128;
+// How often a recording waits (1 ms each) for the preprocess ring's oldest
+// block before it goes without its block. The block it waits for may be one
+// that is only released after this recording: the job block of the worker
+// that records, or a per-draw block of a list not yet submitted.
+constexpr uint32_t kRecordingBlockWaits = 1000;
 
 void SetIdentity(PMatrix4& m) {
   std::memset(m.m_elements, 0, sizeof m.m_elements);
@@ -720,7 +725,8 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
   if (matrixCount > kStackMatrices) {
     const uint64_t bytes = static_cast<uint64_t>(matrixCount) * sizeof(PMatrix4);
     if (bytes <= 0xFFFFFFF0u)
-      hierarchyBlock = PPreprocessRingBuffer::GetInstance().allocateBusyBlock(static_cast<uint32_t>(bytes));
+      hierarchyBlock =
+          PPreprocessRingBuffer::GetInstance().allocateBusyBlock(static_cast<uint32_t>(bytes), kRecordingBlockWaits);
     if (!hierarchyBlock) return PE_OUT_OF_MEMORY;
     matrices = static_cast<PMatrix4*>(hierarchyBlock->data());
   }
@@ -818,7 +824,7 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
         PPreprocessRingBufferBlock* dynamicData = nullptr;
         if (const PDynamicMeshInstance* dynamicInstance = instance.m_dynamicMeshInstance) {
           if (const uint32_t bytes = dynamicInstance->getDynamicDataSize(context)) {
-            dynamicData = PPreprocessRingBuffer::GetInstance().allocateBusyBlock(bytes);
+            dynamicData = PPreprocessRingBuffer::GetInstance().allocateBusyBlock(bytes, kRecordingBlockWaits);
             if (dynamicData) dynamicInstance->writeDynamicData(dynamicData->data(), context);
           }
         }

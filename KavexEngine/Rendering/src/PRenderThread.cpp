@@ -199,8 +199,6 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
   PDrawExecutionState state;
   state.m_binding.m_renderInterface = &renderInterface;
   PRenderThreadDynamicGeometryState dynamic(renderInterface);
-  // Declared after the lock: the counts go back before it is released.
-  PBusyCountReleases releases;
 
   // Buffer b's range is drawn while the other buffer holds the next range's
   // generated geometry; a closed buffer then takes the range after that.
@@ -209,13 +207,11 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
   PRenderCommand* cursor = first;
   uint32_t b = 0;
   while (cursor != last) {
-    releases.flush();  // generation may wait on a count
     PRenderCommand* stop = dynamic.m_buffers[b].closeBufferIfOpen(renderInterface, b);
     for (PRenderCommand* record = cursor; record != stop; ++record) {
       switch (record->m_type) {
         case CMD_CALLBACK: {
           endPreviousPass(state);
-          releases.flush();  // the callback may wait on a count
           const auto& layout = record->as<PRenderCommandLayout::Callback>();
           PRenderCallbackArgs args{&renderInterface, layout.m_argument};
           layout.m_function(&args);
@@ -225,8 +221,8 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
         case CMD_DRAW_INSTANCED: {
           auto& draw = record->as<PRenderCommandLayout::Draw>();
           bindDrawState(state, draw);
-          issueDraw(renderInterface, draw, record->m_type == CMD_DRAW_INSTANCED, &releases);
-          releaseDrawReferences(draw.m_parameterSets, draw.m_shader, &releases);
+          issueDraw(renderInterface, draw, record->m_type == CMD_DRAW_INSTANCED);
+          releaseDrawReferences(draw.m_parameterSets, draw.m_shader);
           state.m_previous = &draw;
           break;
         }
@@ -238,7 +234,6 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
           break;
       }
     }
-    releases.flush();
     PRenderCommand* following = dynamic.m_buffers[b].generateDynamicGeometry(renderInterface, b, next, last);
     cursor = stop;
     next = following;
@@ -246,7 +241,6 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
   }
   endPreviousPass(state);
   restorePassState(state.m_binding);
-  releases.flush();
   return PE_NOERROR;
 }
 

@@ -223,7 +223,6 @@ PResult PRendererBase::readPixels(void* destination) {
 PResult PRendererBase::beginScene(uint32_t clearFlags) {
   if (isSceneBegun()) return PE_SET_ONCE;
   m_stateFlags |= 1u;
-  m_sceneWideBuffer = nullptr;  // the scene record may have changed since the last scene
   return recordWord(CMD_BEGIN_SCENE, clearFlags);
 }
 

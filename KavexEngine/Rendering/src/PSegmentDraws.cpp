@@ -13,38 +13,26 @@
 #include "Kavex/Rendering/PShaderParameter.h"
 #include "Kavex/Rendering/PTexture.h"
 
-void PBusyCountReleases::append(int32_t* counter, int32_t amount) {
-  if (m_count == kSlots) flush();
-  m_counters[m_count] = counter;
-  m_amounts[m_count] = amount;
-  ++m_count;
-}
-
-void PBusyCountReleases::flush() {
-  for (uint32_t i = 0; i < m_count; ++i) std::atomic_ref<int32_t>(*m_counters[i]).fetch_add(m_amounts[i]);
-  m_count = 0;
-}
-
 namespace {
 template <class Texture>
-void AddRingBusy(Texture* texture, uint32_t entry, int32_t amount, PBusyCountReleases* gather) {
-  if (texture && entry < texture->m_buffers.getCount()) AddBusyCount(&texture->m_buffers[entry].m_busyCount, amount, gather);
+void AddRingBusy(Texture* texture, uint32_t entry, int32_t amount) {
+  if (texture && entry < texture->m_buffers.getCount()) AddBusyCount(&texture->m_buffers[entry].m_busyCount, amount);
 }
 
-void AddValueBusy(const void* value, int32_t amount, PBusyCountReleases* gather) {
+void AddValueBusy(const void* value, int32_t amount) {
   const auto& base = *static_cast<const PShaderParameterCaptureBufferTextureBase*>(value);
   switch (base.m_parameterType) {
     case PSPT_TEXTURE:
       AddRingBusy(static_cast<const PShaderParameterCaptureBufferTexture2D*>(value)->m_texture,
-                  base.m_textureBufferIndex, amount, gather);
+                  base.m_textureBufferIndex, amount);
       break;
     case PSPT_TEXTURE3D:
       AddRingBusy(static_cast<const PShaderParameterCaptureBufferTexture3D*>(value)->m_texture,
-                  base.m_textureBufferIndex, amount, gather);
+                  base.m_textureBufferIndex, amount);
       break;
     case PSPT_TEXTURE_CUBE:
       AddRingBusy(static_cast<const PShaderParameterCaptureBufferTextureCubeMap*>(value)->m_texture,
-                  base.m_textureBufferIndex, amount, gather);
+                  base.m_textureBufferIndex, amount);
       break;
     default:
       break;
@@ -55,19 +43,18 @@ constexpr uint32_t kTextureRecordSize = sizeof(PShaderParameterCaptureBufferText
 }  // namespace
 
 void AddTextureBusyCounts(const void* block, const PArray<PShaderParameterDefinition>& definitions, int32_t amount,
-                          bool sizedBlock, PBusyCountReleases* gather) {
+                          bool sizedBlock) {
   if (!block) return;
   const uint32_t blockSize = sizedBlock ? *static_cast<const uint32_t*>(block) : 0xFFFFFFFFu;
   for (const PShaderParameterDefinition& definition : definitions) {
     if (!IsTextureParameterType(definition.m_parameterType)) continue;
     const uint32_t offset = definition.m_bufferLoc.m_offset;
     if (offset < 4 || (sizedBlock && offset + kTextureRecordSize > blockSize)) continue;
-    AddValueBusy(static_cast<const unsigned char*>(block) + offset, amount, gather);
+    AddValueBusy(static_cast<const unsigned char*>(block) + offset, amount);
   }
 }
 
-void AddStreamBusyCounts(const void* block, const PArray<PShaderStreamDefinition>& definitions, int32_t amount,
-                         PBusyCountReleases* gather) {
+void AddStreamBusyCounts(const void* block, const PArray<PShaderStreamDefinition>& definitions, int32_t amount) {
   if (!block) return;
   const uint32_t blockSize = *static_cast<const uint32_t*>(block);
   for (const PShaderStreamDefinition& definition : definitions) {
@@ -77,16 +64,16 @@ void AddStreamBusyCounts(const void* block, const PArray<PShaderStreamDefinition
         static_cast<const unsigned char*>(block) + offset);
     PDataBlockGL* data = binding.m_dataBlock;
     if (data && binding.m_bufferIndex < data->m_buffers.getCount())
-      AddBusyCount(&data->m_buffers[binding.m_bufferIndex].m_busyCount, amount, gather);
+      AddBusyCount(&data->m_buffers[binding.m_bufferIndex].m_busyCount, amount);
   }
 }
 
-void AddMaterialTextureBusyCounts(void* materialCopy, int32_t amount, PBusyCountReleases* gather) {
+void AddMaterialTextureBusyCounts(void* materialCopy, int32_t amount) {
   if (!materialCopy) return;
   auto& buffer = *static_cast<PParameterBuffer*>(materialCopy);
   for (const PShaderParameterDefinition& definition : buffer.m_tweakableShaderParameterDefinitions) {
     if (!IsTextureParameterType(definition.m_parameterType)) continue;
-    if (const void* value = buffer.getParameterValue(definition)) AddValueBusy(value, amount, gather);
+    if (const void* value = buffer.getParameterValue(definition)) AddValueBusy(value, amount);
   }
 }
 

@@ -169,12 +169,12 @@ void bindPassPrograms(PShaderPassGL& pass, PShaderPassBindingState& state) {
   PCgBindingGL* fragment = nullptr;
   if (PShaderVertexProgram* p = pass.m_vertexProgram) {
     if (!p->m_binding.m_program) (void)p->m_binding.create(context, p->m_paramsAndStreams, p->m_source, 1);
-    if (p->m_binding.m_program) (void)p->m_binding.bindProgram();
+    (void)p->m_binding.bindProgram();
     vertex = &p->m_binding;
   }
   if (PShaderFragmentProgram* p = pass.m_fragmentProgram) {
     if (!p->m_binding.m_program) (void)p->m_binding.create(context, p->m_paramsAndStreams, p->m_source, 2);
-    if (p->m_binding.m_program) (void)p->m_binding.bindProgram();
+    (void)p->m_binding.bindProgram();
     fragment = &p->m_binding;
   }
   state.m_vertexBinding = vertex;
@@ -227,6 +227,7 @@ void disablePassTextures(PShaderPassBindingState& state, const PShaderPassDraw& 
 bool enableCgStreams(PCgBindingGL& binding, const PShaderPassDraw& draw) {
   const unsigned char* block = draw.m_sets[3];
   if (!draw.m_pass || !block) return true;
+  PRenderInterface& ri = PRenderInterface::GetInstance();
   const auto& locations = draw.m_pass->m_streamLocations;
   const uint32_t slots = StreamSlotCount(binding);
   for (uint32_t i = 0; i < locations.getCount() && i < slots; ++i) {
@@ -234,19 +235,10 @@ bool enableCgStreams(PCgBindingGL& binding, const PShaderPassDraw& draw) {
     const auto& record = *reinterpret_cast<const PShaderParameterCaptureBufferStream*>(block + locations[i].m_offset);
     CGparameter parameter = binding.m_streamsAndParameters[i].m_parameter;
     if (!record.m_dataBlock || !record.m_vertexStream || !parameter) continue;
-    const PDataBlockGL& data = *record.m_dataBlock;
-    if (!data.isCreated()) return false;
-    const uint32_t name =
-        record.m_bufferIndex < data.m_buffers.getCount() ? data.m_buffers[record.m_bufferIndex].m_glBuffer : 0;
-    const PVertexStream& stream = *record.m_vertexStream;
-    // The render interface's stream format tables.
-    const int components =
-        cgGetParameterResource(parameter) == CG_NORMAL0 ? 3 : PRenderInterface::GetStreamComponents(stream.m_type);
-    const uintptr_t base = name ? data.m_offsetInBuffer : 0;
-    if (PRenderInterface* ri = &PRenderInterface::GetInstance()) ri->bindVertexBuffer(name);
-    cgGLSetParameterPointer(parameter, components, PRenderInterface::GetStreamGLType(stream.m_type), int(data.m_stride),
-                            reinterpret_cast<const void*>(base + stream.m_offset));
-    cgGLEnableClientState(parameter);
+    if (!record.m_dataBlock->isCreated()) return false;
+    // A vertex array, or, for a per-instance stream, an instancing record the
+    // instanced draw sets the parameter from.
+    ri.enableCgStream(parameter, record);
     if (!checkCgError()) return false;
   }
   return true;
@@ -254,10 +246,11 @@ bool enableCgStreams(PCgBindingGL& binding, const PShaderPassDraw& draw) {
 
 bool disableCgStreams(PCgBindingGL& binding, const PShaderPassDraw& draw) {
   if (!draw.m_pass) return true;
+  PRenderInterface& ri = PRenderInterface::GetInstance();
   const uint32_t n = draw.m_pass->m_streamLocations.getCount();
   const uint32_t slots = StreamSlotCount(binding);
   for (uint32_t i = 0; i < n && i < slots; ++i)
-    if (CGparameter parameter = binding.m_streamsAndParameters[i].m_parameter) cgGLDisableClientState(parameter);
+    if (CGparameter parameter = binding.m_streamsAndParameters[i].m_parameter) ri.disableCgStream(parameter);
   return checkCgError();
 }
 

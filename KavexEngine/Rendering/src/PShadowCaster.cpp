@@ -203,9 +203,8 @@ PShadowCaster& PShadowCaster::operator=(const PShadowCaster& other) {
   m_splits = other.m_splits;  // unchanged (and consistent) when no block can be had
   m_lightView = other.m_lightView;
   m_zbias = other.m_zbias;
-  m_shadowSampler.release();
-  static_cast<PSamplerStateBase&>(m_shadowSampler) = other.m_shadowSampler;
-  m_shadowSampler.m_flags &= ~PSamplerStateBase::kFlagCreated;
+  // The whole sampler state: both copies name the same sampler object.
+  m_shadowSampler = other.m_shadowSampler;
   return *this;
 }
 

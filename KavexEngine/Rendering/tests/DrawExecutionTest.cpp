@@ -165,10 +165,10 @@ TEST_F(DrawExecution, BusyCountsComeBackAfterTheDraws) {
   EXPECT_EQ(gl.count("DrawElements("), 3u);
 }
 
-// The render thread gives counts back in groups, but a callback (which may
-// wait on a count) and the end of the list see every earlier draw's release:
-// ten scene buffers (more than the group holds) and one shared index block.
-TEST_F(DrawExecution, ReleasedCountsAreBackBeforeACallbackAndAtTheEnd) {
+// Each draw gives its counts back right after it: the next draw, and a
+// callback between draws, see every earlier draw's counts lowered. Ten scene
+// buffers and one shared index block.
+TEST_F(DrawExecution, EachDrawGivesItsCountsBackRightAfterIt) {
   constexpr uint32_t kDraws = 10;
   int32_t sceneBuffers[kDraws][4] = {};
   PIndexDataBlockGL indices;
@@ -179,25 +179,41 @@ TEST_F(DrawExecution, ReleasedCountsAreBackBeforeACallbackAndAtTheEnd) {
     int32_t (*scene)[4];
     PIndexDataBlockGL* indices;
     std::vector<int32_t> counts;
+    // The counts still held: the scene buffers' sum and the index entry's.
+    void note() {
+      int32_t held = 0;
+      for (uint32_t d = 0; d < kDraws; ++d) held += scene[d][1];
+      counts.push_back(held);
+      counts.push_back(indices->m_buffers[0].busyCount());
+    }
   } seen{sceneBuffers, &indices, {}};
+  static Seen* s_seen;
+  s_seen = &seen;
+  // The set 0 upload of every draw (each draw has its own scene buffer) looks
+  // at the counts before that draw.
+  PDrawPassOperations observing = kLoggingPasses;
+  observing.setParameters = [](const PShaderPassGL*, PShaderPassBindingState&, void* const*, uint32_t set) {
+    if (set == 0) s_seen->note();
+  };
+  SetDrawPassOperations(&observing);
   uint32_t at = 0;
   for (uint32_t i = 0; i < kDraws; ++i) {
     if (i == kDraws / 2) {
       auto& callback = records[at++].as<PRenderCommandLayout::Callback>();
       callback.m_type = CMD_CALLBACK;
       callback.m_argument = &seen;
-      callback.m_function = [](PRenderCallbackArgs* args) {
-        auto& s = *static_cast<Seen*>(args->m_argument);
-        for (uint32_t d = 0; d < kDraws; ++d) s.counts.push_back(s.scene[d][1]);
-        s.counts.push_back(s.indices->m_buffers[0].busyCount());
-      };
+      callback.m_function = [](PRenderCallbackArgs* args) { static_cast<Seen*>(args->m_argument)->note(); };
     }
     sceneBuffers[i][1] = 1;
     draw(at++, Pass(1), sceneBuffers[i], nullptr, nullptr, nullptr).m_indexBlock = &indices;
   }
   run(at);
-  const std::vector<int32_t> inCallback = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, kDraws / 2};
-  EXPECT_EQ(seen.counts, inCallback);
+  std::vector<int32_t> expected;
+  for (int32_t i = 0; i < int32_t(kDraws); ++i) {
+    if (i == int32_t(kDraws) / 2) expected.insert(expected.end(), {int32_t(kDraws) - i, int32_t(kDraws) - i});
+    expected.insert(expected.end(), {int32_t(kDraws) - i, int32_t(kDraws) - i});
+  }
+  EXPECT_EQ(seen.counts, expected);
   for (uint32_t d = 0; d < kDraws; ++d) EXPECT_EQ(sceneBuffers[d][1], 0) << d;
   EXPECT_EQ(indices.m_buffers[0].m_busyCount, 0);
   EXPECT_EQ(gl.count("DrawElements("), kDraws);

@@ -383,6 +383,70 @@ namespace {
 
 // More batches than the render thread has slots, and a pool that takes no
 // jobs: both complete, every draw in list order.
+// A hierarchy of 129 matrices (128 pose matrices and the instance's own) is
+// recorded through a block of the preprocess ring. When the ring cannot give
+// that block, the recording waits only so long and then leaves the instance
+// out: the block in its way may be the recording worker's own job block, or
+// a block nobody gives back while the recording waits.
+TEST_F(MeshInstanceJobs, ARingThatCannotHoldAHierarchyIsNotWaitedForWithoutEnd) {
+  PMesh deep;
+  deep.m_meshSegments.resize(1);
+  deep.m_meshSegments[0].m_primitiveType = 2;
+  deep.m_meshSegments[0].m_vertexData.resize(1);
+  deep.m_meshSegments[0].m_vertexData[0].setLayout(8, 7, 1);
+  deep.m_meshSegments[0].m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
+  deep.m_defaultMaterials.m_materials.resizeWithPreserve(1);
+  deep.m_defaultMaterials.m_materials[0] = material;
+  ASSERT_EQ(deep.m_defaultPose.resize(128), PE_NOERROR);
+  ASSERT_EQ(deep.m_matrixParents.resize(128), PE_NOERROR);
+  for (int32_t& parent : deep.m_matrixParents) parent = -1;
+  PMeshInstance instance(&deep);
+  PMeshInstance* one[] = {&instance};
+  // A ring with room for the hierarchy's block (129 matrices behind the
+  // block header) when it is empty, and for nothing beside it.
+  PPreprocessRingBuffer& ring = PPreprocessRingBuffer::GetInstance();
+  const uint32_t hierarchy = (129 * 64 + 16 + 15) & ~15u;
+  auto bounded = [](auto record) {
+    auto call = std::async(std::launch::async, record);
+    if (call.wait_for(kxtest::ScaledSeconds(std::chrono::seconds(60))) != std::future_status::ready) {
+      std::fprintf(stderr, "the recording waits on the preprocess ring without end\n");
+      std::abort();
+    }
+    return call.get();
+  };
+  PGLRecorder gl;
+  gl.install();
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+
+  // On a worker, behind its own job block.
+  ring.setStorage(s_ring, hierarchy + 32);
+  EXPECT_EQ(bounded([&] {
+              return PRendererForJobs::renderMeshInstances(*m_renderer, one, one + 1, contextArray, kWorkers);
+            }),
+            PE_NOERROR);
+  EXPECT_TRUE(ring.isEmpty());  // the job gave its block back
+
+  // On the calling thread, behind a block that stays busy.
+  ring.setStorage(s_ring, hierarchy + 32);
+  PPreprocessRingBufferBlock* held = ring.allocateBusyBlock(16);
+  ASSERT_NE(held, nullptr);
+  const size_t before = recordedCount();
+  EXPECT_EQ(bounded([&] { return m_renderer->renderMeshInstance(instance, instance.m_materialSet, nullptr); }),
+            PE_OUT_OF_MEMORY);
+  EXPECT_EQ(recordedCount(), before);
+  held->release();
+
+  // With room the same instance draws, on the calling thread and on a worker.
+  ring.setStorage(s_ring, kRingBytes);
+  EXPECT_EQ(m_renderer->renderMeshInstance(instance, instance.m_materialSet, nullptr), PE_NOERROR);
+  EXPECT_EQ(PRendererForJobs::renderMeshInstances(*m_renderer, one, one + 1, contextArray, kWorkers), PE_NOERROR);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  const std::vector<std::string> twice = {"DrawArrays(4,0,7)", "DrawArrays(4,0,7)"};
+  EXPECT_EQ(gl.callsStartingWith("DrawArrays"), twice);
+}
+
 TEST_F(MeshInstanceJobs, ManyBatchesAndAnIdlePoolComplete) {
   std::vector<PMeshInstance*> many;
   for (int round = 0; round < 8; ++round) many.insert(many.end(), list.begin(), list.end());  // 20 batches

@@ -205,7 +205,7 @@ TEST_F(ShadowCasters, ReflectionResizesSplitsKeepingThem) {
   EXPECT_NE(d->findOwnDataMember("m_light"), nullptr);
 }
 
-TEST_F(ShadowCasters, CopiesOwnTheirSplitsAndNeverShareTheSamplerObject) {
+TEST_F(ShadowCasters, CopiesOwnTheirSplitsAndNameTheSameSamplerObject) {
   PShadowCaster caster;
   ASSERT_EQ(caster.setLight(&directional, &PShadowCasterType::s_cascadedShadowMap, 2), PE_NOERROR);
   ASSERT_EQ(caster.update(PCameraPerspective()), PE_NOERROR);
@@ -216,11 +216,13 @@ TEST_F(ShadowCasters, CopiesOwnTheirSplitsAndNeverShareTheSamplerObject) {
     ASSERT_EQ(copy.m_splits.getCount(), 2u);
     EXPECT_NE(&copy.m_splits[0], &caster.m_splits[0]);
     EXPECT_EQ(copy.m_splits[1].m_farPlane, 100.0f);
-    EXPECT_EQ(copy.m_shadowSampler.m_samplerObject, 0u);
-    EXPECT_FALSE(copy.m_shadowSampler.isCreated());
+    EXPECT_EQ(copy.m_shadowSampler.m_samplerObject, caster.m_shadowSampler.m_samplerObject);
+    EXPECT_TRUE(copy.m_shadowSampler.isCreated());
     EXPECT_TRUE(copy.m_shadowSampler.m_flags & PSamplerStateBase::kFlagCompare);
   }
-  EXPECT_TRUE(caster.m_shadowSampler.isCreated());  // the copy's end released nothing of the original's
+  // The copy's end gives up its own name only.
+  EXPECT_TRUE(caster.m_shadowSampler.isCreated());
+  EXPECT_NE(caster.m_shadowSampler.m_samplerObject, 0u);
 }
 
 }  // namespace

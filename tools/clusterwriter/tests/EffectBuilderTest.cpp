@@ -254,6 +254,23 @@ TEST_F(PassBinding, OnlyChangedSetsAreUndoneAndUploaded) {
   EXPECT_EQ(state.m_vertexBinding, nullptr);
 }
 
+// A program that does not compile is still bound through its binding (the
+// program layer refuses the bind of a binding without a program, and nothing
+// is bound), and it is compiled again when its pass is bound next.
+TEST_F(PassBinding, AProgramThatFailsToCompileIsBoundAndCompiledAgainLater) {
+  cg.failNextCompile("line 1: error");  // the vertex program, compiled first
+  PShaderPassDraw draw = Draw(passA, material);
+  bindPassForDraw(state, draw, nullptr);
+  EXPECT_EQ(cg.count("cgCreateProgram("), 2u);
+  EXPECT_EQ(cg.count("cgGLEnableProfile("), 2u);  // both bindings
+  EXPECT_EQ(cg.count("cgGLBindProgram("), 1u);    // only the fragment program is there to bind
+  endPassAfterDraw(state, draw);
+  cg.clear();
+  bindPassForDraw(state, draw, nullptr);
+  EXPECT_EQ(cg.count("cgCreateProgram("), 1u);  // the vertex program again
+  EXPECT_EQ(cg.count("cgGLBindProgram("), 2u);
+}
+
 class LogCapture : public PTTYCallback {
  public:
   LogCapture() { m_previous = PTTYCallback::SetCurrent(this); }
@@ -339,6 +356,25 @@ TEST_F(PassBinding, StreamsPointAtTheBlocksRingEntryAndStopAtABlockWithoutBuffer
   EXPECT_EQ(cg.count("cgGLEnableClientState(position)"), 1u);
   EXPECT_TRUE(disableCgStreams(*binding, draw));
   EXPECT_EQ(cg.count("cgGLDisableClientState(position)"), 1u);
+
+  // A per-instance stream is no vertex array: it takes an instancing record
+  // (its buffer mapped for reading), which the disable gives back.
+  PRenderInterface::SetPerInstanceTest(
+      [](const PVertexStream& stream) { return stream.m_renderDataType && stream.m_renderDataType->m_perInstance; });
+  vertices.m_streams[0].m_renderDataType = &PRenderDataType::s_instanceColor0;
+  PCgInstancingInfoGLList& instancing = PRenderInterface::GetInstance().getInstancingList();
+  cg.clear();
+  EXPECT_TRUE(enableCgStreams(*binding, draw));
+  EXPECT_EQ(cg.count("cgGLSetParameterPointer("), 0u);
+  EXPECT_EQ(cg.count("cgGLEnableClientState("), 0u);
+  ASSERT_EQ(instancing.usedCount(), 1u);
+  EXPECT_EQ(instancing.used()->m_ownedBuffer, vertices.m_buffers[1].m_glBuffer);
+  EXPECT_EQ(instancing.used()->m_stride, 12u);
+  EXPECT_TRUE(disableCgStreams(*binding, draw));
+  EXPECT_EQ(instancing.usedCount(), 0u);
+  EXPECT_EQ(cg.count("cgGLDisableClientState("), 0u);
+  PRenderInterface::SetPerInstanceTest(nullptr);
+  vertices.m_streams[0].m_renderDataType = nullptr;
   endPassAfterDraw(state, draw);
   vertices.releaseBuffers();
 }

@@ -26,9 +26,13 @@ class PRingBuffer {
   // Gives the ring its storage (16-aligned; the size is cut to a multiple
   // of 16) and initialises the lock. Null storage clears the ring.
   void setStorage(void* storage, uint32_t size);
+  // No bound on the waits of allocateBlock.
+  static constexpr uint32_t kWaitWithoutLimit = 0xFFFFFFFFu;
   // A block of `size` bytes, or null when the request can never fit or the
   // ring has no storage; waits (1 ms sleeps) while the oldest block is busy.
   Block* allocateBlock(uint32_t size);
+  // The same, giving up (null) after `maxWaits` sleeps.
+  Block* allocateBlock(uint32_t size, uint32_t maxWaits);
   // Advances the oldest position over blocks that are no longer busy.
   void reclaimFinishedBlocks();
   bool isEmpty();
@@ -48,7 +52,7 @@ class PRingBuffer {
 class PPreprocessRingBuffer : public PRingBuffer<PPreprocessRingBufferBlock> {
  public:
   static PPreprocessRingBuffer& GetInstance();
-  PPreprocessRingBufferBlock* allocateBusyBlock(uint32_t size);
+  PPreprocessRingBufferBlock* allocateBusyBlock(uint32_t size, uint32_t maxWaits = kWaitWithoutLimit);
   // As allocateBusyBlock, but null at once where that would wait for busy
   // blocks (for callers whose own blocks may be the ones in the way).
   PPreprocessRingBufferBlock* tryAllocateBusyBlock(uint32_t size);

@@ -100,10 +100,9 @@ struct PDrawExecutionState {
 };
 
 void bindDrawState(PDrawExecutionState& state, const PRenderCommandLayout::Draw& current);
-// The busy counts of a draw are lowered at once, or through `gather`.
-bool issueDraw(PRenderInterface& ri, PRenderCommandLayout::Draw& record, bool instanced,
-               class PBusyCountReleases* gather = nullptr);
-void releaseDrawReferences(void* const* sets, const PShader* shader, class PBusyCountReleases* gather = nullptr);
+// The busy counts a draw holds are lowered right after it.
+bool issueDraw(PRenderInterface& ri, PRenderCommandLayout::Draw& record, bool instanced);
+void releaseDrawReferences(void* const* sets, const PShader* shader);
 // Ends the pass of the previous draw (textures of sets 0, 1, 3, streams,
 // programs) and forgets it.
 void endPreviousPass(PDrawExecutionState& state);

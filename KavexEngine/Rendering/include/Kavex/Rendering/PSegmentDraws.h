@@ -26,54 +26,17 @@ struct PSegmentDrawSets {
 // a dynamic mesh).
 uint32_t DynamicSegmentExtraBytes(PDynamicMesh* mesh, uint32_t segment);
 
-// Busy counts the render thread lowers, gathered while a list runs and given
-// back together. The draws of a room often share a count (one vertex or index
-// ring entry under every sprite): lowered at each draw while the recording
-// thread raises it for the next frame, its cache line would travel between
-// the two cores twice per draw. Given back when the table is full, and by the
-// list's executor before anything that may wait on a count (callbacks,
-// dynamic geometry) and at the end of the list.
-class PBusyCountReleases {
- public:
-  static constexpr uint32_t kSlots = 8;
-  PBusyCountReleases() = default;
-  PBusyCountReleases(const PBusyCountReleases&) = delete;
-  PBusyCountReleases& operator=(const PBusyCountReleases&) = delete;
-  ~PBusyCountReleases() { flush(); }
-  void add(int32_t* counter, int32_t amount) {
-    for (uint32_t i = 0; i < m_count; ++i) {
-      if (m_counters[i] == counter) {
-        m_amounts[i] += amount;
-        return;
-      }
-    }
-    append(counter, amount);
-  }
-  void flush();
-
- private:
-  void append(int32_t* counter, int32_t amount);
-  int32_t* m_counters[kSlots] = {};
-  int32_t m_amounts[kSlots] = {};
-  uint32_t m_count = 0;
-};
-
-// Changes a busy count now, or through `gather` when one is given.
-inline void AddBusyCount(int32_t* counter, int32_t amount, PBusyCountReleases* gather) {
-  if (gather)
-    gather->add(counter, amount);
-  else
-    std::atomic_ref<int32_t>(*counter).fetch_add(amount);
-}
+// Changes a busy count (atomically: recording threads raise it while the
+// render thread lowers it).
+inline void AddBusyCount(int32_t* counter, int32_t amount) { std::atomic_ref<int32_t>(*counter).fetch_add(amount); }
 
 // Texture parameters of `definitions` whose value at their offset names a
 // texture: that texture's ring entry count changes by `amount`. A block with
 // a size word (`sizedBlock`) only counts values that lie inside it.
 void AddTextureBusyCounts(const void* block, const PArray<PShaderParameterDefinition>& definitions, int32_t amount,
-                          bool sizedBlock, PBusyCountReleases* gather = nullptr);
+                          bool sizedBlock);
 // Stream bindings at the definitions' offsets: the bound ring entry of each
 // bound data block changes by `amount`.
-void AddStreamBusyCounts(const void* block, const PArray<PShaderStreamDefinition>& definitions, int32_t amount,
-                         PBusyCountReleases* gather = nullptr);
+void AddStreamBusyCounts(const void* block, const PArray<PShaderStreamDefinition>& definitions, int32_t amount);
 // The material copy (set 1) counts through its own definition list.
-void AddMaterialTextureBusyCounts(void* materialCopy, int32_t amount, PBusyCountReleases* gather = nullptr);
+void AddMaterialTextureBusyCounts(void* materialCopy, int32_t amount);
