@@ -1171,4 +1171,33 @@ PResult loadClusterFromFile(PCluster* cluster, const char* path) {
     return r;
 }
 
+namespace {
+static_assert(sizeof(PStreamReaderFile) <= PClusterFileLoader::kStreamBytes &&
+                  alignof(PStreamReaderFile) <= 16,
+              "the cluster's load keeps the file stream in its own storage");
+
+PResult OpenFileStream(void* storage, const char* path) {
+    if (!path) return kResultNullPointer;
+    auto* stream = new (storage) PStreamReaderFile(path);
+    if (stream->isOpen()) return kResultOk;
+    stream->~PStreamReaderFile();
+    return kResultFileMissing;
+}
+
+PResult LoadFromFileStream(void* stream, PCluster* cluster) {
+    return loadClusterFromStream(*static_cast<PStreamReaderFile*>(stream), *cluster);
+}
+
+void CloseFileStream(void* stream) {
+    auto* s = static_cast<PStreamReaderFile*>(stream);
+    s->close();
+    s->~PStreamReaderFile();
+}
+}  // namespace
+
+const PClusterFileLoader& GetClusterFileLoader() {
+    static const PClusterFileLoader loader{&OpenFileStream, &LoadFromFileStream, &CloseFileStream};
+    return loader;
+}
+
 }  // namespace Kavex::PSerialization::PBinary
