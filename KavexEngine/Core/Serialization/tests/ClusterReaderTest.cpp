@@ -893,6 +893,7 @@ TEST_F(ClusterReader, AnalysisReportUsesTheRunTime) {
     LogCapture log;
     PStreamReaderMemory s(bytes.data(), uint32_t(bytes.size()));
     ASSERT_EQ(analyzeCluster(s), 0);
+    EXPECT_NE(log.text.find("Analyzing cluster '(null)'\n"), std::string::npos) << log.text;  // a memory stream has no path
     const std::string line = "   1: 3 RNodes (" + std::to_string(sizeof(RNode)) + " bytes each)\n";
     EXPECT_NE(log.text.find(line), std::string::npos) << log.text;
     EXPECT_NE(log.text.find("Class 'RNode' has resized from 40 bytes (in file)"), std::string::npos);
