@@ -11,7 +11,7 @@
 
 namespace {
 PClusterWorldHooks s_worldHooks;
-PClusterFileLoader s_fileLoader = nullptr;
+PClusterFileLoader s_fileLoader;
 
 unsigned char* LoadLink(const unsigned char* slot) {
   unsigned char* next;
@@ -245,7 +245,7 @@ PCluster::~PCluster() {
 }
 
 void PCluster::SetWorldHooks(const PClusterWorldHooks& hooks) { s_worldHooks = hooks; }
-void PCluster::SetFileLoader(PClusterFileLoader loader) { s_fileLoader = loader; }
+void PCluster::SetFileLoader(const PClusterFileLoader& loader) { s_fileLoader = loader; }
 
 PInstanceList* PCluster::allocateInstanceListOfSize(uint32_t byteSize, uint32_t count, PClassDescriptor* cls,
                                                     uint32_t extraBytes) {
@@ -356,9 +356,10 @@ void PCluster::unlinkAndRelease(PInstanceList* list) {
 
 PResult PCluster::deleteObjectAt(PBase* object) {
   PInstanceList* found = nullptr;
+  // The first list whose storage holds the object's address (its slot is
+  // checked by the list).
   for (PInstanceList* list : PListRange<PInstanceList>(m_instanceLists)) {
-    unsigned char* slot = reinterpret_cast<unsigned char*>(object) - list->m_class->m_offsetToBaseInAllocatedBlock;
-    if (list->containsAddress(slot)) {
+    if (list->containsAddress(object)) {
       found = list;
       break;
     }
@@ -391,9 +392,9 @@ void PCluster::absorb(PCluster& other) {
     m_instanceLists.pushBack(&list->m_link);
     list->m_owner = this;
     if (list->m_class->isTypeOf(assetReference)) {
+      // Every slot, free ones too (the field lies behind a free slot's link).
       for (uint32_t i = 0; i < list->m_objectCount; ++i) {
         unsigned char* slot = list->m_storage + static_cast<size_t>(i) * list->m_class->m_size;
-        if (list->isSlotFree(slot)) continue;
         PAssetReference* ref = PFromBase<PAssetReference>(
             reinterpret_cast<PBase*>(slot + list->m_class->m_offsetToBaseInAllocatedBlock));
         ref->m_owningCluster = this;
@@ -417,29 +418,63 @@ PResult WithoutLoader(const char* path) {
   fclose(file);
   return PE_NOT_INITIALIZED;
 }
+
+bool HasFileLoader() { return s_fileLoader.open && s_fileLoader.load && s_fileLoader.close; }
+
+// An open file stream of the loader, closed when it goes.
+class OpenClusterFile {
+ public:
+  PResult open(const char* path) {
+    PResult r = s_fileLoader.open(m_storage, path);
+    m_open = r == PE_NOERROR;
+    return r;
+  }
+  PResult load(PCluster* cluster) { return s_fileLoader.load(m_storage, cluster); }
+  void close() {
+    if (m_open) s_fileLoader.close(m_storage);
+    m_open = false;
+  }
+  ~OpenClusterFile() { close(); }
+
+ private:
+  alignas(16) unsigned char m_storage[PClusterFileLoader::kStreamBytes];
+  bool m_open = false;
+};
 }  // namespace
 
 PResult PCluster::Load(PCluster** outCluster, const char* path) {
   if (outCluster) *outCluster = nullptr;
   if (!path || !outCluster) return PE_NULL_POINTER;
-  if (!s_fileLoader) return WithoutLoader(path);
+  if (!HasFileLoader()) return WithoutLoader(path);
+  // The file is opened first; the cluster is made only for a file that opens.
+  OpenClusterFile file;
+  if (PResult r = file.open(path)) return r;
   void* memory = PMemory::Allocate(sizeof(PCluster), 16);
-  if (!memory) return PE_OUT_OF_MEMORY;
+  if (!memory) {
+    file.close();
+    return PE_OUT_OF_MEMORY;
+  }
   PCluster* cluster = new (memory) PCluster();
-  PResult r = s_fileLoader(cluster, path);
+  *outCluster = cluster;
+  PResult r = file.load(cluster);
+  file.close();
   if (r != PE_NOERROR) {
     cluster->~PCluster();
     PMemory::Free(memory);
+    *outCluster = nullptr;
     return r;
   }
-  *outCluster = cluster;
   return PE_NOERROR;
 }
 
 PResult PCluster::loadFromFile(const char* path) {
   if (!path) return PE_NULL_POINTER;
-  if (!s_fileLoader) return WithoutLoader(path);
-  return s_fileLoader(this, path);
+  if (!HasFileLoader()) return WithoutLoader(path);
+  OpenClusterFile file;
+  if (PResult r = file.open(path)) return r;
+  PResult r = file.load(this);
+  file.close();
+  return r;
 }
 
 PClassDescriptor* PCluster::GetClassDescriptor() {

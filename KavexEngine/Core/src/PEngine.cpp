@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "Kavex/Core/PAssetReference.h"
 #include "Kavex/Core/PClassDescriptorDynamic.h"
@@ -296,23 +297,29 @@ PResult PTypedObjectList::removeInstance(const PBase* object) {
     m_count = 0;
     return PE_NOERROR;
   }
+  // A match is exchanged with the current last entry (the removed entries
+  // end up behind the list's end, in the storage it keeps).
   uint32_t end = n;
   for (uint32_t i = 0; i < end;) {
     if (m_els[i].m_object == object) {
-      if (i != end - 1) m_els[i] = m_els[end - 1];
+      if (i != end - 1) std::swap(m_els[i], m_els[end - 1]);
       --end;
     } else {
       ++i;
     }
   }
   m_count = (m_count & 0x80000000u) | end;
+  if (m_count == 0) {
+    if (m_els) PMemory::Free(m_els);
+    m_els = nullptr;
+  }
   return PE_NOERROR;
 }
 
 PResult PTypedObjectList::removeInstanceAt(uint32_t index) {
   const uint32_t n = getCount();
   if (index >= n) return PE_OUT_OF_RANGE;
-  if (index != n - 1) m_els[index] = m_els[n - 1];
+  if (index != n - 1) std::swap(m_els[index], m_els[n - 1]);
   m_count = (m_count & 0x80000000u) | (n - 1);
   if (m_count == 0) {
     if (m_els) PMemory::Free(m_els);

@@ -80,13 +80,25 @@ struct NoDefault : PBase {
   static void BindClassDescriptor() { GetClassDescriptor()->setBound(); }
 };
 
+// A class whose PBase part lies 8 bytes into its slot.
+struct ShiftedThing : PBase {
+  uint64_t pad = 0;
+  PUInt32 value = 0;
+  static PClassDescriptor* GetClassDescriptor() {
+    static PClassDescriptorConcrete<ShiftedThing> d("TestShiftedThing", PBase::GetClassDescriptor(), 8, nullptr);
+    return &d;
+  }
+  static void BindClassDescriptor() { GetClassDescriptor()->setBound(); }
+};
+
 class EngineEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     PEngine::SetWorkerThreadCount(0);
     ASSERT_EQ(PEngine::Initialize(), 0);
     for (PClassDescriptor* d : {Thing::GetClassDescriptor(), SubThing::GetClassDescriptor(),
-                                AbstractThing::GetClassDescriptor(), NoDefault::GetClassDescriptor()})
+                                AbstractThing::GetClassDescriptor(), NoDefault::GetClassDescriptor(),
+                                ShiftedThing::GetClassDescriptor()})
       d->getDefaultBuffer();  // bound after start-up: laid out at once
   }
   void TearDown() override { PEngine::Terminate(); }
@@ -152,6 +164,18 @@ TEST(Cluster, CreateDeleteAndWalk) {
   EXPECT_EQ(list->getObject(0), nullptr);
   EXPECT_EQ(list->getObject(1), &first[1]);
   EXPECT_EQ(list->getObject(9), nullptr);
+
+  // The list is found by the object's own address: one inside a list's
+  // storage whose slot would start before it is that list's to refuse.
+  PClassDescriptor* shifted = ShiftedThing::GetClassDescriptor();
+  ASSERT_EQ(shifted->m_offsetToBaseInAllocatedBlock, 8);
+  PBase* objects = cluster.create(2, shifted);
+  ASSERT_NE(objects, nullptr);
+  PInstanceList* shiftedList = cluster.findListContaining(objects);
+  ASSERT_NE(shiftedList, nullptr);
+  EXPECT_EQ(cluster.deleteObject(reinterpret_cast<PBase*>(shiftedList->getStorage() + 4)), 5);
+  EXPECT_EQ(cluster.deleteObject(shiftedList->getObject(1)), 0);
+  cluster.deleteInstancesOfType(shifted);
 
   // The last object of a heap list takes the list with it.
   EXPECT_EQ(cluster.deleteObject(sub), 0);
@@ -222,6 +246,24 @@ TEST(Cluster, AbsorbMovesListsInOrder) {
   EXPECT_EQ(b.getReservedBlocks(), nullptr);
   EXPECT_NE(a.getReservedBlocks(), nullptr);
   for (PInstanceList* l : PListRange<PInstanceList>(a.getInstanceLists())) EXPECT_EQ(l->getOwner(), &a);
+
+  // Asset references: the owning cluster is written into every slot of the
+  // list, the free ones as well.
+  PCluster c;
+  PClassDescriptor* refClass = PAssetReference::GetClassDescriptor();
+  refClass->getDefaultBuffer();
+  PInstanceList* refs = c.allocateFreeInstanceList(3, refClass);
+  ASSERT_NE(refs, nullptr);
+  auto* live = PFromBase<PAssetReference>(refs->allocateObject());
+  ASSERT_NE(live, nullptr);
+  const size_t field = reinterpret_cast<unsigned char*>(&live->m_owningCluster) - refs->getStorage();
+  a.absorb(c);
+  for (uint32_t i = 0; i < 3; ++i) {
+    PCluster* owner = nullptr;
+    std::memcpy(&owner, refs->getStorage() + size_t(i) * refClass->getSize() + field, sizeof owner);
+    EXPECT_EQ(owner, &a) << "slot " << i;
+  }
+  EXPECT_EQ(live->m_owningCluster, &a);
 }
 
 TEST(Cluster, LoadNeedsARegisteredLoader) {
@@ -242,14 +284,63 @@ TEST(Cluster, LoadNeedsARegisteredLoader) {
   remove(present.c_str());
   EXPECT_EQ(out, nullptr);
   EXPECT_TRUE(sink.lines().empty());
-  PCluster::SetFileLoader([](PCluster*, const char* path) -> PResult { return strcmp(path, "ok") == 0 ? 0 : 10; });
-  EXPECT_EQ(PCluster::Load(&out, "missing"), 10);
-  EXPECT_EQ(out, nullptr);
-  ASSERT_EQ(PCluster::Load(&out, "ok"), 0);
+
+  // With a loader: the file is opened first, the cluster made only for a
+  // file that opened (and handed out before the load), the file closed
+  // whatever the load gave.
+  static std::string steps;
+  static PCluster** watched = nullptr;
+  static bool failLoad = false;
+  struct Fake {
+    static PResult open(void*, const char* path) {
+      steps += "open ";
+      return strcmp(path, "missing") == 0 ? 10 : 0;
+    }
+    static PResult load(void*, PCluster* cluster) {
+      steps += (watched && *watched == cluster) ? "load(out) " : "load ";
+      return failLoad ? 6 : 0;
+    }
+    static void close(void*) { steps += "close "; }
+  };
+  PClusterFileLoader loader;
+  loader.open = &Fake::open;
+  loader.load = &Fake::load;
+  loader.close = &Fake::close;
+  PCluster::SetFileLoader(loader);
+  watched = &out;
+  const struct {
+    const char* path;
+    bool failAllocations;
+    bool failLoad;
+    PResult result;
+    const char* steps;
+  } rows[] = {
+      {"missing", true, false, 10, "open "},  // no allocation is tried before the file opens
+      {"ok", true, false, 13, "open close "},
+      {"ok", false, true, 6, "open load(out) close "},
+      {"ok", false, false, 0, "open load(out) close "},
+  };
+  for (const auto& r : rows) {
+    steps.clear();
+    failLoad = r.failLoad;
+    if (r.failAllocations) PMemory::FailAllocationsAfter(0, -1);
+    const PResult result = PCluster::Load(&out, r.path);
+    PMemory::StopFailingAllocations();
+    EXPECT_EQ(result, r.result) << r.path;
+    EXPECT_EQ(steps, r.steps) << r.path;
+    EXPECT_EQ(out != nullptr, r.result == 0) << r.path;
+  }
   ASSERT_NE(out, nullptr);
   out->~PCluster();
   PMemory::Free(out);
-  PCluster::SetFileLoader(nullptr);
+  // An existing cluster: open, load, close.
+  steps.clear();
+  failLoad = false;
+  EXPECT_EQ(existing.loadFromFile("missing"), 10);
+  EXPECT_EQ(existing.loadFromFile("ok"), 0);
+  EXPECT_EQ(steps, "open open load close ");
+  watched = nullptr;
+  PCluster::SetFileLoader(PClusterFileLoader());
 }
 
 TEST(DynamicClass, PlacementAndRefusals) {

@@ -355,9 +355,18 @@ TEST(TypedObjectList, AddFindRemove) {
   EXPECT_EQ(none.m_classDescriptor, PBase::GetClassDescriptor());
   EXPECT_EQ(list.removeInstance(&a), 0);
   EXPECT_EQ(list[0].m_object, &c);  // the former third entry moved in
+  // Exchanged, not copied: the removed entry now lies behind the list's end.
+  EXPECT_EQ(list.m_els[2].m_object, &a);
+  EXPECT_EQ(list.m_els[2].m_classDescriptor, x);
   EXPECT_EQ(list.removeInstance(&a), 19);
   EXPECT_EQ(list.removeInstanceAt(5), 3);
-  EXPECT_EQ(list.removeInstanceAt(1), 0);
+  list.addInstance({&a, x});                  // c, b, a
+  EXPECT_EQ(list.removeInstanceAt(0), 0);     // a, b | c
+  EXPECT_EQ(list[0].m_object, &a);
+  EXPECT_EQ(list.m_els[2].m_object, &c);
+  EXPECT_EQ(list.removeInstanceAt(0), 0);     // b | a
+  EXPECT_EQ(list.removeInstanceAt(1), 3);
+  EXPECT_EQ(list[0].m_object, &b);
   EXPECT_EQ(list.getCount(), 1u);
   EXPECT_EQ(list.removeInstanceAt(0), 0);
   EXPECT_EQ(list.m_els, nullptr);

@@ -2,6 +2,7 @@
 #include "Kavex/Serialization/PClusterAnalysis.h"
 
 #include <cstring>
+#include <new>
 #include <set>
 #include <utility>
 #include <vector>
@@ -70,7 +71,7 @@ private:
 };
 }  // namespace
 
-PResult analyzeClusterFile(PStreamReader& stream, const PClusterRuntimeInfo* runtime, PClusterSection* section) {
+PResult analyzeClusterFile(PStreamReader& stream, const PClusterRuntimeInfo* runtime, PClusterSection* section) try {
     PClusterSection unused;
     PClusterSection& at = section ? *section : unused;
     HeaderRead hr;
@@ -78,9 +79,11 @@ PResult analyzeClusterFile(PStreamReader& stream, const PClusterRuntimeInfo* run
     if (PResult r = convertClusterHeaderByName(hr.headerSize, hr.header, hr.longHeader, hr.ns.view(), hr.swapped))
         return r;
     return analyzeBody(stream, hr.header, hr.ns.view(), hr.swapped, runtime, at, true);
+} catch (const std::bad_alloc&) {
+    return kResultOutOfMemory;  // a table of the report that cannot be had
 }
 
-PResult analyzeCluster(PStreamReader& stream, PClusterSection* section) {
+PResult analyzeCluster(PStreamReader& stream, PClusterSection* section) try {
     PClusterSection unused;
     PClusterSection& at = section ? *section : unused;
     at = PClusterSection::Header;
@@ -98,13 +101,17 @@ PResult analyzeCluster(PStreamReader& stream, PClusterSection* section) {
     if (PResult r = mapping.createDynamicClasses(temporary.getNamespace(), true, true)) return r;
     MappingRuntimeInfo info(mapping);
     return analyzeBody(stream, hr.header, hr.ns.view(), hr.swapped, &info, at, false);
+} catch (const std::bad_alloc&) {
+    return kResultOutOfMemory;
 }
 
 namespace {
 PResult analyzeBody(PStreamReader& stream, const PClusterHeader& h, const PackedNamespace& ns, bool swapped,
                     const PClusterRuntimeInfo* runtime, PClusterSection& at, bool checkGLData) {
 
-    LogPrintf(2, "Analyzing cluster '%s'\n", stream.getPath() ? stream.getPath() : "");
+    // A stream without a path (a memory stream) prints as the C library
+    // prints a null text.
+    LogPrintf(2, "Analyzing cluster '%s'\n", stream.getPath() ? stream.getPath() : "(null)");
     const uint32_t listCount = h.m_instanceListCount;
     // Nothing is sized from a count before its bytes have arrived: the list
     // headers grow as they are read, the sections are passed over in steps,

@@ -113,7 +113,7 @@ PResult PUtilitySerialization::initialize() {
     PBinary::PClusterHeaderGL::GetClassDescriptor()->bind();
     PBinary::PClusterHeader::GetClassDescriptor()->bind();
     PBinary::PInternal::PInstanceListHeader::GetClassDescriptor()->bind();
-    PCluster::SetFileLoader(&PBinary::loadClusterFromFile);
+    PCluster::SetFileLoader(PBinary::GetClusterFileLoader());
     g_initialised = true;
     return kResultOk;
 }

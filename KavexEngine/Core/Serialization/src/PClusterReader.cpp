@@ -411,7 +411,7 @@ PResult Loader::allocateLists() {
             s.converted = s.mapping->needsConversion() != 0;
             // objects | (16-byte boundary) array data | pointer slots | overallocation
             uint64_t total = objects + headerExtra;
-            if (s.converted) total += 15;
+            if (s.converted) total += 16;  // room to move the array data to the boundary
             total += lh.m_arraysSize + (kPtr - 1) + uint64_t(kPtr) * lh.m_pointersInArraysCount;
             if (overSize) total += (overA ? overA - 1 : 0) + uint64_t(overSize) * n;
             if (total > 0x7FFFFFFFull) return kResultOutOfMemory;
@@ -1156,10 +1156,16 @@ PResult loadSections(PStreamReader& stream, PCluster& cluster, LoadScratch& scra
 PResult loadClusterFromStream(PStreamReader& stream, PCluster& cluster) {
     if (!PUtilitySerialization::IsInitialized()) return kResultNotInitialised;
     if (!stream.isOpen()) return kResultAccessDenied;
-    ScratchLease lease;
-    ObjectDataPlace place;
-    place.cluster = &cluster;
-    return loadSections(stream, cluster, lease.get(), place);
+    // The sections and working tables the load reads into come from the
+    // C++ heap: one that cannot be had ends the load as any allocation does.
+    try {
+        ScratchLease lease;
+        ObjectDataPlace place;
+        place.cluster = &cluster;
+        return loadSections(stream, cluster, lease.get(), place);
+    } catch (const std::bad_alloc&) {
+        return kResultOutOfMemory;
+    }
 }
 
 PResult loadClusterFromFile(PCluster* cluster, const char* path) {
@@ -1169,6 +1175,35 @@ PResult loadClusterFromFile(PCluster* cluster, const char* path) {
     PResult r = loadClusterFromStream(stream, *cluster);
     stream.close();
     return r;
+}
+
+namespace {
+static_assert(sizeof(PStreamReaderFile) <= PClusterFileLoader::kStreamBytes &&
+                  alignof(PStreamReaderFile) <= 16,
+              "the cluster's load keeps the file stream in its own storage");
+
+PResult OpenFileStream(void* storage, const char* path) {
+    if (!path) return kResultNullPointer;
+    auto* stream = new (storage) PStreamReaderFile(path);
+    if (stream->isOpen()) return kResultOk;
+    stream->~PStreamReaderFile();
+    return kResultFileMissing;
+}
+
+PResult LoadFromFileStream(void* stream, PCluster* cluster) {
+    return loadClusterFromStream(*static_cast<PStreamReaderFile*>(stream), *cluster);
+}
+
+void CloseFileStream(void* stream) {
+    auto* s = static_cast<PStreamReaderFile*>(stream);
+    s->close();
+    s->~PStreamReaderFile();
+}
+}  // namespace
+
+const PClusterFileLoader& GetClusterFileLoader() {
+    static const PClusterFileLoader loader{&OpenFileStream, &LoadFromFileStream, &CloseFileStream};
+    return loader;
 }
 
 }  // namespace Kavex::PSerialization::PBinary

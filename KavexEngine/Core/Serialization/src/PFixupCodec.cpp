@@ -2,6 +2,7 @@
 #include "Kavex/Serialization/PFixupCodec.h"
 
 #include <algorithm>
+#include <new>
 #include <tuple>
 
 #include "Kavex/Serialization/PSerializationLog.h"
@@ -573,15 +574,26 @@ PResult packSection(const typename P::Record* fixups, uint32_t count, std::vecto
 
 }  // namespace
 
+// The output (and the packers' working copies) that cannot be had give 13.
 PResult packPointerFixups(const PPointerFixup* fixups, uint32_t count, std::vector<uint8_t>& out,
                           const PInstanceListHeader* lists, uint32_t listCount) {
-    return packSection<PointerPack>(fixups, count, out, lists, listCount, pointerCount);
+    try {
+        return packSection<PointerPack>(fixups, count, out, lists, listCount, pointerCount);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return kResultOutOfMemory;
+    }
 }
 
 PResult packArrayFixups(const PArrayFixup* fixups, uint32_t count, std::vector<uint8_t>& out,
                         const PInstanceListHeader* lists, uint32_t listCount, bool usePointerArrayCounts) {
-    return packSection<ArrayPack>(fixups, count, out, lists, listCount,
-                                  usePointerArrayCounts ? pointerArrayCount : arrayCount);
+    try {
+        return packSection<ArrayPack>(fixups, count, out, lists, listCount,
+                                      usePointerArrayCounts ? pointerArrayCount : arrayCount);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return kResultOutOfMemory;
+    }
 }
 
 }  // namespace Kavex::PSerialization::PBinary::PInternal

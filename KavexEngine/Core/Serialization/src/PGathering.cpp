@@ -250,7 +250,9 @@ POutputInstanceList* PGatherState::findOutputList(const void* address) {
 
 void PGatherState::printBacktrace(int32_t index) {
     LogPrintf(1, "Backtrace for source list %d\n", int(index));
-    for (int guard = 0; index >= 0 && uint32_t(index) < m_lists.size() && guard < 100000; ++guard) {
+    // A chain of sources longer than the lists has a loop (sources given by
+    // a caller): it ends there.
+    for (size_t step = 0; index >= 0 && uint32_t(index) < m_lists.size() && step < m_lists.size(); ++step) {
         const POutputInstanceList& l = m_lists[size_t(index)];
         const char* name = l.gatherName ? l.gatherName : "UNNAMED";
         PClassDescriptor* c = l.view->getClass();
@@ -318,9 +320,10 @@ void PGatherState::addInstanceList(PInstanceList* list, int32_t source, PClassDa
 PResult PGatherState::recordReferencedAsset(PBase* object, PAssetReference* entry, PClassDescriptor* cls) {
     if (!m_assets) return kResultOk;
     try {
-        PReferencedAsset& a = (*m_assets)[object];
-        if (!a.reference) a.reference = entry;
-        a.classes.emplace(cls, nullptr);
+        // An object already recorded keeps its entry as it is.
+        auto [it, inserted] = m_assets->try_emplace(object);
+        if (inserted) it->second.reference = entry;
+        it->second.classes.emplace(cls, nullptr);
     } catch (const std::bad_alloc&) {
         return kResultOutOfMemory;
     }
@@ -385,7 +388,11 @@ void PGatherHeaderClassObjectsVisitor::visitChildArray(void* objects, uint32_t c
         for (uint32_t i = 0; i < count; ++i)
             m_state.walkObject(reinterpret_cast<PBase*>(first + uint64_t(i) * cls->getSize()), cls, m_exclusion,
                                m_source);
-        if (m_depth++ < kMaxDepth) cls->visitChildren(reinterpret_cast<PBase*>(first), *this);
+        if (m_depth < kMaxDepth) {
+            ++m_depth;
+            cls->visitChildren(reinterpret_cast<PBase*>(first), *this);
+            --m_depth;
+        }
         return;
     }
     PBase* pointee = *static_cast<PBase**>(objects);
@@ -460,7 +467,7 @@ void PGatherState::gatherFromLists(PGatherState* exclusion, PInstanceListConvert
         uint8_t* first = reinterpret_cast<uint8_t*>(m_lists[i].view->getFirstObject());
         for (uint32_t k = 0; k < n && first; ++k)
             walkObject(reinterpret_cast<PBase*>(first + uint64_t(k) * c->getSize()), c, exclusion, int32_t(i));
-        if ((c->getFlags() & PClassDescriptor::FlagHeader) && first && n)
+        if ((c->getFlags() & PClassDescriptor::FlagHeader) && first)
             visitChildrenOf(reinterpret_cast<PBase*>(first), c, exclusion, int32_t(i));
     }
     m_converter = nullptr;
@@ -518,7 +525,15 @@ PResult PGatherState::buildAssetImports(PReferencedAssetMap& assets, PInstanceLi
             importClass->initializeInstance(object);
             imports.m_objectsConstructed = 1;
             auto* im = static_cast<PAssetReferenceImport*>(object);
-            if (PResult r = im->setID(a->reference ? a->reference->getIDText() : nullptr)) return r;
+            if (PResult r = im->setID(a->reference ? a->reference->getIDText() : nullptr)) {
+                // The objects not reached are made whole too: the list holds
+                // all of them and destroys all of them.
+                for (uint32_t rest = k; rest < n; ++rest)
+                    importClass->initializeInstance(reinterpret_cast<PBase*>(
+                        imports.getStorage() + uint64_t(rest) * importClass->getSize() +
+                        importClass->m_offsetToBaseInAllocatedBlock));
+                return r;
+            }
             im->setTargetAssetType(cls);
             import = im;
         }

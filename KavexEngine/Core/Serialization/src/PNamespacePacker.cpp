@@ -6,6 +6,7 @@
 #include "Kavex/Serialization/PDynamicClassDescriptorMap.h"
 
 #include <algorithm>
+#include <new>
 
 #include "Kavex/Serialization/PSerializationLog.h"
 
@@ -21,7 +22,7 @@ std::vector<PClassDataMember*> ownMembers(const PClassDescriptor* c) {
 
 bool PNamespacePacker::pack(PTypeSet& workingSet, std::vector<uint8_t>& output,
                             PNamespaceMappingToOtherPlatform* platform, bool storeAllDefaults,
-                            PDynamicClassDescriptorMap* dynamicClasses, PInstanceListConvert* substitution) {
+                            PDynamicClassDescriptorMap* dynamicClasses, PInstanceListConvert* substitution) try {
     auto parentOf = [&](PClassDescriptor* c) -> PClassDescriptor* {
         PClassDescriptor* p = c->getParent();
         return p && substitution ? substitution->mapClass(p) : p;
@@ -86,10 +87,10 @@ bool PNamespacePacker::pack(PTypeSet& workingSet, std::vector<uint8_t>& output,
     auto carriesDefault = [&](PClassDescriptor* c) {
         return (c->isDynamic() || storeAllDefaults) && c->getDefaultBuffer() != nullptr;
     };
-    auto defaultSize = [&](PClassDescriptor* c) {
-        auto* r = recordOf(c);
-        return (r && c->isDynamic()) ? r->fileSize() : c->getSize();
-    };
+    // A dynamic class with a mapped record has its default object converted
+    // into that layout (and takes its size); any other copies its own bytes.
+    auto convertsDefault = [&](PClassDescriptor* c) { return c->isDynamic() && recordOf(c) != nullptr; };
+    auto defaultSize = [&](PClassDescriptor* c) { return convertsDefault(c) ? recordOf(c)->fileSize() : c->getSize(); };
     for (PClassDescriptor* c : classes) {
         for (PClassDataMember* m : ownMembers(c)) {
             std::string n = m->getName() ? m->getName() : "";
@@ -139,11 +140,11 @@ bool PNamespacePacker::pack(PTypeSet& workingSet, std::vector<uint8_t>& output,
             uint32_t size = defaultSize(c);
             uint8_t* dst = defaults.data() + defaultAt;
             const uint8_t* src = c->getDefaultBuffer();
-            if (rec && c->isDynamic() && platform) {
+            if (convertsDefault(c)) {
                 std::memset(dst, 0, size);
-                platform->convertObjects(*rec, PMemberFixup{1, c->getSize(), rec->fileSize(), 0},
-                                         src + c->m_offsetToBaseInAllocatedBlock - c->m_offsetToBase,
-                                         dst + rec->word(6) - rec->word(5));
+                PNamespaceMapping::convertObjects(*rec, PMemberFixup{1, c->getSize(), rec->fileSize(), 0},
+                                                  src + c->m_offsetToBaseInAllocatedBlock - c->m_offsetToBase,
+                                                  dst + int64_t(int32_t(rec->word(6))) - int32_t(rec->word(5)));
             } else {
                 c->copyWithWriteMask(dst, src);
             }
@@ -181,6 +182,8 @@ bool PNamespacePacker::pack(PTypeSet& workingSet, std::vector<uint8_t>& output,
     out.insert(out.end(), defaults.begin(), defaults.end());
     output.swap(out);
     return true;
+} catch (const std::bad_alloc&) {
+    return false;  // the tables or the output cannot be had (the ids given so far stay)
 }
 
 bool PNamespacePacker::getTypeOrClassByID(uint32_t id, PType** type, PClassDescriptor** cls) const {

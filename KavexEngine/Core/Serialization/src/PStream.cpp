@@ -368,7 +368,7 @@ PResult finishArray(ArrayRef a, uint32_t total) {
 uint8_t* PStreamReader::readRemainingAlloc(uint32_t* countOut, uint32_t terminate) {
     if (m_size != kUnknownSize && m_size - m_position != kUnknownSize) {
         uint32_t remaining = m_size - m_position;
-        auto* block = static_cast<uint8_t*>(PMemory::Allocate(remaining + terminate + 1, 1));
+        auto* block = static_cast<uint8_t*>(PMemory::Allocate(remaining + terminate, 1));
         if (!block) return nullptr;
         uint32_t n = read(block, remaining);
         if (countOut) *countOut = n + terminate;
@@ -379,7 +379,7 @@ uint8_t* PStreamReader::readRemainingAlloc(uint32_t* countOut, uint32_t terminat
     uint64_t sum;
     if (!readChunks(*this, &head, &sum)) return nullptr;
     if (countOut) *countOut = static_cast<uint32_t>(sum + terminate);
-    auto* block = static_cast<uint8_t*>(PMemory::Allocate(static_cast<uint32_t>(sum + terminate + 1), 1));
+    auto* block = static_cast<uint8_t*>(PMemory::Allocate(static_cast<uint32_t>(sum + terminate), 1));
     if (!block) {
         freeChunks(head);
         return nullptr;

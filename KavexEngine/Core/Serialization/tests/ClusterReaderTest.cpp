@@ -876,6 +876,16 @@ TEST_F(ClusterReader, LoadFromFileThroughTheCluster) {
     cluster->~PCluster();
     PMemory::Free(cluster);
     EXPECT_EQ(PCluster::Load(&cluster, (path + ".missing").c_str()), 10);
+    // The file is opened (its stream copies the path: one allocation) before
+    // the cluster is allocated: with no memory at all a missing file is still
+    // 10, and a cluster that cannot be had after the open is 13.
+    PMemory::FailAllocationsAfter(0, -1);
+    EXPECT_EQ(PCluster::Load(&cluster, (path + ".missing").c_str()), 10);
+    PMemory::FailAllocationsAfter(1, 1);
+    EXPECT_EQ(PCluster::Load(&cluster, path.c_str()), 13);
+    PMemory::StopFailingAllocations();
+    EXPECT_EQ(cluster, nullptr);
+    std::remove(path.c_str());
 }
 
 TEST_F(ClusterReader, AnalysisReportUsesTheRunTime) {
@@ -883,6 +893,7 @@ TEST_F(ClusterReader, AnalysisReportUsesTheRunTime) {
     LogCapture log;
     PStreamReaderMemory s(bytes.data(), uint32_t(bytes.size()));
     ASSERT_EQ(analyzeCluster(s), 0);
+    EXPECT_NE(log.text.find("Analyzing cluster '(null)'\n"), std::string::npos) << log.text;  // a memory stream has no path
     const std::string line = "   1: 3 RNodes (" + std::to_string(sizeof(RNode)) + " bytes each)\n";
     EXPECT_NE(log.text.find(line), std::string::npos) << log.text;
     EXPECT_NE(log.text.find("Class 'RNode' has resized from 40 bytes (in file)"), std::string::npos);

@@ -2,6 +2,7 @@
 // randomised round trip and malformed sections.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -216,6 +217,23 @@ TEST(FixupPack, ChoosesTheDocumentedKinds) {
     }
     // N = 1: kind 0 stores no object index: group byte, member, offset.
     EXPECT_EQ(packArrays(1, {0}).size(), 3u);
+}
+
+// An output that cannot be had gives 13 (the header's counts ask for
+// 0xFFFFFFFF records: 28 bytes each).
+TEST(FixupPack, OutputThatCannotBeHad) {
+    if (FILE* f = std::fopen("/proc/sys/vm/overcommit_memory", "r")) {
+        const int mode = std::fgetc(f);
+        std::fclose(f);
+        if (mode == '1') GTEST_SKIP() << "every allocation is granted here";
+    }
+    PPointerFixup one{};
+    auto h = listOf(1, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    std::vector<uint8_t> out{1, 2, 3};
+    EXPECT_EQ(packPointerFixups(&one, 0xFFFFFFFFu, out, &h, 1), 13);
+    EXPECT_TRUE(out.empty());
+    PArrayFixup array{};
+    EXPECT_EQ(packArrayFixups(&array, 0xFFFFFFFFu, out, &h, 1, false), 13);
 }
 
 TEST(FixupPack, PartialIndexListCosts) {

@@ -1,6 +1,7 @@
 // Gathering of instance lists for output and the conversion records.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Kavex/Core/PArray.h"
@@ -81,6 +82,39 @@ struct GHeader : PBase {
 };
 uint32_t GHeader::s_seenWord = 0;
 
+// A header class with many embedded children, each a header class of its
+// own whose children are visited in turn (counted).
+struct GSub : PBase {
+    PUInt32 m_value = 0;
+    static int s_visits;
+    static void VisitChildren(GSub*, PIChildClassVisitor&) { ++s_visits; }
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorHeader<GSub> d("GSub", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PType::registerType(GetClassDescriptor());
+        GetClassDescriptor()->setBound();
+    }
+};
+int GSub::s_visits = 0;
+
+struct GMany : PBase {
+    static constexpr uint32_t kChildren = 70;
+    GSub m_subs[kChildren];
+    static void VisitChildren(GMany* h, PIChildClassVisitor& visitor) {
+        for (GSub& sub : h->m_subs) visitor.visitChildArray(&sub, 1, GSub::GetClassDescriptor(), 0);
+    }
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorHeader<GMany> d("GMany", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PType::registerType(GetClassDescriptor());
+        GetClassDescriptor()->setBound();
+    }
+};
+
 using LogCapture = PLogCapture;
 
 class Gathering : public ::testing::Test {
@@ -91,6 +125,8 @@ protected:
         GRoot::GetClassDescriptor()->bind();
         GBag::GetClassDescriptor()->bind();
         GHeader::GetClassDescriptor()->bind();
+        GSub::GetClassDescriptor()->bind();
+        GMany::GetClassDescriptor()->bind();
     }
 };
 
@@ -160,6 +196,16 @@ TEST_F(Gathering, FollowsPointersAndArraysAndPrintsBacktraces) {
     EXPECT_NE(log.text.find("gathered on 'Initialization' gather added with GRoot::m_first from:"), std::string::npos)
         << log.text;
     EXPECT_NE(log.text.find("\tList    0: 1 GRoot instances"), std::string::npos);
+
+    // A chain of sources that loops (a list given itself as its source) ends
+    // after one line per list.
+    PGatherState looped(&cluster, 0);
+    looped.addInstanceList(rootList, 0, nullptr);
+    log.text.clear();
+    looped.printBacktrace(0);
+    size_t lines = 0;
+    for (size_t at = log.text.find("\tList "); at != std::string::npos; at = log.text.find("\tList ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u);
 }
 
 TEST_F(Gathering, SuspectAddressesAndClassMappings) {
@@ -226,7 +272,7 @@ TEST_F(Gathering, SuspectAddressesAndClassMappings) {
 
 TEST_F(Gathering, BuildsImportsInIdOrder) {
     PCluster mine, other;
-    auto* leaves = static_cast<GLeaf*>(other.create(2, GLeaf::GetClassDescriptor()));
+    auto* leaves = static_cast<GLeaf*>(other.create(3, GLeaf::GetClassDescriptor()));
     PAssetReference::GetClassDescriptor()->bind();
     PAssetReferenceImport::GetClassDescriptor()->bind();
     PAssetReference* b = PAssetReference::CreateInCluster("zeta/leaf", &leaves[0], GLeaf::GetClassDescriptor(), &other);
@@ -256,6 +302,36 @@ TEST_F(Gathering, BuildsImportsInIdOrder) {
     EXPECT_STREQ(second->m_id.c_str(), "zeta/leaf");
     EXPECT_EQ(first->m_targetAssetType, GLeaf::GetClassDescriptor());
     EXPECT_EQ(direct[&leaves[1]].classes.begin()->second, first);
+
+    // An id that cannot be stored ends the build with its result, and every
+    // import of the list is a whole object (the list destroys all of them).
+    PAssetReference* m = PAssetReference::CreateInCluster("mid/leaf", &leaves[2], GLeaf::GetClassDescriptor(), &other);
+    ASSERT_NE(m, nullptr);
+    direct[&leaves[2]].reference = m;
+    direct[&leaves[2]].classes.emplace(GLeaf::GetClassDescriptor(), nullptr);
+    PClassDescriptor* importClass = PAssetReferenceImport::GetClassDescriptor();
+    {
+        // Memory the list is likely to be given holds the fill byte first.
+        const uint32_t bytes = 3 * importClass->getSize();
+        void* used = PMemory::Allocate(bytes, importClass->getAlignment());
+        ASSERT_NE(used, nullptr);
+        std::memset(used, 0xA5, bytes);
+        PMemory::Free(used);
+        PInstanceList failing(importClass);
+        PMemory::FailAllocationsAfter(2, 1);  // the list's storage and the first id; not the second id
+        EXPECT_EQ(PGatherState::buildAssetImports(direct, failing), 13);
+        PMemory::StopFailingAllocations();
+        ASSERT_EQ(failing.getObjectCount(), 3u);
+        auto* last = static_cast<PAssetReferenceImport*>(failing.getObject(2));
+        auto* model = static_cast<PAssetReferenceImport*>(importClass->getDefaultObject());
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(last->m_targetAssetType, model->m_targetAssetType);  // as the class default has it
+        EXPECT_EQ(last->m_chain, nullptr);
+        EXPECT_EQ(last->m_id.c_str(), nullptr);
+    }
+    m->removeFromRegistry();
+    a->removeFromRegistry();
+    b->removeFromRegistry();
 }
 
 TEST_F(Gathering, ArraysOfAssetsOfOtherClusters) {
@@ -340,6 +416,27 @@ TEST_F(Gathering, HeaderChildrenSeeTheVisitorWord) {
         state.gatherFromLists(nullptr, nullptr);
         EXPECT_EQ(GHeader::s_seenWord, word);
     }
+    // A header list emptied by a larger one still has its first object's
+    // children visited.
+    GHeader::s_seenWord = 0;
+    PGatherState emptied(&cluster, 9u);
+    emptied.addRootList(headers);
+    emptied.outputLists()[0].view->m_objectCount = 0;
+    emptied.gatherFromLists(nullptr, nullptr);
+    EXPECT_EQ(GHeader::s_seenWord, 9u);
+
+    // Children of children are visited for every child array, however many
+    // the header object has (the depth of the visits is what is bounded).
+    PCluster many;
+    ASSERT_NE(many.create(1, GMany::GetClassDescriptor()), nullptr);
+    PInstanceList* manyList = nullptr;
+    for (PInstanceList* l : PListRange<PInstanceList>(many.getInstanceLists())) manyList = l;
+    ASSERT_NE(manyList, nullptr);
+    GSub::s_visits = 0;
+    PGatherState state(&many, 0);
+    state.addRootList(manyList);
+    state.gatherFromLists(nullptr, nullptr);
+    EXPECT_EQ(GSub::s_visits, int(GMany::kChildren));
 }
 
 // An asset whose reference was pointed at another object is found under

@@ -13,7 +13,8 @@
 // Neighbours: a cluster may belong to a world (scene subsystem). The world's
 // group bookkeeping is reached through PCluster::SetWorldHooks; loading a file
 // goes through the loader registered with PCluster::SetFileLoader (cluster
-// serialization). Without them the cluster works alone and Load answers 23.
+// serialization). Without them the cluster works alone; Load then answers 10
+// for a file that does not open, else 21.
 #include <cstdint>
 
 #include "Kavex/Core/PClassBinding.h"
@@ -115,8 +116,17 @@ struct PClusterWorldHooks {
   void (*removeCluster)(PWorld* world, PCluster* cluster) = nullptr;
 };
 
-// Loads a cluster file into an existing cluster (cluster serialization).
-typedef PResult (*PClusterFileLoader)(PCluster* cluster, const char* path);
+// The file side of PCluster::Load and loadFromFile (cluster serialization):
+// `open` constructs a file stream in the caller's storage (kStreamBytes,
+// 16-byte aligned) and answers its open result (0, or 10 when the file does
+// not open; the stream is then gone again); `load` reads a cluster from the
+// open stream; `close` closes and destroys it.
+struct PClusterFileLoader {
+  static constexpr size_t kStreamBytes = 128;
+  PResult (*open)(void* storage, const char* path) = nullptr;
+  PResult (*load)(void* stream, PCluster* cluster) = nullptr;
+  void (*close)(void* stream) = nullptr;
+};
 
 class PCluster : public PClusterBase {
  public:
@@ -131,7 +141,7 @@ class PCluster : public PClusterBase {
   template <class T>
   using PConstObjectIteratorOfType = PClusterTypedIterator<T>;
   static void SetWorldHooks(const PClusterWorldHooks& hooks);
-  static void SetFileLoader(PClusterFileLoader loader);
+  static void SetFileLoader(const PClusterFileLoader& loader);
 
   void setVertexBuffer(uint32_t name) { m_vertexBuffer = name; }
   void setIndexBuffer(uint32_t name) { m_indexBuffer = name; }

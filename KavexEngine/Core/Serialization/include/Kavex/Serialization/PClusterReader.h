@@ -37,7 +37,12 @@ const PClusterGLHooks& GetClusterGLHooks();
 // leaves no instance list of its own in the cluster.
 PResult loadClusterFromStream(PStreamReader& stream, PCluster& cluster);
 
-// The file loader PCluster::Load and loadFromFile use.
+// Opens the file (1 null path, 10 when it does not open), loads it into the
+// cluster and closes it.
 PResult loadClusterFromFile(PCluster* cluster, const char* path);
+
+// The file side PCluster::Load and loadFromFile use (a file stream opened
+// in their storage, the load from it, its close), installed by the module.
+const PClusterFileLoader& GetClusterFileLoader();
 
 }  // namespace Kavex::PSerialization::PBinary

@@ -67,8 +67,9 @@ private:
 };
 
 // Pack the fixups (records of list 0 first, then list 1, ...; each list's
-// count from its header) into `out`, replacing its contents. 0 or 6 when the
-// records do not add up to the lists' counts.
+// count from its header) into `out`, replacing its contents. 0, 6 when the
+// records do not add up to the lists' counts, 13 when the output cannot be
+// had (`out` is then empty).
 PResult packPointerFixups(const PPointerFixup* fixups, uint32_t count, std::vector<uint8_t>& out,
                           const PInstanceListHeader* lists, uint32_t listCount);
 PResult packArrayFixups(const PArrayFixup* fixups, uint32_t count, std::vector<uint8_t>& out,

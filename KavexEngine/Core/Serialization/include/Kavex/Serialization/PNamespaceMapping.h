@@ -116,7 +116,8 @@ public:
 
     // Converts fixup.count objects from the source layout to the destination
     // layout (class bases given); the destination already holds whole objects.
-    void convertObjects(PClassDescriptorMapping& cls, const PMemberFixup& fixup, const uint8_t* source,
+    // It needs nothing of the mapping but the class and member mappings given.
+    static void convertObjects(PClassDescriptorMapping& cls, const PMemberFixup& fixup, const uint8_t* source,
                         uint8_t* destination, int depth = 0);
     // `foundOffset` (optional) receives the place's offset from the base of
     // the object the member was found in (file layout).
