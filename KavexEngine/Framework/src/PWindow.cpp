@@ -227,7 +227,8 @@ int32_t PWindow::KeyValueForSym(SDL_Keycode sym) {
     case SDLK_RETURN: return 76;
     case SDLK_ESCAPE: return 63;
     case SDLK_SPACE: return 79;
-    case SDLK_0: return 62;
+    case SDLK_0:
+    case SDLK_KP_0: return 62;
     case SDLK_UP: return 92;
     case SDLK_DOWN: return 93;
     case SDLK_LEFT: return 90;
@@ -235,6 +236,9 @@ int32_t PWindow::KeyValueForSym(SDL_Keycode sym) {
     default: break;
   }
   if (sym >= SDLK_1 && sym <= SDLK_9) return 53 + (sym - SDLK_1);
+  // The keypad's digit keys give the same characters as the row above the
+  // letters (its enter key gives none that has a key).
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return 53 + (sym - SDLK_KP_1);
   if (sym >= SDLK_a && sym <= SDLK_z) return 27 + (sym - SDLK_a);
   return 0;
 }

@@ -262,7 +262,9 @@ TEST(Window, KeysMapToEngineValuesAndShiftIsOneKey) {
     int32_t value;
   } rows[] = {{SDLK_RETURN, 76}, {SDLK_ESCAPE, 63}, {SDLK_SPACE, 79}, {SDLK_0, 62}, {SDLK_1, 53},
               {SDLK_9, 61},      {SDLK_a, 27},      {SDLK_z, 52},     {SDLK_UP, 92}, {SDLK_DOWN, 93},
-              {SDLK_LEFT, 90},   {SDLK_RIGHT, 91},  {SDLK_F1, 0},     {SDLK_TAB, 0}, {SDLK_KP_1, 0}};
+              {SDLK_LEFT, 90},   {SDLK_RIGHT, 91},  {SDLK_F1, 0},     {SDLK_TAB, 0},
+              // The keypad's digits are the digits' characters; its enter key is none.
+              {SDLK_KP_1, 53},   {SDLK_KP_9, 61},   {SDLK_KP_0, 62},  {SDLK_KP_ENTER, 0}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.sym);
     EXPECT_EQ(PWindow::KeyValueForSym(row.sym), row.value);
