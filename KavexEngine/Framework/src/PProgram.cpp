@@ -54,7 +54,6 @@ int RunApplicationProgram(int argc, char** argv, PApplication& application) {
   application.preKavexInit();
   if (ParseCommandLine(argc, argv, application.getDisplayInfo())) {
     PrintUsage(argc > 0 ? argv[0] : "");
-    PrintUsageOnStandardOutput(argc > 0 ? argv[0] : "");
     return 0;
   }
   // The real devices and joypads for the life of the window.

@@ -95,22 +95,23 @@ TEST(Program, HelpWritesTheUsageToTheLogWithoutAWindow) {
   const std::string usage =
       "Usage: VelmoraDunmere -resolution=<resolution> -msaa=<msaa> -vsync=<vsync> -host=<host> "
       "-script=<C:\\script.txt>\n-? -help\n";
-  // Every help spelling (and "--help", which started the game): the usage in
-  // the log, and on standard output with a last line naming the resolutions
-  // and that other arguments are ignored (those spellings printed nothing on
-  // the terminal). Unknown arguments beside them change nothing.
-  const std::string terminal =
-      usage + "-resolution= takes 480i, 480p, 576i, 576p, 720i, 720p, 1080i or 1080p (in any case); any other "
-              "argument is ignored\n";
-  for (const char* option : {"-h", "-help", "-?", "/h", "/help", "/?", "--help"}) {
+  // Every help spelling: the usage in the log, and nothing on the terminal.
+  // Unknown arguments beside them change nothing.
+  for (const char* option : {"-h", "-help", "-?", "/h", "/help", "/?"}) {
     SCOPED_TRACE(option);
     kxtest::WriteWholeFile(kxplat::GameFolder() + "/debug.log", "from an earlier run\n");
     const ProgramRun run = runProgram({"-no-such-option", option, "stray"}, nullptr);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(debugLog().find("from an earlier run"), std::string::npos);
     EXPECT_NE(debugLog().find(usage + "\n"), std::string::npos) << debugLog();
-    EXPECT_EQ(run.out, terminal);
+    EXPECT_EQ(run.out, "");
   }
+  // "--help" is no option: the program goes on to its window, which this
+  // run cannot open.
+  const ProgramRun run = runProgram({"--help"}, nullptr);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(debugLog().find("Usage:"), std::string::npos) << debugLog();
+  EXPECT_NE(debugLog().find("Cannot open the window"), std::string::npos) << debugLog();
 }
 
 // With no display at all (and no headless switch) the program says it cannot
