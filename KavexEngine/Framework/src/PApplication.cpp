@@ -44,10 +44,6 @@ void PApplication::reportStartupFailure(int level, const char* what, PResult res
   m_startupFailure =
       std::string(what) + " with error: \"" + (reason ? reason : StepFailureReason(reportsBefore, result)) + "\"";
   PTTYCallback::Printf(level, "%s\n", m_startupFailure.c_str());
-  // The log may be a file the user never sees: the reason reaches standard
-  // error too, as the window's own start-up failures do.
-  std::fprintf(stderr, "%s\n", m_startupFailure.c_str());
-  std::fflush(stderr);
 }
 
 // ---------------------------------------------------------------------------

@@ -195,7 +195,7 @@ TEST(Application, AStartUpFailureQuotesOnlyItsOwnReport) {
     EXPECT_NE(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(app.getStartupFailure(), row.line);
-    EXPECT_EQ(err, std::string(row.line) + "\n");
+    EXPECT_EQ(err, "");  // the engine log alone
     EXPECT_EQ(sink.count(row.line), 1u);
     app.terminateApplicationFramework();
   }

@@ -158,7 +158,7 @@ class LogLines : public PTTYCallback {
 // fits is centred on it; one larger than it opens at the largest size of its
 // shape that fits, centred, said once in the log; one no display can show (a
 // width of 100000, or a size read from garbage) becomes the display's
-// largest mode, with one line on standard error.
+// largest mode, said once in the log.
 TEST(Window, PlacedOnTheDisplayAndNeverLargerThanAnyDisplayCanBe) {
   struct Case {
     const char* name;
@@ -194,12 +194,11 @@ TEST(Window, PlacedOnTheDisplayAndNeverLargerThanAnyDisplayCanBe) {
       EXPECT_EQ(w.app.getDisplayInfo().m_width, static_cast<uint32_t>(c.shownWidth));
       EXPECT_EQ(w.app.getDisplayInfo().m_height, static_cast<uint32_t>(c.shownHeight));
     }
-    if (c.told) {
-      EXPECT_EQ(said, "A window of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
-                          " cannot be made (Window is too large.); the window is 1280 x 1024\n");
-    } else {
-      EXPECT_EQ(said, "");
-    }
+    // Said in the engine log only.
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(log.count("A window of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                        " cannot be made (Window is too large.); the window is 1280 x 1024\n"),
+              c.told ? 1 : 0);
     EXPECT_EQ(log.count("A window of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
                         " does not fit the display's usable area of 1280 x 1024; the window is " +
                         std::to_string(c.shownWidth) + " x " + std::to_string(c.shownHeight) + "\n"),

@@ -121,34 +121,32 @@ TEST(Program, WithoutADisplayTheProgramSaysSoAndEnds) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   const ProgramRun run = runProgram({}, nullptr);
   EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_NE(run.out.find("Cannot open the window: there is no display to show it on (DISPLAY is not set)\n"),
+  EXPECT_NE(debugLog().find("Cannot open the window: there is no display to show it on (DISPLAY is not set)\n"),
             std::string::npos)
-      << run.out;
-  EXPECT_NE(debugLog().find("Cannot open the window: there is no display"), std::string::npos) << debugLog();
+      << debugLog();
+  EXPECT_EQ(run.out.find("Cannot open the window"), std::string::npos) << run.out;  // the engine log alone
   EXPECT_EQ(run.out.find("Initializing ZDR Simulation"), std::string::npos) << run.out;
 }
 
-// A first start on an empty user library root: the game folder is made
-// before the log is opened, so the first run's log exists while it runs
-// (the open failed for want of the folder and the whole first log was lost).
-TEST(Program, AFirstStartMakesTheGameFolderAndWritesItsLog) {
+// A first start on an empty user library root, without the launcher, which
+// makes the game folder: the log cannot be opened and its lines are dropped
+// (the saves' writer makes the folder later for the save file).
+TEST(Program, WithoutTheGameFolderTheLogIsDropped) {
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr);
   const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   setenv("XDG_DATA_HOME", (std::string(std::getenv("HOME")) + "/fresh-root").c_str(), 1);
   ASSERT_NE(access(kxplat::GameFolder().c_str(), F_OK), 0);
-  std::string logWhileRunning;
-  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n", nullptr,
-                                    [&] { logWhileRunning = debugLog(); });
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(logWhileRunning.find("CSplashScreen::Initialize\n"), std::string::npos) << logWhileRunning;
+  EXPECT_EQ(access((kxplat::GameFolder() + "/debug.log").c_str(), F_OK), -1);
   setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 TEST(Program, AWindowThatCannotOpenEndsWithStatusOneAndTheReason) {
   const ProgramRun run = runProgram({}, std::getenv("DISPLAY"), nullptr, "no-such-video-driver");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("Cannot start the video system: "), std::string::npos);
+  EXPECT_NE(debugLog().find("Cannot start the video system: "), std::string::npos) << debugLog();
 }
 
 // A copy of the program's bundle under HOME (the program linked or copied,
@@ -273,13 +271,8 @@ TEST(Program, SigtermEndsARunWithStatusZero) {
   ASSERT_NE(display, nullptr);
   // The first start-up line comes after the window (and SDL's signal
   // handling) exists; the last loading line after the loading thread ran.
-  // The log holds the lines written so far while the program still runs
-  // (it was written only at exit, so a crash or a kill lost it).
-  std::string logWhileRunning;
-  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n", nullptr,
-                                    [&] { logWhileRunning = debugLog(); });
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(logWhileRunning.find("CSplashScreen::Initialize\n"), std::string::npos) << logWhileRunning;
   EXPECT_NE(run.out.find("Initializing ClusterManager\nLoading Localization Data\nInitializing SurfaceManager\n"),
             std::string::npos);
   const std::string log = debugLog();
@@ -587,7 +580,7 @@ TEST(Program, TheGamePictureFillsTheViewAtEveryWindowShape) {
 // A configuration asking for a window no display can show, in the text form
 // or as garbage in the old binary one, does not stop the program: it plays
 // in a window of the display's largest mode (Xvfb's 1280 x 1024) and says so
-// once on standard error and once in its log.
+// once in its log.
 TEST(Program, AWindowLargerThanAnyDisplayFallsBackToTheDisplaysLargestMode) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   const char* display = std::getenv("DISPLAY");
@@ -606,7 +599,7 @@ TEST(Program, AWindowLargerThanAnyDisplayFallsBackToTheDisplaysLargestMode) {
       for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
       return n;
     };
-    EXPECT_EQ(count(run.out, "cannot be made (Window is too large.); the window is 1280 x 1024\n"), 1u) << run.out;
+    EXPECT_EQ(count(run.out, "cannot be made"), 0u) << run.out;  // the engine log alone
     EXPECT_EQ(count(debugLog(), "cannot be made (Window is too large.); the window is 1280 x 1024\n"), 1u);
     Screenshot image;
     ASSERT_TRUE(image.load(home + "/shots/title.bmp")) << run.out;
