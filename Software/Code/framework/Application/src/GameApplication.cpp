@@ -169,7 +169,7 @@ PResult GameApplication::initApplication(char**, int) {
   GameFrameHost& host = GameHost();
   UpdateViewSize();
   m_scratch = std::make_unique<FrameScratchBuffer>();
-  m_scratch->initialize(kScratchBlockSize);  // a failure is logged; takes then answer null
+  m_scratch->initialize(kScratchBlockSize);  // without its blocks, takes answer null
   host.RunService("OnlineService::Initialize");
   startupLine("Initializing ClusterManager");
   host.CreateManager("ClusterManager");
