@@ -37,6 +37,7 @@ inline fs::path GameFolder(const fs::path& folder) { return DataFolder(folder) /
 inline Outcome Play(const Run& run) {
     fs::remove_all(run.folder);
     fs::create_directories(run.folder / "home");
+    if (run.earlierData.empty()) fs::create_directories(GameFolder(run.folder));  // the launcher's folder
     if (!run.earlierData.empty()) {
         fs::create_directories(DataFolder(run.folder));
         fs::copy(run.earlierData, GameFolder(run.folder), fs::copy_options::recursive);

@@ -25,7 +25,6 @@ PResult FrameScratchBuffer::initialize(uint32_t size) {
   for (FrameScratchBlock& block : m_blocks) {
     PResult result = block.initialize(size);
     if (result != PE_NOERROR) {
-      PTTYCallback::Printf(PLOG_ERROR, "FrameScratchBuffer: cannot allocate a block of %u bytes\n", size);
       release();
       return result;
     }

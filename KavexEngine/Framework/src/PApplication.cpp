@@ -44,10 +44,6 @@ void PApplication::reportStartupFailure(int level, const char* what, PResult res
   m_startupFailure =
       std::string(what) + " with error: \"" + (reason ? reason : StepFailureReason(reportsBefore, result)) + "\"";
   PTTYCallback::Printf(level, "%s\n", m_startupFailure.c_str());
-  // The log may be a file the user never sees: the reason reaches standard
-  // error too, as the window's own start-up failures do.
-  std::fprintf(stderr, "%s\n", m_startupFailure.c_str());
-  std::fflush(stderr);
 }
 
 // ---------------------------------------------------------------------------
@@ -347,8 +343,7 @@ std::string EncodeScreenshotBitmap(const uint8_t* rgbRows, uint32_t width, uint3
   };
   out[0] = 'B';
   out[1] = 'M';
-  // The file's size (0 was written: readers that check it refused the shot).
-  put32(2, static_cast<uint32_t>(std::min<size_t>(file.size(), UINT32_MAX)));
+  // File size 0 and the two reserved words 0 (the string starts zeroed).
   put32(10, 54);
   put32(14, 40);
   put32(18, width);

@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -71,9 +70,7 @@ void ParseCommandLineArgument(bool& help, const char* argument, PDisplayInfo& di
   if (argument == nullptr || (argument[0] != '-' && argument[0] != '/')) return;
   const char* option = argument + 1;
   const char* value = nullptr;
-  // "--help" too: a person at a terminal types it, and it used to start the game.
-  if (std::strcmp(option, "h") == 0 || std::strcmp(option, "help") == 0 || std::strcmp(option, "?") == 0 ||
-      std::strcmp(argument, "--help") == 0) {
+  if (std::strcmp(option, "h") == 0 || std::strcmp(option, "help") == 0 || std::strcmp(option, "?") == 0) {
     help = true;
   } else if ((value = after(option, "script="))) {
     g_testScriptPath = value;
@@ -103,6 +100,7 @@ bool ParseCommandLine(int argc, char** argv, PDisplayInfo& display) {
   return help;
 }
 
+namespace {
 std::string UsageFirstLine(const char* argv0) {
   const char* name = argv0 != nullptr ? argv0 : "";
   for (const char* p = name; *p; ++p)
@@ -111,27 +109,12 @@ std::string UsageFirstLine(const char* argv0) {
   return std::string("Usage: ") + name +
          " -resolution=<resolution> -msaa=<msaa> -vsync=<vsync> -host=<host> -script=<C:\\script.txt>\n";
 }
+}  // namespace
 
 void PrintUsage(const char* argv0) {
   PTTYCallback::Printf(PLOG_INFO, "%s", UsageFirstLine(argv0).c_str());
   PTTYCallback::Printf(PLOG_INFO, "-? -help\n");
   PTTYCallback::Printf(PLOG_INFO, "\n");
-}
-
-std::string UsageClosingLine() {
-  std::string names;
-  for (const Resolution* row = kResolutions; row->name != nullptr; ++row) {
-    if (!names.empty()) names += (row + 1)->name != nullptr ? ", " : " or ";
-    names += row->name;
-  }
-  return "-resolution= takes " + names + " (in any case); any other argument is ignored\n";
-}
-
-void PrintUsageOnStandardOutput(const char* argv0) {
-  std::fputs(UsageFirstLine(argv0).c_str(), stdout);
-  std::fputs("-? -help\n", stdout);
-  std::fputs(UsageClosingLine().c_str(), stdout);
-  std::fflush(stdout);
 }
 
 const char* GetTestScriptPath() { return g_testScriptPath; }

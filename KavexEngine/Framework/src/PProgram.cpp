@@ -2,10 +2,7 @@
 
 #include <malloc.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <new>
 
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/PCommandLine.h"
@@ -24,27 +21,9 @@ namespace {
 // MALLOC_ARENA_MAX stays.
 constexpr int kHeapArenas = 4;
 
-std::terminate_handler g_previousTerminate = nullptr;
-
-// An allocation that fails where nothing catches it ends the program: say
-// why on standard error before the usual report.
-[[noreturn]] void TerminateSayingWhy() {
-  if (std::exception_ptr current = std::current_exception()) {
-    try {
-      std::rethrow_exception(current);
-    } catch (const std::bad_alloc&) {
-      std::fputs("The program ran out of memory and cannot go on\n", stderr);
-    } catch (...) {
-    }
-  }
-  if (g_previousTerminate != nullptr) g_previousTerminate();
-  std::abort();
-}
-
 void PrepareProcess() {
   const char* arenas = std::getenv("MALLOC_ARENA_MAX");
   if (arenas == nullptr || arenas[0] == '\0') mallopt(M_ARENA_MAX, kHeapArenas);
-  if (g_previousTerminate == nullptr) g_previousTerminate = std::set_terminate(TerminateSayingWhy);
 }
 
 }  // namespace
@@ -54,7 +33,6 @@ int RunApplicationProgram(int argc, char** argv, PApplication& application) {
   application.preKavexInit();
   if (ParseCommandLine(argc, argv, application.getDisplayInfo())) {
     PrintUsage(argc > 0 ? argv[0] : "");
-    PrintUsageOnStandardOutput(argc > 0 ? argv[0] : "");
     return 0;
   }
   // The real devices and joypads for the life of the window.

@@ -42,6 +42,10 @@ namespace {
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
+// The script's own text in a message: all of it that the log's line can
+// hold, bytes outside printable ASCII escaped.
+std::string quoted(std::string_view text) { return kxplat::QuotedInput(text, PTTYCallback::kPrintfBufferSize); }
+
 std::string beforeComma(const char* argument) {
   const char* comma = strchr(argument, ',');
   return comma ? std::string(argument, static_cast<size_t>(comma - argument)) : std::string(argument);
@@ -126,7 +130,7 @@ uint8_t* buttonState(PApplication* app, const char* argument) {
   int32_t index = PTestScript::ButtonIndexForName(argument);
   if (index < 0) {
     PTTYCallback::Printf(2, "Unrecognised argument '%s' passed to Buttonpress()\n",
-                         kxplat::QuotedInput(argument ? argument : "").c_str());
+                         quoted(argument ? argument : "").c_str());
     return nullptr;
   }
   return &pad->m_buttons[index];
@@ -280,7 +284,7 @@ bool PTestScript::nextCommand(char*& name, char*& argument) {
   while (after < m_end && !isSpace(*after)) ++after;
   m_cursor = after;
   if (open == start || close < open) {
-    PTTYCallback::Printf(2, "Badly formed command %s\n", kxplat::QuotedInput(std::string_view(start, span)).c_str());
+    PTTYCallback::Printf(2, "Badly formed command %s\n", quoted(std::string_view(start, span)).c_str());
     m_cursor = m_end;
     return false;
   }
@@ -307,8 +311,7 @@ PResult PTestScript::runNextStep() {
   }
   for (const Command& c : m_commands)
     if (strcasecmp(c.name, name) == 0) return c.function(m_application, argument);
-  PTTYCallback::Printf(2, "Unrecognised command %s(%s)\n", kxplat::QuotedInput(name).c_str(),
-                       kxplat::QuotedInput(argument).c_str());
+  PTTYCallback::Printf(2, "Unrecognised command %s(%s)\n", quoted(name).c_str(), quoted(argument).c_str());
   return PE_INSUFFICIENT_DATA;
 }
 

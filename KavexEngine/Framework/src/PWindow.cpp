@@ -1,6 +1,5 @@
 #include "Kavex/Framework/PWindow.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,10 +115,8 @@ SDL_Window* PWindow::openWindow(uint32_t width, uint32_t height, Uint32 flags) {
 int PWindow::createWindow() {
   PDisplayInfo& display = m_application.getDisplayInfo();
   auto fail = [this](const char* what) {
-    // The window system's own reason goes to the log and to the person
-    // starting the program.
+    // The window system's own reason, in the engine log.
     PTTYCallback::Printf(PLOG_ERROR, "%s: %s\n", what, SDL_GetError());
-    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
     destroyWindow();
     return -1;
   };
@@ -151,15 +148,12 @@ int PWindow::createWindow() {
   if (m_window == nullptr) {
     // A size no display has (a configuration of width 100000, or garbage
     // read as a size) is not worth stopping for: the largest mode the
-    // display has, else the default size, told once in the log and once to
-    // the person starting the program.
+    // display has, else the default size, told once in the log.
     const WindowSize largest = LargestDisplayMode();
     if (display.m_width > largest.width || display.m_height > largest.height) {
       const WindowSize fallback = largest.width > 0 && largest.height > 0 ? largest : WindowSize{1280, 720};
       PTTYCallback::Printf(PLOG_WARNING, "A window of %u x %u cannot be made (%s); the window is %u x %u\n",
                            display.m_width, display.m_height, SDL_GetError(), fallback.width, fallback.height);
-      std::fprintf(stderr, "A window of %u x %u cannot be made (%s); the window is %u x %u\n", display.m_width,
-                   display.m_height, SDL_GetError(), fallback.width, fallback.height);
       m_window = openWindow(fallback.width, fallback.height, flags);
     }
   }
@@ -227,7 +221,8 @@ int32_t PWindow::KeyValueForSym(SDL_Keycode sym) {
     case SDLK_RETURN: return 76;
     case SDLK_ESCAPE: return 63;
     case SDLK_SPACE: return 79;
-    case SDLK_0: return 62;
+    case SDLK_0:
+    case SDLK_KP_0: return 62;
     case SDLK_UP: return 92;
     case SDLK_DOWN: return 93;
     case SDLK_LEFT: return 90;
@@ -235,6 +230,9 @@ int32_t PWindow::KeyValueForSym(SDL_Keycode sym) {
     default: break;
   }
   if (sym >= SDLK_1 && sym <= SDLK_9) return 53 + (sym - SDLK_1);
+  // The keypad's digit keys give the same characters as the row above the
+  // letters (its enter key gives none that has a key).
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return 53 + (sym - SDLK_KP_1);
   if (sym >= SDLK_a && sym <= SDLK_z) return 27 + (sym - SDLK_a);
   return 0;
 }

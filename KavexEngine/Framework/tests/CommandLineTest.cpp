@@ -55,7 +55,7 @@ TEST(CommandLine, OptionsInTableOrderWithTheirMessages) {
       {"/help", {"/help"}, 1280, 720, true, 1280, 720, 0, true, true, 3, {}},
       {"-?", {"-?"}, 1280, 720, true, 1280, 720, 0, true, true, 3, {}},
       {"-h", {"-h"}, 1280, 720, true, 1280, 720, 0, true, true, 3, {}},
-      {"--help", {"--help"}, 1280, 720, true, 1280, 720, 0, true, true, 3, {}},
+      {"--help is nothing", {"--help"}, 1280, 720, true, 1280, 720, 0, true, false, 3, {}},
       {"--helpme is nothing", {"--helpme"}, 1280, 720, true, 1280, 720, 0, true, false, 3, {}},
       {"-helpme is nothing", {"-helpme"}, 1280, 720, true, 1280, 720, 0, true, false, 3, {}},
       {"no leading dash", {"resolution=720p", "vsync=1"}, 1920, 1080, true, 1920, 1080, 0, true, false, 3, {}},

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../../Core/tests/TestSink.h"
+#include "Kavex/Core/PMemory.h"
 #include "Kavex/Framework/FrameScratchBuffer.h"
 
 namespace {
@@ -26,6 +27,22 @@ TEST(FrameScratchBuffer, InitializeGivesTwoAlignedOwnedBlocks) {
     EXPECT_EQ(buffer.block(i).m_data, nullptr);
   }
   buffer.release();  // a second release is harmless
+}
+
+// A block that cannot be had: 13, no block kept, and no line of its own.
+TEST(FrameScratchBuffer, ABlockThatCannotBeHadAnswersThirteenQuietly) {
+  for (int64_t skip : {0, 1}) {
+    SCOPED_TRACE(skip);
+    RecordingSink sink;
+    FrameScratchBuffer buffer;
+    PMemory::FailAllocationsAfter(skip, 1);
+    const PResult result = buffer.initialize(256);
+    PMemory::StopFailingAllocations();
+    EXPECT_EQ(result, PE_OUT_OF_MEMORY);
+    EXPECT_EQ(buffer.block(0).m_data, nullptr);
+    EXPECT_EQ(buffer.block(1).m_data, nullptr);
+    EXPECT_TRUE(sink.lines().empty()) << sink.lines().front().text;
+  }
 }
 
 // Memory taken in one frame stays untouched through the next frame and is

@@ -47,9 +47,8 @@ TEST(TestScriptParser, Rows) {
       {"Frames(2\n)", {{"Frames", "2\n"}}, ""},
       {"(x) Quit()", {}, "Badly formed command (x) Quit()\n"},
       {"a)b(c)", {}, "Badly formed command a)b(c)\n"},
-      // Quoted text: its first 48 bytes, a mark when cut, escapes for bytes
-      // outside printable ASCII.
-      {"(" + std::string(100, 'x') + ") Quit()", {}, "Badly formed command (" + std::string(47, 'x') + "...\n"},
+      // Quoted text: all of it, escapes for bytes outside printable ASCII.
+      {"(" + std::string(100, 'x') + ") Quit()", {}, "Badly formed command (" + std::string(100, 'x') + ") Quit()\n"},
       {"(\x1b) Quit()\n", {}, "Badly formed command (\\x1b) Quit()\\n\n"},
       {"Quit(", {}, ""},                    // no ")": no further command
       {"Quit) Frames(1)", {}, ""},          // ")" first, but a "(" later: badly formed
@@ -147,8 +146,13 @@ TEST_F(TestScriptRun, EndsWith17) {
   EXPECT_EQ(run("MinFramerate(x)", 2), (std::vector<PResult>{0, 17}));
   EXPECT_EQ(run("Render(shot.bmp) Quit()", 1), (std::vector<PResult>{17}));
   EXPECT_EQ(sink.count("Unrecognised command Render(shot.bmp)\n"), 1u);
-  EXPECT_EQ(run(std::string(20000, 'R') + "(\x07\xfe) Quit()", 1), (std::vector<PResult>{17}));
-  EXPECT_EQ(sink.count("Unrecognised command " + std::string(48, 'R') + "...(\\x07\\xfe)\n"), 1u);
+  EXPECT_EQ(run(std::string(60, 'R') + "(\x07\xfe) Quit()", 1), (std::vector<PResult>{17}));
+  // A line longer than the log's line buffer is cut there, as every log line is.
+  EXPECT_EQ(run(std::string(20000, 'R') + "() Quit()", 1), (std::vector<PResult>{17}));
+  const std::string cut = "Unrecognised command " + std::string(20000, 'R');
+  ASSERT_FALSE(sink.lines().empty());
+  EXPECT_EQ(sink.lines().back().text, cut.substr(0, PTTYCallback::kPrintfBufferSize - 1));
+  EXPECT_EQ(sink.count("Unrecognised command " + std::string(60, 'R') + "(\\x07\\xfe)\n"), 1u);
   EXPECT_FALSE(app.isQuitRequested());
   EXPECT_EQ(run("Frames(1", 1), (std::vector<PResult>{17}));
   // A negative count runs no frames.

@@ -158,7 +158,7 @@ class LogLines : public PTTYCallback {
 // fits is centred on it; one larger than it opens at the largest size of its
 // shape that fits, centred, said once in the log; one no display can show (a
 // width of 100000, or a size read from garbage) becomes the display's
-// largest mode, with one line on standard error.
+// largest mode, said once in the log.
 TEST(Window, PlacedOnTheDisplayAndNeverLargerThanAnyDisplayCanBe) {
   struct Case {
     const char* name;
@@ -194,12 +194,11 @@ TEST(Window, PlacedOnTheDisplayAndNeverLargerThanAnyDisplayCanBe) {
       EXPECT_EQ(w.app.getDisplayInfo().m_width, static_cast<uint32_t>(c.shownWidth));
       EXPECT_EQ(w.app.getDisplayInfo().m_height, static_cast<uint32_t>(c.shownHeight));
     }
-    if (c.told) {
-      EXPECT_EQ(said, "A window of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
-                          " cannot be made (Window is too large.); the window is 1280 x 1024\n");
-    } else {
-      EXPECT_EQ(said, "");
-    }
+    // Said in the engine log only.
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(log.count("A window of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                        " cannot be made (Window is too large.); the window is 1280 x 1024\n"),
+              c.told ? 1 : 0);
     EXPECT_EQ(log.count("A window of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
                         " does not fit the display's usable area of 1280 x 1024; the window is " +
                         std::to_string(c.shownWidth) + " x " + std::to_string(c.shownHeight) + "\n"),
@@ -262,7 +261,9 @@ TEST(Window, KeysMapToEngineValuesAndShiftIsOneKey) {
     int32_t value;
   } rows[] = {{SDLK_RETURN, 76}, {SDLK_ESCAPE, 63}, {SDLK_SPACE, 79}, {SDLK_0, 62}, {SDLK_1, 53},
               {SDLK_9, 61},      {SDLK_a, 27},      {SDLK_z, 52},     {SDLK_UP, 92}, {SDLK_DOWN, 93},
-              {SDLK_LEFT, 90},   {SDLK_RIGHT, 91},  {SDLK_F1, 0},     {SDLK_TAB, 0}, {SDLK_KP_1, 0}};
+              {SDLK_LEFT, 90},   {SDLK_RIGHT, 91},  {SDLK_F1, 0},     {SDLK_TAB, 0},
+              // The keypad's digits are the digits' characters; its enter key is none.
+              {SDLK_KP_1, 53},   {SDLK_KP_9, 61},   {SDLK_KP_0, 62},  {SDLK_KP_ENTER, 0}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.sym);
     EXPECT_EQ(PWindow::KeyValueForSym(row.sym), row.value);

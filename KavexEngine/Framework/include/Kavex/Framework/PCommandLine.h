@@ -3,7 +3,7 @@
 // character is '-' or '/'; the rest is compared case-sensitively with the
 // options in this order (the first that matches wins):
 //
-//   h | help | ?         help flag ("--help" as a whole argument too)
+//   h | help | ?         help flag
 //   script=<path>        test-script path (the argument's own text, not copied)
 //   resolution=<name>    a row of the resolution table (name without regard to case)
 //   msaa=<n>             multisample count (leading decimal digits, else 0)
@@ -24,13 +24,6 @@ bool ParseCommandLine(int argc, char** argv, PDisplayInfo& display);
 // The usage text, with the program name taken from argv[0] after its last
 // '/' or '\', to the engine log.
 void PrintUsage(const char* argv0);
-
-// The usage on standard output, for whoever asked for it at a terminal (the
-// log alone showed nothing there): the usage text's two lines, then one line
-// naming the resolutions "-resolution=" takes and that other arguments are
-// ignored.
-void PrintUsageOnStandardOutput(const char* argv0);
-std::string UsageClosingLine();
 
 // The path behind the last "script=" option, or null.
 const char* GetTestScriptPath();

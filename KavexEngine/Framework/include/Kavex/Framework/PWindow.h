@@ -13,10 +13,10 @@
 //
 // Events become calls on the application and writes of the platform input
 // state: close and SDL's quit event (SIGTERM, SIGINT) close the window;
-// enter, escape, space, digits, letters and arrows make keys, either shift
-// is key 117; Ctrl-Q closes after its key; mouse positions only inside the
-// window; buttons left 0, right 2, others 1; focus, enter, leave and size
-// changes as the application expects them.
+// enter, escape, space, digits (the keypad's too), letters and arrows make
+// keys, either shift is key 117; Ctrl-Q closes after its key; mouse
+// positions only inside the window; buttons left 0, right 2, others 1;
+// focus, enter, leave and size changes as the application expects them.
 #include <SDL.h>
 
 #include <cstdint>

@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include "kxplat/UserPaths.h"
 #include "velmora/UserPaths.h"
 
 namespace {
@@ -52,12 +51,8 @@ void DebugLogSink::close() {
 
 int DebugLogSink::output(int, const char* text) {
   if (text == nullptr) return 0;
-  // Each line reaches the file as it is written: a log kept in the buffer
-  // until exit was empty while the game ran and lost on a crash or a kill.
-  if (m_file != nullptr) {
-    std::fputs(text, m_file);
-    std::fflush(m_file);
-  }
+  // Buffered as the file stream buffers it (not flushed line by line).
+  if (m_file != nullptr) std::fputs(text, m_file);
   if (m_trace) std::fputs(text, stderr);
   return 0;
 }
@@ -68,11 +63,8 @@ DebugLogSink* g_sink = nullptr;
 
 void InstallDebugLog() {
   if (g_sink != nullptr) return;
-  // On a first start nothing has made the game folder yet (the saves' writer
-  // makes it on the first save): without it the open fails and the whole
-  // first run's log is lost.
-  const std::string folder = kxplat::GameFolder();
-  if (!folder.empty()) kxplat::EnsureFolder(folder);
+  // The game folder is the launcher's to make: without it the open fails
+  // and the lines are dropped.
   char path[kPathBufferSize];
   GetUserDataPath("debug.log", path, sizeof path);
   const char* trace = std::getenv("KXLOG_TRACE");

@@ -169,7 +169,7 @@ PResult GameApplication::initApplication(char**, int) {
   GameFrameHost& host = GameHost();
   UpdateViewSize();
   m_scratch = std::make_unique<FrameScratchBuffer>();
-  m_scratch->initialize(kScratchBlockSize);  // a failure is logged; takes then answer null
+  m_scratch->initialize(kScratchBlockSize);  // without its blocks, takes answer null
   host.RunService("OnlineService::Initialize");
   startupLine("Initializing ClusterManager");
   host.CreateManager("ClusterManager");
@@ -449,7 +449,9 @@ PResult GameApplication::render() {
     RenderTargetEntry& top = m_renderTargets.back();
     top.clearPending = true;
     ActivateRenderTarget();
-    renderer.endScene();
+    // Both scene ends of the splash phase return their error at once.
+    PResult result = renderer.endScene();
+    if (result != PE_NOERROR) return result;
     --m_openRenderTargets;
     // Centred as signed differences: a display wider than 16:9 has a view
     // taller than itself, and the splash then starts above the top edge
@@ -465,7 +467,7 @@ PResult GameApplication::render() {
     renderer.setScenePass("Opaque");
     CSplashScreen::Draw();
     host.DrawSavingIcon();
-    PResult result = renderer.endScene();
+    result = renderer.endScene();
     if (result != PE_NOERROR) return result;
     m_renderTargets.back().active = false;
     LimitFrameRate(60);

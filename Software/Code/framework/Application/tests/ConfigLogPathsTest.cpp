@@ -176,6 +176,9 @@ TEST(DebugLog, EmptiedAtStartUnprefixedAndDroppedWithoutAFolder) {
     PTTYCallback::Printf(PLOG_ERROR, "first %d\n", 1);
     PTTYCallback::Printf(PLOG_INFO, "second\n");
     PTTYCallback::SetCurrent(previous);
+    // Not flushed line by line: the lines reach the file with the stream's
+    // buffer, here at its close.
+    EXPECT_EQ(kxtest::ReadWholeFile(path), "");
   }
   EXPECT_EQ(kxtest::ReadWholeFile(path), "first 1\nsecond\n");
   DebugLogSink nowhere((folder + "/missing/debug.log").c_str());

@@ -50,6 +50,28 @@ TEST(Frame, SplashPhaseClearsTheDisplayThenDrawsTheSplashCentred) {
   }
 }
 
+// The splash phase ends two scenes (the display's clear, the splash); a
+// failure of either is the frame's result at once.
+TEST(Frame, SplashPhaseReturnsTheErrorOfEitherSceneEnd) {
+  const struct {
+    size_t failing;  // which end of a scene fails
+    bool splashDrawn;
+  } rows[] = {{1, false}, {2, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.failing);
+    GameFixture game;
+    game.start();
+    game.renderer.clear();
+    game.host.clear();
+    game.renderer.failCall = "endScene";
+    game.renderer.failNth = row.failing;
+    game.renderer.failResult = PE_INVALID_ARGUMENT;
+    EXPECT_EQ(game.app->render(), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(game.renderer.count("endScene"), row.failing);
+    EXPECT_EQ(game.host.count("DrawSavingIcon"), row.splashDrawn ? 1u : 0u);
+  }
+}
+
 TEST(Frame, GameFrameRunsItsStepsInOrder) {
   RunningGame game;
   ASSERT_EQ(game.app->render(), PE_NOERROR);

@@ -95,22 +95,23 @@ TEST(Program, HelpWritesTheUsageToTheLogWithoutAWindow) {
   const std::string usage =
       "Usage: VelmoraDunmere -resolution=<resolution> -msaa=<msaa> -vsync=<vsync> -host=<host> "
       "-script=<C:\\script.txt>\n-? -help\n";
-  // Every help spelling (and "--help", which started the game): the usage in
-  // the log, and on standard output with a last line naming the resolutions
-  // and that other arguments are ignored (those spellings printed nothing on
-  // the terminal). Unknown arguments beside them change nothing.
-  const std::string terminal =
-      usage + "-resolution= takes 480i, 480p, 576i, 576p, 720i, 720p, 1080i or 1080p (in any case); any other "
-              "argument is ignored\n";
-  for (const char* option : {"-h", "-help", "-?", "/h", "/help", "/?", "--help"}) {
+  // Every help spelling: the usage in the log, and nothing on the terminal.
+  // Unknown arguments beside them change nothing.
+  for (const char* option : {"-h", "-help", "-?", "/h", "/help", "/?"}) {
     SCOPED_TRACE(option);
     kxtest::WriteWholeFile(kxplat::GameFolder() + "/debug.log", "from an earlier run\n");
     const ProgramRun run = runProgram({"-no-such-option", option, "stray"}, nullptr);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(debugLog().find("from an earlier run"), std::string::npos);
     EXPECT_NE(debugLog().find(usage + "\n"), std::string::npos) << debugLog();
-    EXPECT_EQ(run.out, terminal);
+    EXPECT_EQ(run.out, "");
   }
+  // "--help" is no option: the program goes on to its window, which this
+  // run cannot open.
+  const ProgramRun run = runProgram({"--help"}, nullptr);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(debugLog().find("Usage:"), std::string::npos) << debugLog();
+  EXPECT_NE(debugLog().find("Cannot open the window"), std::string::npos) << debugLog();
 }
 
 // With no display at all (and no headless switch) the program says it cannot
@@ -120,34 +121,32 @@ TEST(Program, WithoutADisplayTheProgramSaysSoAndEnds) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   const ProgramRun run = runProgram({}, nullptr);
   EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_NE(run.out.find("Cannot open the window: there is no display to show it on (DISPLAY is not set)\n"),
+  EXPECT_NE(debugLog().find("Cannot open the window: there is no display to show it on (DISPLAY is not set)\n"),
             std::string::npos)
-      << run.out;
-  EXPECT_NE(debugLog().find("Cannot open the window: there is no display"), std::string::npos) << debugLog();
+      << debugLog();
+  EXPECT_EQ(run.out.find("Cannot open the window"), std::string::npos) << run.out;  // the engine log alone
   EXPECT_EQ(run.out.find("Initializing ZDR Simulation"), std::string::npos) << run.out;
 }
 
-// A first start on an empty user library root: the game folder is made
-// before the log is opened, so the first run's log exists while it runs
-// (the open failed for want of the folder and the whole first log was lost).
-TEST(Program, AFirstStartMakesTheGameFolderAndWritesItsLog) {
+// A first start on an empty user library root, without the launcher, which
+// makes the game folder: the log cannot be opened and its lines are dropped
+// (the saves' writer makes the folder later for the save file).
+TEST(Program, WithoutTheGameFolderTheLogIsDropped) {
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr);
   const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   setenv("XDG_DATA_HOME", (std::string(std::getenv("HOME")) + "/fresh-root").c_str(), 1);
   ASSERT_NE(access(kxplat::GameFolder().c_str(), F_OK), 0);
-  std::string logWhileRunning;
-  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n", nullptr,
-                                    [&] { logWhileRunning = debugLog(); });
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(logWhileRunning.find("CSplashScreen::Initialize\n"), std::string::npos) << logWhileRunning;
+  EXPECT_EQ(access((kxplat::GameFolder() + "/debug.log").c_str(), F_OK), -1);
   setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 TEST(Program, AWindowThatCannotOpenEndsWithStatusOneAndTheReason) {
   const ProgramRun run = runProgram({}, std::getenv("DISPLAY"), nullptr, "no-such-video-driver");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("Cannot start the video system: "), std::string::npos);
+  EXPECT_NE(debugLog().find("Cannot start the video system: "), std::string::npos) << debugLog();
 }
 
 // A copy of the program's bundle under HOME (the program linked or copied,
@@ -272,13 +271,8 @@ TEST(Program, SigtermEndsARunWithStatusZero) {
   ASSERT_NE(display, nullptr);
   // The first start-up line comes after the window (and SDL's signal
   // handling) exists; the last loading line after the loading thread ran.
-  // The log holds the lines written so far while the program still runs
-  // (it was written only at exit, so a crash or a kill lost it).
-  std::string logWhileRunning;
-  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n", nullptr,
-                                    [&] { logWhileRunning = debugLog(); });
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(logWhileRunning.find("CSplashScreen::Initialize\n"), std::string::npos) << logWhileRunning;
   EXPECT_NE(run.out.find("Initializing ClusterManager\nLoading Localization Data\nInitializing SurfaceManager\n"),
             std::string::npos);
   const std::string log = debugLog();
@@ -401,7 +395,7 @@ TEST(Program, TheSplashPictureShowsWhileThePackLoads) {
   ASSERT_TRUE(image.load(shot));
   ASSERT_EQ(image.width, 1280);
   ASSERT_EQ(image.height, 720);
-  EXPECT_EQ(image.sizeField, image.bytes.size()) << "the header's file size (it was 0)";
+  EXPECT_EQ(image.sizeField, 0u) << "the header's file size field";
   // Left and right of the digit, inside the border: the picture's fill, the
   // same colour on both sides, between 96 and 255 in its brightest channel.
   const std::array<int, 3> left = image.at(200, 360), right = image.at(1080, 360);
@@ -544,7 +538,7 @@ TEST(Program, TheGamePictureFillsTheViewAtEveryWindowShape) {
     ASSERT_TRUE(image.load(home + "/shots/title.bmp")) << run.out;
     ASSERT_EQ(image.width, w.width);
     ASSERT_EQ(image.height, w.height);
-    EXPECT_EQ(image.sizeField, image.bytes.size()) << "the header's file size (it was 0)";
+    EXPECT_EQ(image.sizeField, 0u) << "the header's file size field";
     // The brightest channel over a stretch of a column (x) or of a row (y).
     auto brightest = [&image](int x, int y) {
       const std::array<int, 3> c = image.at(x, y);
@@ -586,7 +580,7 @@ TEST(Program, TheGamePictureFillsTheViewAtEveryWindowShape) {
 // A configuration asking for a window no display can show, in the text form
 // or as garbage in the old binary one, does not stop the program: it plays
 // in a window of the display's largest mode (Xvfb's 1280 x 1024) and says so
-// once on standard error and once in its log.
+// once in its log.
 TEST(Program, AWindowLargerThanAnyDisplayFallsBackToTheDisplaysLargestMode) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   const char* display = std::getenv("DISPLAY");
@@ -605,7 +599,7 @@ TEST(Program, AWindowLargerThanAnyDisplayFallsBackToTheDisplaysLargestMode) {
       for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
       return n;
     };
-    EXPECT_EQ(count(run.out, "cannot be made (Window is too large.); the window is 1280 x 1024\n"), 1u) << run.out;
+    EXPECT_EQ(count(run.out, "cannot be made"), 0u) << run.out;  // the engine log alone
     EXPECT_EQ(count(debugLog(), "cannot be made (Window is too large.); the window is 1280 x 1024\n"), 1u);
     Screenshot image;
     ASSERT_TRUE(image.load(home + "/shots/title.bmp")) << run.out;

@@ -17,9 +17,11 @@ class RecordingRenderHost : public PRenderHost {
   ~RecordingRenderHost() override { SetRenderHost(m_previous); }
 
   std::vector<std::string> calls;
-  // A call whose name equals this answers failResult.
+  // A call whose name equals this answers failResult: every such call, or
+  // only the failNth one (counting from 1) when that is not 0.
   std::string failCall;
   PResult failResult = PE_UNKNOWN;
+  size_t failNth = 0;
   // Pixel rows answered by readPixels (filled with this RGB colour).
   uint8_t pixel[3] = {0, 0, 0};
 
@@ -76,13 +78,15 @@ class RecordingRenderHost : public PRenderHost {
   PResult note(const std::string& call) {
     if (keep) calls.push_back(call);
     const std::string name = call.substr(0, call.find(' '));
-    return (name == failCall || call == failCall) ? failResult : PE_NOERROR;
+    if (name != failCall && call != failCall) return PE_NOERROR;
+    return (failNth == 0 || ++m_failSeen == failNth) ? failResult : PE_NOERROR;
   }
   static std::string rect(const PViewportRect& r) {
     return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
            std::to_string(r.height);
   }
   PRenderHost* m_previous = nullptr;
+  size_t m_failSeen = 0;
 };
 
 class FakeClock : public PFrameClock {
