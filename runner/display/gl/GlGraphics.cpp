@@ -434,6 +434,7 @@ bool SdlGlGraphicsLayer::D3DInit(int32_t width, int32_t height, bool vsync) {
 
 bool SdlGlGraphicsLayer::D3DReset() {
     for (int32_t i = 0; i < static_cast<int32_t>(surfaces_.size()); ++i) SurfaceFree(i);
+    GR_TRANSITION_SURFACES_FREED();
     bindCurrentTarget();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

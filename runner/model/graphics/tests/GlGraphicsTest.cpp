@@ -494,6 +494,26 @@ TEST_F(GlLayer, TransitionKindsAtTheirFractions) {
     EXPECT_FALSE(GR_TRANSITION_PENDING());
     EXPECT_EQ(g->SurfaceGetTarget(), -1);
     EXPECT_EQ(px(5, 5), kGreen);
+    // A reset of the layer between start and finish (the 3D mode switched on
+    // and off by the new room's code) frees the transition's surfaces; a
+    // surface the game makes then takes the freed id. The finish presents the
+    // frame as it is and leaves the game's surface alone.
+    GR_TRANSITION_START(20);
+    const int32_t first = SURF1;
+    ASSERT_GE(first, 0);
+    GR_3D_SET_MODE(true);
+    GR_3D_SET_MODE(false);
+    const int32_t game = g->SurfaceCreate(16, 16);
+    ASSERT_EQ(game, first);
+    ASSERT_TRUE(g->SurfaceSetTarget(game));
+    GR_DRAW_CLEAR(kGreen);
+    g->SurfaceResetTarget();
+    g->D3DStartFrame();
+    GR_DRAW_CLEAR(kBlue);
+    EXPECT_TRUE(GR_TRANSITION_FINISH());
+    EXPECT_TRUE(g->SurfaceExists(game));
+    EXPECT_EQ(px(5, 5), kBlue);
+    g->SurfaceFree(game);
     TRANSITION_HOOKS().drawRoom = nullptr;
 }
 
