@@ -789,7 +789,7 @@ bool SdlGlGraphicsLayer::makeGlTexture(size_t index, int32_t width, int32_t heig
     if (tw < 0 || th < 0) {
         LOG_ERROR("Width : " + std::to_string(width) + ". Height : " + std::to_string(height) +
                       ". Error - larger than the largest texture (" + std::to_string(maxTextureSize_) + ")",
-                  "GR_Texture_Create_Empty");
+                  "GR_Surface_Create");
         return false;
     }
     RTEXTURE& t = textures_[index];

@@ -2,6 +2,7 @@
 // swap. One video start for the whole program.
 #include "GlTestLayer.h"
 #include "core/RunGlobals.h"
+#include "core/RunnerLog.h"
 #include "gl/GlGraphics.h"
 #include "graphics/Primitives.h"
 #include "graphics/Region.h"
@@ -182,6 +183,15 @@ TEST_F(GlLayer, SurfacesDrawUprightAndReadBack) {
     int32_t vp[4];
     g->LastViewPort(vp);
     EXPECT_EQ(vp[2], 640);
+    // A surface beyond the largest texture is refused with the creation's
+    // error line.
+    RunnerLog::Instance().OpenInMemory();
+    const int32_t wide = g->TextureMaxSize() + 1;
+    EXPECT_EQ(GR_SURFACE_CREATE(wide, 8), -1);
+    const std::string log = RunnerLog::Instance().Text();
+    RunnerLog::Instance().Close();
+    EXPECT_NE(log.find("MSG : Width : " + std::to_string(wide) + ". Height : 8. Error - "), std::string::npos) << log;
+    EXPECT_NE(log.find(" IN : GR_Surface_Create"), std::string::npos) << log;
 }
 
 TEST_F(GlLayer, ShapesAndHealthBar) {
