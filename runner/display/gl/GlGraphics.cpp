@@ -1275,7 +1275,7 @@ void SdlGlGraphicsLayer::WindowMouseState(int32_t& x, int32_t& y) {
 
 void SdlGlGraphicsLayer::DrawBatch(const TPrimBatch& b) {
     if (!started_) return;
-    if (b.texture == kShapeBatch) {
+    if (b.shape) {
         glDisable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
         D3DResetBlendMode();
@@ -1287,12 +1287,12 @@ void SdlGlGraphicsLayer::DrawBatch(const TPrimBatch& b) {
         for (int32_t i = 0; i < b.count; ++i) {
             const TPRIMVERTEX& v = b.vertices[i];
             color(v.color);
-            if (b.texture != kShapeBatch) glTexCoord2f(v.u, v.v);
+            if (!b.shape) glTexCoord2f(v.u, v.v);
             glVertex3f(v.x, v.y, v.z);
         }
         glEnd();
     });
-    if (b.texture == kShapeBatch)
+    if (b.shape)
         glEnable(GL_TEXTURE_2D);
     else
         TextureSet(-1);

@@ -365,6 +365,24 @@ TEST_F(GlLayer, StoredSettingsSurviveAReset) {
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
+TEST_F(GlLayer, PrimitivesLeaveTheTexturingSwitchShapesTurnItBackOn) {
+    // The primitive builder binds its texture (an id that names none binds
+    // none) and leaves the texturing switch as it is; a shape turns texturing
+    // off around itself and on again after.
+    g->SetTextureBlending(false);
+    for (int32_t texture : {-1, -2, 99}) {
+        GR_DRAW_PRIMITIVE_BEGIN(4, texture);
+        GR_DRAW_VERTEX(0, 0);
+        GR_DRAW_VERTEX(10, 0);
+        GR_DRAW_VERTEX(0, 10);
+        GR_DRAW_PRIMITIVE_END();
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "texture " << texture;
+    }
+    fill(0, 0, 4, 4, kRed);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    g->SetTextureBlending(true);
+}
+
 TEST_F(GlLayer, WindowSettingsAndSmallQueries) {
     g->WindowSetCursor(-1);
     EXPECT_EQ(g->WindowGetCursor(), 0);
