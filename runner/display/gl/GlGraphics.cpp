@@ -1063,20 +1063,27 @@ void SdlGlGraphicsLayer::TextureDrawTiled(int32_t id, bool htiled, bool vtiled, 
 
 void SdlGlGraphicsLayer::TextureDrawSimpleSurface(SDL_Surface* surface, double x, double y) {
     if (surface == nullptr) return;
-    TextureDrawStretched(surface, x, y, surface->w, surface->h, 0xFFFFFF, 1);
+    drawSdlSurface(surface, x, y, surface->w, surface->h, false);
 }
 
+// The colour and alpha are taken and not applied.
 void SdlGlGraphicsLayer::TextureDrawStretched(SDL_Surface* surface, double x, double y, double width, double height,
                                               TGRAPHICSCOLOR, double) {
+    drawSdlSurface(surface, x, y, width, height, true);
+}
+
+// The simple form's texels are taken nearest, the stretched form's
+// interpolated (linear), whatever size it is drawn at.
+void SdlGlGraphicsLayer::drawSdlSurface(SDL_Surface* surface, double x, double y, double width, double height,
+                                        bool linear) {
     if (surface == nullptr || !G_SUPPORTS_GL_ARB_TEXTURE_RECTANGLE) return;
-    const bool simple = width == surface->w && height == surface->h;
     glPushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, name);
-    const GLint f = simple ? GL_NEAREST : GL_LINEAR;
+    const GLint f = linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, f);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, f);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -124,6 +124,15 @@ TEST_F(GlLayer, SdlSurfacesDrawnDirectly) {
     EXPECT_EQ(px(101, 115), kRed);
     EXPECT_EQ(px(139, 101), kGreen);
     EXPECT_EQ(px(141, 101), 0x202020);
+    // Shown twice its size (a view area half its port), the simple form takes
+    // the nearest texel and the stretched one, even at the surface's own
+    // size, interpolates: a quarter of the way from the third to the fourth
+    // column of the top row is red with a quarter of green.
+    g->D3DSetViewArea(0, 0, 320, 240, 0);
+    GR_TEXTURE_DRAW_SIMPLE(s, 10, 10);
+    GR_TEXTURE_DRAW_STRETCHED(s, 10, 20, 4, 2, kWhite, 1);
+    EXPECT_EQ(px(25, 20), kRed);
+    expectNear(px(25, 40), 0x0040BF, 8, "stretched to its own size");
     SDL_FreeSurface(s);
 }
 
