@@ -910,19 +910,31 @@ void SdlGlGraphicsLayer::releaseGlTexture(RTEXTURE& t) {
     }
 }
 
-void SdlGlGraphicsLayer::TextureFree(int32_t id) {
-    if (!TextureExists(id)) return;
-    RTEXTURE& t = textures_[static_cast<size_t>(id)];
+namespace {
+void logTextureFree(const RTEXTURE& t) {
     LOG_STATUS("@@@@@@@@@@@ ww=" + std::to_string(t.TEXWIDTH) + " hh=" + std::to_string(t.TEXHEIGHT) +
                    " memsize=" + std::to_string(int64_t(t.TEXWIDTH) * t.TEXHEIGHT * 4),
                "TextureFree");
+}
+}  // namespace
+
+// A texture whose OpenGL texture went before a new video mode was logged as
+// freed then.
+void SdlGlGraphicsLayer::TextureFree(int32_t id) {
+    if (!TextureExists(id)) return;
+    RTEXTURE& t = textures_[static_cast<size_t>(id)];
+    if (t.GLNAME != 0xFFFFFFFFu) logTextureFree(t);
     releaseGlTexture(t);
     t = RTEXTURE {};
 }
 
+// Before a new video mode every texture is freed, each with its line.
 void SdlGlGraphicsLayer::releaseTextures() {
     for (RTEXTURE& t : textures_)
-        if (t.USED) releaseGlTexture(t);
+        if (t.USED) {
+            if (t.GLNAME != 0xFFFFFFFFu) logTextureFree(t);
+            releaseGlTexture(t);
+        }
 }
 
 void SdlGlGraphicsLayer::reloadTextures() {

@@ -568,7 +568,20 @@ TEST_F(GlLayer, ModeRecreationDropsSurfacesKeepsSettingsRemakesTextures) {
     g->D3DSetTextureInterpolation(true);
     g->D3DSetBlend(1);
 
+    // Each texture is freed once with its line, and the font's texture,
+    // filled from its bytes, is made again with its allocation line.
+    RunnerLog::Instance().OpenInMemory();
     g->WindowSetFullscreen(true);
+    const std::string log = RunnerLog::Instance().Text();
+    RunnerLog::Instance().Close();
+    auto count = [&log](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("MSG : @@@@@@@@@@@ ww=4 hh=4 memsize=64 IN : TextureFree"), 1u) << log;
+    EXPECT_EQ(count("MSG : @@@@@@@@@@@ ww=16 hh=16 memsize=1024 IN : TextureFree"), 1u) << log;
+    EXPECT_EQ(count("MSG : ####### ww=4 hh=4 memsize=64 IN : TextureAlloc"), 1u) << log;
     EXPECT_FALSE(GR_SURFACE_EXISTS(s));
     EXPECT_TRUE(g->D3DGetTextureInterpolation());
     EXPECT_EQ(g->Settings().dblend, static_cast<uint32_t>(GL_ONE));
