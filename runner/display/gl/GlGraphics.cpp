@@ -847,7 +847,7 @@ bool SdlGlGraphicsLayer::fillTexture(int32_t id, const uint8_t* pixels, bool fou
     const uint8_t* data = pixels;
     if (t.WIDTH != t.TEXWIDTH || t.HEIGHT != t.TEXHEIGHT) {
         padded.assign(static_cast<size_t>(t.TEXWIDTH) * t.TEXHEIGHT * b, 0);
-        for (int32_t y = 0; y < std::min(height, t.HEIGHT); ++y)
+        for (int32_t y = 0; y < std::min(height, t.HEIGHT) && std::min(width, t.WIDTH) > 0; ++y)
             std::memcpy(&padded[static_cast<size_t>(y) * t.TEXWIDTH * b], pixels + static_cast<size_t>(y) * width * b,
                         static_cast<size_t>(std::min(width, t.WIDTH)) * b);
         data = padded.data();
@@ -882,8 +882,10 @@ int32_t SdlGlGraphicsLayer::createFromPixels(std::vector<uint32_t> rgba, int32_t
     return id;
 }
 
+// A bitmap of no width or height gets its texture too (one texel wide or
+// high, holding nothing).
 int32_t SdlGlGraphicsLayer::TextureCreateDirect(const CBITMAP32& bitmap) {
-    if (!bitmap.present || bitmap.width <= 0 || bitmap.height <= 0 ||
+    if (!bitmap.present || bitmap.width < 0 || bitmap.height < 0 ||
         bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height))
         return -1;
     // The bitmap's words (blue in the low byte) as bytes red, green, blue, alpha.
@@ -893,7 +895,7 @@ int32_t SdlGlGraphicsLayer::TextureCreateDirect(const CBITMAP32& bitmap) {
 }
 
 int32_t SdlGlGraphicsLayer::TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) {
-    if (alpha == nullptr || width <= 0 || height <= 0) return -1;
+    if (width < 0 || height < 0 || (alpha == nullptr && width > 0 && height > 0)) return -1;
     std::vector<uint32_t> words(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < words.size(); ++i) words[i] = (uint32_t(alpha[i]) << 24) | 0x00FFFFFFu;
     return createFromPixels(std::move(words), width, height, true);

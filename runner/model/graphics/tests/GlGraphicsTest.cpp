@@ -107,6 +107,15 @@ TEST_F(GlLayer, BitmapDrawnOneToOneBeforeAndAfterTheSwap) {
     EXPECT_EQ(corner->Pixel(10, 5) & 0xFFFFFFu, static_cast<uint32_t>(kRed));  // top row first
     EXPECT_FALSE(GR_D3D_SCREENSHOT_PART(700, 0, 10, 10));
     GR_TEXTURE_FREE(t);
+    // A picture of no width (a strip cut into more frames than it has
+    // columns) still gets its texture, one texel wide.
+    const auto narrow = CBITMAP32::CREATEFROMPIXELS(0, 4, {});
+    const int32_t n = GR_TEXTURE_CREATE_DIRECT(*narrow);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(g->TextureEntry(n)->TEXWIDTH, 1);
+    EXPECT_EQ(g->TextureEntry(n)->TEXHEIGHT, 4);
+    EXPECT_EQ(g->TextureGetActualWidth(n), 0);
+    GR_TEXTURE_FREE(n);
 }
 
 TEST_F(GlLayer, SdlSurfacesDrawnDirectly) {
