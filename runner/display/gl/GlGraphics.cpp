@@ -434,6 +434,7 @@ bool SdlGlGraphicsLayer::D3DInit(int32_t width, int32_t height, bool vsync) {
 
 bool SdlGlGraphicsLayer::D3DReset() {
     for (int32_t i = 0; i < static_cast<int32_t>(surfaces_.size()); ++i) SurfaceFree(i);
+    GR_TRANSITION_SURFACES_FREED();
     bindCurrentTarget();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -788,7 +789,7 @@ bool SdlGlGraphicsLayer::makeGlTexture(size_t index, int32_t width, int32_t heig
     if (tw < 0 || th < 0) {
         LOG_ERROR("Width : " + std::to_string(width) + ". Height : " + std::to_string(height) +
                       ". Error - larger than the largest texture (" + std::to_string(maxTextureSize_) + ")",
-                  "GR_Texture_Create_Empty");
+                  "GR_Surface_Create");
         return false;
     }
     RTEXTURE& t = textures_[index];
@@ -846,7 +847,7 @@ bool SdlGlGraphicsLayer::fillTexture(int32_t id, const uint8_t* pixels, bool fou
     const uint8_t* data = pixels;
     if (t.WIDTH != t.TEXWIDTH || t.HEIGHT != t.TEXHEIGHT) {
         padded.assign(static_cast<size_t>(t.TEXWIDTH) * t.TEXHEIGHT * b, 0);
-        for (int32_t y = 0; y < std::min(height, t.HEIGHT); ++y)
+        for (int32_t y = 0; y < std::min(height, t.HEIGHT) && std::min(width, t.WIDTH) > 0; ++y)
             std::memcpy(&padded[static_cast<size_t>(y) * t.TEXWIDTH * b], pixels + static_cast<size_t>(y) * width * b,
                         static_cast<size_t>(std::min(width, t.WIDTH)) * b);
         data = padded.data();
@@ -881,8 +882,10 @@ int32_t SdlGlGraphicsLayer::createFromPixels(std::vector<uint32_t> rgba, int32_t
     return id;
 }
 
+// A bitmap of no width or height gets its texture too (one texel wide or
+// high, holding nothing).
 int32_t SdlGlGraphicsLayer::TextureCreateDirect(const CBITMAP32& bitmap) {
-    if (!bitmap.present || bitmap.width <= 0 || bitmap.height <= 0 ||
+    if (!bitmap.present || bitmap.width < 0 || bitmap.height < 0 ||
         bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height))
         return -1;
     // The bitmap's words (blue in the low byte) as bytes red, green, blue, alpha.
@@ -892,7 +895,7 @@ int32_t SdlGlGraphicsLayer::TextureCreateDirect(const CBITMAP32& bitmap) {
 }
 
 int32_t SdlGlGraphicsLayer::TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) {
-    if (alpha == nullptr || width <= 0 || height <= 0) return -1;
+    if (width < 0 || height < 0 || (alpha == nullptr && width > 0 && height > 0)) return -1;
     std::vector<uint32_t> words(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < words.size(); ++i) words[i] = (uint32_t(alpha[i]) << 24) | 0x00FFFFFFu;
     return createFromPixels(std::move(words), width, height, true);
@@ -909,19 +912,31 @@ void SdlGlGraphicsLayer::releaseGlTexture(RTEXTURE& t) {
     }
 }
 
-void SdlGlGraphicsLayer::TextureFree(int32_t id) {
-    if (!TextureExists(id)) return;
-    RTEXTURE& t = textures_[static_cast<size_t>(id)];
+namespace {
+void logTextureFree(const RTEXTURE& t) {
     LOG_STATUS("@@@@@@@@@@@ ww=" + std::to_string(t.TEXWIDTH) + " hh=" + std::to_string(t.TEXHEIGHT) +
                    " memsize=" + std::to_string(int64_t(t.TEXWIDTH) * t.TEXHEIGHT * 4),
                "TextureFree");
+}
+}  // namespace
+
+// A texture whose OpenGL texture went before a new video mode was logged as
+// freed then.
+void SdlGlGraphicsLayer::TextureFree(int32_t id) {
+    if (!TextureExists(id)) return;
+    RTEXTURE& t = textures_[static_cast<size_t>(id)];
+    if (t.GLNAME != 0xFFFFFFFFu) logTextureFree(t);
     releaseGlTexture(t);
     t = RTEXTURE {};
 }
 
+// Before a new video mode every texture is freed, each with its line.
 void SdlGlGraphicsLayer::releaseTextures() {
     for (RTEXTURE& t : textures_)
-        if (t.USED) releaseGlTexture(t);
+        if (t.USED) {
+            if (t.GLNAME != 0xFFFFFFFFu) logTextureFree(t);
+            releaseGlTexture(t);
+        }
 }
 
 void SdlGlGraphicsLayer::reloadTextures() {
@@ -1062,20 +1077,27 @@ void SdlGlGraphicsLayer::TextureDrawTiled(int32_t id, bool htiled, bool vtiled, 
 
 void SdlGlGraphicsLayer::TextureDrawSimpleSurface(SDL_Surface* surface, double x, double y) {
     if (surface == nullptr) return;
-    TextureDrawStretched(surface, x, y, surface->w, surface->h, 0xFFFFFF, 1);
+    drawSdlSurface(surface, x, y, surface->w, surface->h, false);
 }
 
+// The colour and alpha are taken and not applied.
 void SdlGlGraphicsLayer::TextureDrawStretched(SDL_Surface* surface, double x, double y, double width, double height,
                                               TGRAPHICSCOLOR, double) {
+    drawSdlSurface(surface, x, y, width, height, true);
+}
+
+// The simple form's texels are taken nearest, the stretched form's
+// interpolated (linear), whatever size it is drawn at.
+void SdlGlGraphicsLayer::drawSdlSurface(SDL_Surface* surface, double x, double y, double width, double height,
+                                        bool linear) {
     if (surface == nullptr || !G_SUPPORTS_GL_ARB_TEXTURE_RECTANGLE) return;
-    const bool simple = width == surface->w && height == surface->h;
     glPushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, name);
-    const GLint f = simple ? GL_NEAREST : GL_LINEAR;
+    const GLint f = linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, f);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, f);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1274,7 +1296,7 @@ void SdlGlGraphicsLayer::WindowMouseState(int32_t& x, int32_t& y) {
 
 void SdlGlGraphicsLayer::DrawBatch(const TPrimBatch& b) {
     if (!started_) return;
-    if (b.texture == kShapeBatch) {
+    if (b.shape) {
         glDisable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
         D3DResetBlendMode();
@@ -1286,12 +1308,12 @@ void SdlGlGraphicsLayer::DrawBatch(const TPrimBatch& b) {
         for (int32_t i = 0; i < b.count; ++i) {
             const TPRIMVERTEX& v = b.vertices[i];
             color(v.color);
-            if (b.texture != kShapeBatch) glTexCoord2f(v.u, v.v);
+            if (!b.shape) glTexCoord2f(v.u, v.v);
             glVertex3f(v.x, v.y, v.z);
         }
         glEnd();
     });
-    if (b.texture == kShapeBatch)
+    if (b.shape)
         glEnable(GL_TEXTURE_2D);
     else
         TextureSet(-1);

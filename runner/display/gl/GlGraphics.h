@@ -265,6 +265,7 @@ private:
     void drawTexturePart(int32_t id, double left, double top, double width, double height, double x, double y,
                          double xscale, double yscale, double angle, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
                          TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha, double originX, double originY);
+    void drawSdlSurface(SDL_Surface* surface, double x, double y, double width, double height, bool linear);
     void drawQuad(const RTEXTURE& t, const double xy[4][2], double u0, double v0, double u1, double v1,
                   const uint32_t colors[4]);
     bool fillTexture(int32_t id, const uint8_t* rgba, bool fourBytes, int32_t width, int32_t height, bool logAlloc);

@@ -35,7 +35,7 @@ void set(int32_t i, double x, double y, TVERTEXCOLOR c) {
 }
 
 void emit(int32_t mode, int32_t count) {
-    GRAPHICS().DrawBatch(TPrimBatch {mode, g_v, count, kShapeBatch});
+    GRAPHICS().DrawBatch(TPrimBatch {mode, g_v, count, -1, true});
 }
 
 // The first `count` vertices filled, or as a closed outline.
@@ -252,7 +252,7 @@ void GR_DRAW_PRIMITIVE_END() {
     static constexpr int32_t kModes[7] = {-1, PRIM_POINTS, PRIM_LINES, PRIM_LINE_STRIP, PRIM_TRIANGLES,
                                           PRIM_TRIANGLE_STRIP, PRIM_TRIANGLE_FAN};
     if (g_primKind < 1 || g_primKind > 6) return;
-    GRAPHICS().DrawBatch(TPrimBatch {kModes[g_primKind], g_primV, g_primNumb, g_primTex});
+    GRAPHICS().DrawBatch(TPrimBatch {kModes[g_primKind], g_primV, g_primNumb, g_primTex, false});
 }
 
 int32_t GR_DRAW_PRIMITIVE_COUNT() { return g_primNumb; }

@@ -27,16 +27,16 @@ struct TPRIMVERTEX {
     float u = 0, v = 0;
 };
 
-// One block of vertices. texture is -2 for the shapes (texturing off around
-// them, blending on with the stored factors) or a texture id (-1 none) for
-// the primitive builder, which binds it first and unbinds it after.
+// One block of vertices: a shape's (texturing off around it, blending on with
+// the stored factors), or the primitive builder's, which binds its texture
+// id first (any id that names no texture binds none) and unbinds it after.
 struct TPrimBatch {
     int32_t mode = PRIM_POINTS;
     const TPRIMVERTEX* vertices = nullptr;
     int32_t count = 0;
-    int32_t texture = -2;
+    int32_t texture = -1;
+    bool shape = false;
 };
-inline constexpr int32_t kShapeBatch = -2;
 
 // Batches go to the graphics layer's primitives section (DrawBatch); the
 // headless layer draws them nowhere.

@@ -146,6 +146,12 @@ bool GR_TRANSITION_EXISTS(int32_t kind) { return TRANSBUILTINEXISTS(kind) || TRA
 bool GR_TRANSITION_PENDING() { return SURF2 > -1 && !g_playing; }
 bool GR_TRANSITION_PLAYING() { return g_playing; }
 
+void GR_TRANSITION_SURFACES_FREED() {
+    if (SURF1 < 0 && SURF2 < 0) return;
+    SURF1 = SURF2 = -1;
+    if (!g_playing) TRANS_KIND = -1;
+}
+
 bool GR_TRANSITION_START(int32_t kind) {
     if (SURF1 > -1 || SURF2 > -1) {
         resetTarget();

@@ -40,6 +40,11 @@ bool GR_TRANSITION_FINISH();
 bool GR_TRANSITION_PENDING();
 // True while GR_TRANSITION_FINISH plays its own frames.
 bool GR_TRANSITION_PLAYING();
+// The layer freed every surface (its reset): the transition's two pictures
+// went with them. Their ids are forgotten, so surfaces made afterwards under
+// the same ids are neither drawn nor freed as the transition's, and an
+// unfinished transition is dropped as after a failed start.
+void GR_TRANSITION_SURFACES_FREED();
 bool GR_TRANSITION_DEFINE(int32_t kind, const std::string& name);
 void TRANSFUNCTIONADD(int32_t kind, const std::string& name, int32_t callable);
 void GR_TRANSITION_SETSTEPS(int32_t steps);

@@ -62,7 +62,7 @@ RVALUE executeText(CINSTANCE* self, CINSTANCE* other, int32_t argc, const RVALUE
             // The error is the executed text's own; the calling code goes on.
             G_CODE_ERROR_OCCURED = false;
             ERROR_SHOW(message, false);
-        } else if (self != nullptr && other != nullptr) {
+        } else {
             CODE_EXECUTE(self, other, &code, result);
         }
     }

@@ -103,8 +103,9 @@ RVALUE F_FONTGETLAST(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return fontProperty(a[0], [](const CFONT& f) { return f.last; });
 }
 
-// Text drawing names its font by index; when that font is deleted or
-// replaced, drawing goes back to the default font.
+// Text drawing names its font by index: a replaced font is drawn in its
+// replacement; when the font is deleted, drawing goes back to the default
+// font.
 void releaseTextFont(int32_t ind) {
     if (FONTID == ind) GR_TEXT_SET_FONT(-1);
     if (THEFONTID == ind) SETFONT();
@@ -127,9 +128,7 @@ RVALUE F_FONTREPLACE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         ERROR_SHOW_ACTION("Trying to replace non-existing font.", false);
         return truth(false);
     }
-    const bool done = FONT_REPLACE(ind, a[1].str, rounded(a[2]), flag(a[3]), flag(a[4]), rounded(a[5]), rounded(a[6]));
-    if (done) releaseTextFont(ind);
-    return truth(done);
+    return truth(FONT_REPLACE(ind, a[1].str, rounded(a[2]), flag(a[3]), flag(a[4]), rounded(a[5]), rounded(a[6])));
 }
 RVALUE F_FONTREPLACESPRITE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t ind = rounded(a[0]);
@@ -142,9 +141,7 @@ RVALUE F_FONTREPLACESPRITE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         ERROR_SHOW_ACTION("Trying to replace font from non-existing sprite.", false);
         return truth(false);
     }
-    const bool done = FONT_REPLACESPRITE(ind, spr, rounded(a[2]), flag(a[3]), rounded(a[4]));
-    if (done) releaseTextFont(ind);
-    return truth(done);
+    return truth(FONT_REPLACESPRITE(ind, spr, rounded(a[2]), flag(a[3]), rounded(a[4])));
 }
 RVALUE F_FONTDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t ind = rounded(a[0]);

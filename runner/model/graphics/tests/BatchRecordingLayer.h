@@ -13,6 +13,7 @@ struct KeptBatch {
     int32_t mode;
     std::vector<TPRIMVERTEX> v;
     int32_t texture;
+    bool shape;
 };
 
 class BatchRecordingLayer : public RecordingGraphicsLayer {
@@ -20,7 +21,7 @@ public:
     explicit BatchRecordingLayer(bool recording = false) : RecordingGraphicsLayer(recording) {}
     std::vector<KeptBatch> batches;
     void DrawBatch(const TPrimBatch& b) override {
-        batches.push_back({b.mode, std::vector<TPRIMVERTEX>(b.vertices, b.vertices + b.count), b.texture});
+        batches.push_back({b.mode, std::vector<TPRIMVERTEX>(b.vertices, b.vertices + b.count), b.texture, b.shape});
     }
 };
 

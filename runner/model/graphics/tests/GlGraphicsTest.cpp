@@ -2,6 +2,7 @@
 // swap. One video start for the whole program.
 #include "GlTestLayer.h"
 #include "core/RunGlobals.h"
+#include "core/RunnerLog.h"
 #include "gl/GlGraphics.h"
 #include "graphics/Primitives.h"
 #include "graphics/Region.h"
@@ -106,6 +107,15 @@ TEST_F(GlLayer, BitmapDrawnOneToOneBeforeAndAfterTheSwap) {
     EXPECT_EQ(corner->Pixel(10, 5) & 0xFFFFFFu, static_cast<uint32_t>(kRed));  // top row first
     EXPECT_FALSE(GR_D3D_SCREENSHOT_PART(700, 0, 10, 10));
     GR_TEXTURE_FREE(t);
+    // A picture of no width (a strip cut into more frames than it has
+    // columns) still gets its texture, one texel wide.
+    const auto narrow = CBITMAP32::CREATEFROMPIXELS(0, 4, {});
+    const int32_t n = GR_TEXTURE_CREATE_DIRECT(*narrow);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(g->TextureEntry(n)->TEXWIDTH, 1);
+    EXPECT_EQ(g->TextureEntry(n)->TEXHEIGHT, 4);
+    EXPECT_EQ(g->TextureGetActualWidth(n), 0);
+    GR_TEXTURE_FREE(n);
 }
 
 TEST_F(GlLayer, SdlSurfacesDrawnDirectly) {
@@ -123,6 +133,15 @@ TEST_F(GlLayer, SdlSurfacesDrawnDirectly) {
     EXPECT_EQ(px(101, 115), kRed);
     EXPECT_EQ(px(139, 101), kGreen);
     EXPECT_EQ(px(141, 101), 0x202020);
+    // Shown twice its size (a view area half its port), the simple form takes
+    // the nearest texel and the stretched one, even at the surface's own
+    // size, interpolates: a quarter of the way from the third to the fourth
+    // column of the top row is red with a quarter of green.
+    g->D3DSetViewArea(0, 0, 320, 240, 0);
+    GR_TEXTURE_DRAW_SIMPLE(s, 10, 10);
+    GR_TEXTURE_DRAW_STRETCHED(s, 10, 20, 4, 2, kWhite, 1);
+    EXPECT_EQ(px(25, 20), kRed);
+    expectNear(px(25, 40), 0x0040BF, 8, "stretched to its own size");
     SDL_FreeSurface(s);
 }
 
@@ -182,6 +201,15 @@ TEST_F(GlLayer, SurfacesDrawUprightAndReadBack) {
     int32_t vp[4];
     g->LastViewPort(vp);
     EXPECT_EQ(vp[2], 640);
+    // A surface beyond the largest texture is refused with the creation's
+    // error line.
+    RunnerLog::Instance().OpenInMemory();
+    const int32_t wide = g->TextureMaxSize() + 1;
+    EXPECT_EQ(GR_SURFACE_CREATE(wide, 8), -1);
+    const std::string log = RunnerLog::Instance().Text();
+    RunnerLog::Instance().Close();
+    EXPECT_NE(log.find("MSG : Width : " + std::to_string(wide) + ". Height : 8. Error - "), std::string::npos) << log;
+    EXPECT_NE(log.find(" IN : GR_Surface_Create"), std::string::npos) << log;
 }
 
 TEST_F(GlLayer, ShapesAndHealthBar) {
@@ -355,6 +383,24 @@ TEST_F(GlLayer, StoredSettingsSurviveAReset) {
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
+TEST_F(GlLayer, PrimitivesLeaveTheTexturingSwitchShapesTurnItBackOn) {
+    // The primitive builder binds its texture (an id that names none binds
+    // none) and leaves the texturing switch as it is; a shape turns texturing
+    // off around itself and on again after.
+    g->SetTextureBlending(false);
+    for (int32_t texture : {-1, -2, 99}) {
+        GR_DRAW_PRIMITIVE_BEGIN(4, texture);
+        GR_DRAW_VERTEX(0, 0);
+        GR_DRAW_VERTEX(10, 0);
+        GR_DRAW_VERTEX(0, 10);
+        GR_DRAW_PRIMITIVE_END();
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "texture " << texture;
+    }
+    fill(0, 0, 4, 4, kRed);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    g->SetTextureBlending(true);
+}
+
 TEST_F(GlLayer, WindowSettingsAndSmallQueries) {
     g->WindowSetCursor(-1);
     EXPECT_EQ(g->WindowGetCursor(), 0);
@@ -494,6 +540,26 @@ TEST_F(GlLayer, TransitionKindsAtTheirFractions) {
     EXPECT_FALSE(GR_TRANSITION_PENDING());
     EXPECT_EQ(g->SurfaceGetTarget(), -1);
     EXPECT_EQ(px(5, 5), kGreen);
+    // A reset of the layer between start and finish (the 3D mode switched on
+    // and off by the new room's code) frees the transition's surfaces; a
+    // surface the game makes then takes the freed id. The finish presents the
+    // frame as it is and leaves the game's surface alone.
+    GR_TRANSITION_START(20);
+    const int32_t first = SURF1;
+    ASSERT_GE(first, 0);
+    GR_3D_SET_MODE(true);
+    GR_3D_SET_MODE(false);
+    const int32_t game = g->SurfaceCreate(16, 16);
+    ASSERT_EQ(game, first);
+    ASSERT_TRUE(g->SurfaceSetTarget(game));
+    GR_DRAW_CLEAR(kGreen);
+    g->SurfaceResetTarget();
+    g->D3DStartFrame();
+    GR_DRAW_CLEAR(kBlue);
+    EXPECT_TRUE(GR_TRANSITION_FINISH());
+    EXPECT_TRUE(g->SurfaceExists(game));
+    EXPECT_EQ(px(5, 5), kBlue);
+    g->SurfaceFree(game);
     TRANSITION_HOOKS().drawRoom = nullptr;
 }
 
@@ -511,7 +577,20 @@ TEST_F(GlLayer, ModeRecreationDropsSurfacesKeepsSettingsRemakesTextures) {
     g->D3DSetTextureInterpolation(true);
     g->D3DSetBlend(1);
 
+    // Each texture is freed once with its line, and the font's texture,
+    // filled from its bytes, is made again with its allocation line.
+    RunnerLog::Instance().OpenInMemory();
     g->WindowSetFullscreen(true);
+    const std::string log = RunnerLog::Instance().Text();
+    RunnerLog::Instance().Close();
+    auto count = [&log](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("MSG : @@@@@@@@@@@ ww=4 hh=4 memsize=64 IN : TextureFree"), 1u) << log;
+    EXPECT_EQ(count("MSG : @@@@@@@@@@@ ww=16 hh=16 memsize=1024 IN : TextureFree"), 1u) << log;
+    EXPECT_EQ(count("MSG : ####### ww=4 hh=4 memsize=64 IN : TextureAlloc"), 1u) << log;
     EXPECT_FALSE(GR_SURFACE_EXISTS(s));
     EXPECT_TRUE(g->D3DGetTextureInterpolation());
     EXPECT_EQ(g->Settings().dblend, static_cast<uint32_t>(GL_ONE));

@@ -48,7 +48,7 @@ TEST_F(Primitives, RectanglesOrderAndEdges) {
     GR_DRAW_RECTANGLE(0.5, 0.5, 4.5, 4.5, true);
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[0].mode, PRIM_TRIANGLE_FAN);
-    EXPECT_EQ(batches[0].texture, kShapeBatch);
+    EXPECT_TRUE(batches[0].shape);
     EXPECT_FLOAT_EQ(batches[0].v[0].x, 0);
     EXPECT_FLOAT_EQ(batches[0].v[2].x, 10.01f);
     EXPECT_FLOAT_EQ(batches[0].v[2].y, 10.01f);
@@ -87,6 +87,7 @@ TEST_F(Primitives, BuilderLimitsAndKinds) {
     GR_DRAW_PRIMITIVE_END();
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0].texture, 7);
+    EXPECT_FALSE(batches[0].shape);
     EXPECT_EQ(batches[0].mode, PRIM_TRIANGLES);
     for (int kind : {0, 7}) {
         GR_DRAW_PRIMITIVE_BEGIN(kind, -1);

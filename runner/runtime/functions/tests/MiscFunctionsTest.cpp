@@ -141,6 +141,16 @@ TEST_F(MiscFunctionsTest, ExecuteStringGivesEveryArgumentItsSlotAndPutsThemBack)
     ASSERT_EQ(g_trace.size(), 1u);
     EXPECT_EQ(g_trace[0], "1,2,3,4,5,6,7,8,9,10,11,12,13,14,'o',0");
     EXPECT_EQ(ARGUMENT[15].real, 115);
+
+    // Without an other instance the code runner refuses the text with its
+    // own report; the arguments come back.
+    g_trace.clear();
+    RESET_ERROR_STATE();
+    FUNCTION_ENTRY(id).routine(self, nullptr, 2, twenty.data());
+    EXPECT_TRUE(g_trace.empty());
+    EXPECT_NE(ERROR_MEMO_TEXT().find("Internal Error: Executing code for nil instance."), std::string::npos)
+        << ERROR_MEMO_TEXT();
+    EXPECT_EQ(ARGUMENT[1].real, 101);
 }
 
 TEST_F(MiscFunctionsTest, ExecuteStringNestsAndReturnsTheValueOfItsReturn) {

@@ -381,7 +381,9 @@ TEST_F(ResourceStateTest, ProportionalSpriteFontFromAHalf) {
     EXPECT_EQ(FONT_DATA(3)->shift['A'], 4);
 }
 
-TEST_F(ResourceStateTest, DeletingOrReplacingTheTextFontFallsBackToTheDefault) {
+TEST_F(ResourceStateTest, DeletingTheTextFontFallsBackToTheDefaultReplacingKeepsIt) {
+    // Text drawing names its font by index: a deleted slot leaves the
+    // default font, a replaced one is the replacement.
     for (const char* change : {"font_delete(0)", "font_replace(0, 'Arial', 20, 0, 0, 32, 127)",
                                "font_replace_sprite(0, 4, 65, 0, 0)"}) {
         ASSERT_TRUE(zdrrun::LoadPackage(folder() + "/game.qrb"));
@@ -391,9 +393,13 @@ TEST_F(ResourceStateTest, DeletingOrReplacingTheTextFontFallsBackToTheDefault) {
         SETFONT();
         ASSERT_EQ(GR_CURRENT_FONT(), FONT_DATA(0));
         ASSERT_EQ(run(std::string(change) + "; return 1"), "real 1") << change;
-        EXPECT_EQ(GETFONT(), GR_DEFAULT_FONT()) << change;
-        EXPECT_NE(GETFONT(), nullptr) << change;
-        EXPECT_EQ(GR_CURRENT_FONT(), GR_DEFAULT_FONT()) << change;
+        const bool deleted = std::string(change).rfind("font_delete", 0) == 0;
+        // FONT_DATA(0) is the replacement itself (the default font, once
+        // made, takes a slot of its own).
+        const CFONT* expected = deleted ? GR_DEFAULT_FONT() : FONT_DATA(0);
+        ASSERT_NE(expected, nullptr) << change;
+        EXPECT_EQ(GR_CURRENT_FONT(), expected) << change;
+        EXPECT_EQ(GETFONT(), expected) << change;
     }
 }
 
