@@ -590,11 +590,10 @@ bool ROOM_LOADORDER(CSTREAM& stream) {
     if (stream.READINTEGER() != ROOM_ORDER_VERSION) return false;
     const int32_t count = stream.READINTEGER();
     if (count <= 0 || !stream.CountFits(count, 4)) return false;
+    // The entries are taken as they are: a room start checks that its room
+    // exists (a missing one is a fatal error then).
     std::vector<int32_t> order(static_cast<size_t>(count));
-    for (auto& r : order) {
-        r = stream.READINTEGER();
-        if (!ROOM_EXISTS(r)) return false;
-    }
+    for (auto& r : order) r = stream.READINTEGER();
     ROOMLIST = std::move(order);
     ROOMNUMB = count;
     return true;
