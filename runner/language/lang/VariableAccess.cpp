@@ -5,7 +5,6 @@
 
 #include <kxplat/Dialogs.h>
 
-#include "core/RunnerLog.h"
 #include "core/Stream.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
@@ -73,7 +72,6 @@ int8_t argumentSlotOf(const std::string& name) {
 void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVARROUTINE setter, bool canSet) {
     BuiltinTable& t = builtins();
     if (static_cast<int32_t>(t.entries.size()) >= BUILTIN_MAX) {
-        LOG_ERROR("INTERNAL ERROR: Adding too many variables", "Variable_Builtin_Add");
         kxplat::ShowMessageDialog("Error", "INTERNAL ERROR: Adding too many variables", kxplat::DialogKind::Error, {});
         return;
     }
@@ -218,7 +216,9 @@ bool VARIABLE_SETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, co
     return true;
 }
 
-CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id) {
+CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id) { return VARIABLE_FIND_INSTANCE(id, false); }
+
+CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id, bool passMarked) {
     CINSTANCELIST& list = CURRENT_INSTANCES();
     // The last two positions found are remembered (they decide which of
     // several instances with one id is found), the list's index finds the
@@ -236,8 +236,15 @@ CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id) {
         return nullptr;
     }
     const int32_t n = list.COUNT();
-    if (n > g_lastInd1 && g_lastInd1 >= 0 && list.GET(g_lastInd1)->id == id) return list.GET(g_lastInd1);
-    if (n > g_lastInd2 && g_lastInd2 >= 0 && list.GET(g_lastInd2)->id == id) return list.GET(g_lastInd2);
+    // A remembered instance with the id is taken, except by a read when it
+    // is marked: the read goes on to the next place to look.
+    const auto remembered = [&](int32_t at) {
+        if (n <= at || at < 0) return false;
+        const CINSTANCE* inst = list.GET(at);
+        return inst->id == id && !(passMarked && inst->marked);
+    };
+    if (remembered(g_lastInd1)) return list.GET(g_lastInd1);
+    if (remembered(g_lastInd2)) return list.GET(g_lastInd2);
     g_lastInd2 = g_lastInd1;
     for (int32_t i = n - 1; i >= 0; --i) {
         if (list.GET(i)->id == id) {
@@ -263,7 +270,7 @@ bool VARIABLE_GETVALUE(int32_t selector, int32_t id, int32_t index, RVALUE& valu
             if (!inst->marked) return VARIABLE_GETVALUE_DIRECT(inst, id, index, value);
         return false;
     }
-    CINSTANCE* inst = VARIABLE_FIND_INSTANCE(selector);
+    CINSTANCE* inst = VARIABLE_FIND_INSTANCE(selector, true);
     if (inst && !inst->marked) return VARIABLE_GETVALUE_DIRECT(inst, id, index, value);
     return false;
 }

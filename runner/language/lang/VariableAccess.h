@@ -102,7 +102,9 @@ bool VARIABLE_SETVALUE(int32_t selector, int32_t id, int32_t index, const RVALUE
 
 // The instance of the current room with this id, or none (marked instances
 // are returned too; callers skip them). Of several with one id, the last in
-// the list or the one this gave last time.
+// the list or one of the two this gave last; `passMarked` (a read) passes
+// over a remembered one that is marked and looks on.
 CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id);
+CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id, bool passMarked);
 
 }  // namespace tarvo

@@ -3,7 +3,6 @@
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
 
-#include <algorithm>
 
 namespace tarvo {
 
@@ -71,15 +70,13 @@ bool COBJECT::LOADFROMSTREAM(CSTREAM& stream) {
     mask = stream.READINTEGER();
     const int32_t last = version == 430 ? stream.READINTEGER() : 8;
     if (last < 0 || last >= EVENT_TYPE_COUNT) return false;
-    // Event numbers: key, mouse and other codes below 256; collisions name
-    // an object of the list.
-    const int32_t limit = std::max<int32_t>(256, OBJECT_LIST.NUMBER);
     for (int32_t t = 0; t <= last; ++t) {
         for (;;) {
             const int32_t n = stream.READINTEGER();
             if (n < 0) break;
-            if (n >= limit) return false;
-            // The event slots a package makes stay in proportion to its size.
+            // Any number is an event of its own (one no pass lists is never
+            // run); the event slots a package makes stay in proportion to its
+            // size.
             const int64_t growth = int64_t(n) + 1 - static_cast<int64_t>(events[static_cast<size_t>(t)].size());
             if (growth > 0) {
                 if (growth > g_eventSlotBudget) return false;

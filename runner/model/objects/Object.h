@@ -18,9 +18,8 @@ public:
     // number + 1); none for a type outside 0..10 or a negative number.
     CEVENT* CREATEEVENT(int32_t type, int32_t number);
     // The package record (version 400 or 430). False for another version
-    // (logged), a last event type outside 0..10, an event number beyond the
-    // numbers an event can have (below max(256, object count)), more event
-    // slots than the section's size allows, or a bad event.
+    // (logged), a last event type outside 0..10, more event slots than the
+    // section's size allows, or a bad event.
     bool LOADFROMSTREAM(CSTREAM& stream);
     CEVENT* GETEVENTDIRECT(int32_t type, int32_t number) const;
     bool HASEVENTDIRECT(int32_t type) const;

@@ -61,12 +61,16 @@ bool CBACKGROUND::LOADFROMFILE(const std::string& name, bool transparent_, bool 
         if (!LOADGIFFROMFILE(path, transparent_, smooth_)) return false;
     } else {
         std::string error;
-        std::unique_ptr<CBITMAP32> image = LoadPictureBitmap(path, transparent_, smooth_, alpha, &error);
-        if (!image) {
+        std::unique_ptr<TBITMAP> picture = LoadPictureFile(path, &error);
+        if (!picture) {
             REPORT_PICTURE_REFUSED(path, error, "CBackground.LoadFromFile");
             return false;
         }
-        Take(std::move(image), transparent_, smooth_);
+        // The picture keeps its own alpha channel either way (a picture
+        // without one is opaque); without the alpha flag the transparent
+        // colour and the smoothing apply on top of it.
+        Take(CBITMAP32::CREATEFROMBITMAP(picture.get(), !alpha && transparent_, !alpha && smooth_), transparent_,
+             smooth_);
     }
     preload = preload_;
     INITTEXTURE();

@@ -320,11 +320,10 @@ void PARTICLETYPE_BLEND(int32_t index, bool additive) {
 void PART_CREATE_SPRITES() {
     if (gSpritesCreated) return;
     std::string error;
+    // A missing "0.bmp" has been reported by the message box of the resource
+    // lookup; one that cannot be read makes no shape, without a word.
     std::unique_ptr<TBITMAP> colour = LoadPictureFile(FILE_GETEMBEDDEDRESOURCE("0.bmp"), &error);
-    if (!colour) {
-        LOG_WARNING("Particle shapes not made: " + error, "Part_Create_Sprites");
-        return;
-    }
+    if (!colour) return;
     for (int32_t i = 0; i < PART_SHAPE_COUNT; ++i) {
         const std::string path = FILE_GETEMBEDDEDRESOURCE(std::to_string(i + 1) + ".bmp");
         if (!RESOURCE_FILE_EXISTS(path)) continue;

@@ -98,8 +98,10 @@ bool CROOM::LOADFROMSTREAM(CSTREAM& stream) {
     if (stream.READINTEGER() != ROOM_ITEM_VERSION) return false;
     readSettings(stream);
 
+    // A count below 0 gives no record (as 0 does); above 8 the records
+    // cannot be held, and the room is refused.
     const int32_t nb = stream.READINTEGER();
-    if (nb < 0 || nb > 8) {
+    if (nb > 8) {
         CLEAR();
         return false;
     }
@@ -127,7 +129,7 @@ bool CROOM::LOADFROMSTREAM(CSTREAM& stream) {
 
     views_enabled = stream.READBOOLEAN();
     const int32_t nv = stream.READINTEGER();
-    if (nv < 0 || nv > 8) {
+    if (nv > 8) {
         CLEAR();
         return false;
     }
@@ -151,7 +153,7 @@ bool CROOM::LOADFROMSTREAM(CSTREAM& stream) {
     }
 
     const int32_t ni = stream.READINTEGER();
-    if (!stream.CountFits(ni, 20)) {
+    if (ni > 0 && !stream.CountFits(ni, 20)) {
         CLEAR();
         return false;
     }
@@ -166,11 +168,11 @@ bool CROOM::LOADFROMSTREAM(CSTREAM& stream) {
     }
 
     const int32_t nt = stream.READINTEGER();
-    if (!stream.CountFits(nt, 36)) {
+    if (nt > 0 && !stream.CountFits(nt, 36)) {
         CLEAR();
         return false;
     }
-    tiles.resize(static_cast<size_t>(nt));
+    tiles.resize(static_cast<size_t>(std::max(nt, 0)));
     for (auto& t : tiles) {
         t.x = stream.READINTEGER();
         t.y = stream.READINTEGER();
@@ -255,7 +257,7 @@ bool CROOM::LOADGAMEFROMSTREAM(CSTREAM& st) {
         if (st.READINTEGER() != ROOM_STATE_VERSION) return false;
         readSettings(st);
         const int32_t nb = st.READINTEGER();
-        if (nb < 0 || nb > 8) {
+        if (nb > 8) {
             CLEAR();
             return false;
         }
@@ -277,7 +279,7 @@ bool CROOM::LOADGAMEFROMSTREAM(CSTREAM& st) {
         }
         views_enabled = st.READBOOLEAN();
         const int32_t nv = st.READINTEGER();
-        if (nv < 0 || nv > 8) {
+        if (nv > 8) {
             CLEAR();
             return false;
         }
@@ -291,7 +293,7 @@ bool CROOM::LOADGAMEFROMSTREAM(CSTREAM& st) {
         }
         for (CINSTANCELIST* list : {&active_, &deactivated_}) {
             const int32_t n = st.READINTEGER();
-            if (!st.CountFits(n, kMinInstanceRecord)) {
+            if (n > 0 && !st.CountFits(n, kMinInstanceRecord)) {
                 CLEAR();
                 return false;
             }
@@ -302,11 +304,11 @@ bool CROOM::LOADGAMEFROMSTREAM(CSTREAM& st) {
             }
         }
         const int32_t nt = st.READINTEGER();
-        if (!st.CountFits(nt, kTileRecord)) {
+        if (nt > 0 && !st.CountFits(nt, kTileRecord)) {
             CLEAR();
             return false;
         }
-        tiles.resize(static_cast<size_t>(nt));
+        tiles.resize(static_cast<size_t>(std::max(nt, 0)));
         for (RTILE& t : tiles) {
             t.x = st.READREAL();
             t.y = st.READREAL();
@@ -590,11 +592,10 @@ bool ROOM_LOADORDER(CSTREAM& stream) {
     if (stream.READINTEGER() != ROOM_ORDER_VERSION) return false;
     const int32_t count = stream.READINTEGER();
     if (count <= 0 || !stream.CountFits(count, 4)) return false;
+    // The entries are taken as they are: a room start checks that its room
+    // exists (a missing one is a fatal error then).
     std::vector<int32_t> order(static_cast<size_t>(count));
-    for (auto& r : order) {
-        r = stream.READINTEGER();
-        if (!ROOM_EXISTS(r)) return false;
-    }
+    for (auto& r : order) r = stream.READINTEGER();
     ROOMLIST = std::move(order);
     ROOMNUMB = count;
     return true;

@@ -452,6 +452,21 @@ TEST_F(RuntimeTest, InstancesReachedByTheirIds) {
     EXPECT_EQ(message(run("return (100099).v")), "Unknown variable v");
 }
 
+// An instance changed into another object leaves its marked predecessor,
+// with the same id, where the last look-up by that id found it: a read
+// passes over it to the new instance, a write takes it and stores nothing.
+TEST_F(RuntimeTest, AReadByIdPassesOverTheMarkedInstanceFoundLast) {
+    CINSTANCE* old = addInstance(100007, 1);
+    EXPECT_EQ(run("(100007).v = 3; return (100007).v"), "real 3");
+    CINSTANCE* fresh = addInstance(100098, 2);
+    fresh->ASSIGN(*old);
+    old->marked = true;
+    EXPECT_EQ(run("return (100007).v"), "real 3");
+    EXPECT_EQ(run("(100007).v += 2; return (100007).v"), "real 5");
+    EXPECT_EQ(userVar(fresh, "v"), 5);
+    EXPECT_EQ(userVar(old, "v"), 3);
+}
+
 TEST_F(RuntimeTest, DescendantsThroughTheObjectHook) {
     CINSTANCE* child = addInstance(100002, 2);
     addInstance(100003, 3);

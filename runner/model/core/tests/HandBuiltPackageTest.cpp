@@ -895,7 +895,6 @@ TEST_F(HandBuiltPackage, DamagedItemsAreRefused) {
              setInt(s.sprites, spriteItem + 15 * 4 + 8, 3);  // frame width 3: 12 bytes wanted, 9 held
          },
          "Loading sprites"},
-        {"room order names no room", [&](Sections& s) { setInt(s.order, roomOrderFirst, 1); }, "Loading room order"},
         {"room order count 0", [&](Sections& s) { s.order = B().i32(700).i32(0).v; }, "Loading room order"},
         {"object version 420", [&](Sections& s) { setInt(s.objects, 4 + 4 + 4 + 4 + 8, 420); }, "Loading objects"},
         {"action version 441",
@@ -920,6 +919,14 @@ TEST_F(HandBuiltPackage, DamagedItemsAreRefused) {
         ASSERT_FALSE(Progress().empty());
         EXPECT_EQ(Progress().back(), r.step);
     }
+    // A room order naming a room the list does not hold is no damage: it is
+    // read as it is (the room start reports the missing room).
+    Sections s = FullSections();
+    setInt(s.order, roomOrderFirst, 1);
+    RunnerLog::Instance().Open(logPath_);
+    EXPECT_TRUE(LoadBytes(Package(Body(s, 0, 0, 3), OptionsSection(false, true))));
+    EXPECT_EQ(ROOM_FIRST(), 1);
+    EXPECT_EQ(Progress().back(), "Loading room order");
 }
 
 TEST_F(HandBuiltPackage, ObjectReaderLogsTheVersionAndTheSlotName) {

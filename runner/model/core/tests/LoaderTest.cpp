@@ -67,6 +67,14 @@ TEST_F(PackageTest, PackageWithoutRoomsFailsAtTheRoomOrder) {
     EXPECT_EQ(Errors().back(), "Error: Error in resource data. | LoadActualGame");
 }
 
+TEST_F(PackageTest, ARoomOrderNamingAMissingRoomLoads) {
+    qrb::Game g = qrb::MinimalGame();
+    g.room_order = {0, 7};
+    ASSERT_TRUE(LoadBytes(qrb::BuildPackage(g))) << ::testing::PrintToString(Errors());
+    EXPECT_EQ(ROOM_LAST(), 7);
+    for (const std::string& e : Errors()) EXPECT_EQ(e.find("resource data"), std::string::npos) << e;
+}
+
 TEST_F(PackageTest, HeaderRefusals) {
     struct Row {
         int32_t magic, version;

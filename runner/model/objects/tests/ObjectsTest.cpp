@@ -91,15 +91,22 @@ TEST_F(ObjectErrors, BadRecordsAreLoggedAndRefused) {
     EXPECT_EQ(Errors(), (std::vector<std::string> {"INVALID Version No. : 420 | CObject.LoadFromStream",
                                                   "UNABLE to Load : versioned | Object_Load"}));
 
+    // Any event number is read into its own event, also one that no pass
+    // lists (an alarm 256, a collision with an object the list does not
+    // hold); only a number that would make event slots out of all proportion
+    // to the section's size is refused.
     struct Row {
         int32_t type, number;
-    } numbers[] = {{2, 256}, {5, 1 << 30}, {4, 1000}};
+        bool loads;
+    } numbers[] = {{5, 255, true}, {2, 256, true}, {4, 1000, true}, {7, 4000, true}, {5, 1 << 30, false}};
     for (const Row& r : numbers) {
         CSTREAM t = objectsSection({withEvent("far", r.type, r.number)});
-        EXPECT_FALSE(OBJECT_LOAD(t)) << r.number;
+        ASSERT_EQ(OBJECT_LOAD(t), r.loads) << r.type << "," << r.number;
+        if (r.loads) {
+            EXPECT_NE(OBJECT_DATA(0)->GETEVENTDIRECT(r.type, r.number), nullptr) << r.number;
+            EXPECT_EQ(OBJECT_DATA(0)->events[static_cast<size_t>(r.type)].size(), static_cast<size_t>(r.number) + 1);
+        }
     }
-    CSTREAM near = objectsSection({withEvent("near", 5, 255)});
-    EXPECT_TRUE(OBJECT_LOAD(near));
 
     // Many empty slots make collision numbers large; objects whose collision
     // events all name the last slot would make event slots out of all

@@ -78,6 +78,28 @@ TEST_F(Backgrounds, FilesAndListRoutines) {
     EXPECT_FALSE(BACKGROUND_DATA(alpha)->smooth);
     EXPECT_EQ(BACKGROUND_DATA(alpha)->bitmap->pixels[0] >> 24, 255u);
 
+    // A picture with an alpha channel keeps it whether or not the alpha
+    // flag is given; without the flag the bottom-left colour becomes
+    // transparent on top of it, and a picture without one is opaque.
+    TBITMAP halfClear = Picture(3, 2, 0x80445566u);
+    halfClear.bitsPerPixel = 32;
+    halfClear.pixels[0] = 0xFF010203u;  // top-left, opaque
+    Write("half.bmp", EncodeBmp32(halfClear));
+    struct Row {
+        bool transparent, alpha;
+        uint32_t topLeft, bottomLeft, bottomRight;
+    } rows[] = {{false, false, 0xFFu, 0x80u, 0xFFu}, {true, false, 0xFFu, 0x00u, 0xFFu}, {true, true, 0xFFu, 0x80u, 0xFFu}};
+    for (const Row& r : rows) {
+        const int32_t h = r.alpha ? BACKGROUND_ADD_ALPHA("half.bmp", false) : BACKGROUND_ADD("half.bmp", r.transparent, false, false);
+        ASSERT_GE(h, 0);
+        const std::vector<uint32_t>& px = BACKGROUND_DATA(h)->bitmap->pixels;
+        EXPECT_EQ(px[0] >> 24, r.topLeft) << r.transparent << r.alpha;
+        EXPECT_EQ(px[3] >> 24, r.bottomLeft) << r.transparent << r.alpha;
+        EXPECT_EQ(px[5] >> 24, r.bottomRight) << r.transparent << r.alpha;
+        BACKGROUND_DELETE(h);
+    }
+    EXPECT_EQ(BACKGROUND_DATA(BACKGROUND_ADD("pic.bmp", false, false, false))->bitmap->pixels[0] >> 24, 255u);
+
     // The first image of a GIF of several; replacing keeps the name.
     const std::string name = BACKGROUND_NAME(a);
     ASSERT_TRUE(BACKGROUND_REPLACE(a, "two.Gif", false, false, false));

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <set>
 
+#include <fstream>
+
+#include <kxplat/Dialogs.h>
+
+#include "core/RunnerLog.h"
 #include "graphics/RecordingGraphics.h"
 #include "resources/Sprite.h"
 #include "world/tests/ParticleTestSupport.h"
@@ -554,11 +559,26 @@ TEST_F(ParticleDrawTest, SystemsWithinAHundredthAreDrawnAtBothDepths) {
 }
 
 TEST_F(ParticleDrawTest, MissingColourPictureMakesNoShapesAndIsRetried) {
+    // A missing picture is told by the resource lookup's message box alone,
+    // one that cannot be read by nothing; the log has no line of either.
+    ::setenv("KX_DIALOG_MODE", "headless", 1);
+    std::vector<std::string> shown;
+    kxplat::SetDialogLogSink([&](const std::string& text) { shown.push_back(text); });
+    RunnerLog::Instance().OpenInMemory();
     const std::string resources = test::MakeScratchBundle();
     ::unlink((resources + "0.bmp").c_str());
     PARTICLESYSTEM_CREATE();
     EXPECT_FALSE(PART_SPRITES_CREATED());
     EXPECT_EQ(PART_SPRITE(1), nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("0.bmp\" does NOT Exist!"), std::string::npos) << shown[0];
+    std::ofstream(resources + "0.bmp") << "not a picture";
+    PARTICLESYSTEM_CREATE();
+    EXPECT_FALSE(PART_SPRITES_CREATED());
+    EXPECT_EQ(shown.size(), 1u);
+    RunnerLog::Instance().Close();
+    kxplat::SetDialogLogSink(nullptr);
+    EXPECT_EQ(RunnerLog::Instance().Text().find("WARNING"), std::string::npos) << RunnerLog::Instance().Text();
     test::MakeScratchBundle();
     PARTICLESYSTEM_CREATE();
     EXPECT_TRUE(PART_SPRITES_CREATED());

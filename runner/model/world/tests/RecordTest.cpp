@@ -183,6 +183,26 @@ TEST(RoomRecord, CountsOutsideTheRoomsLayersAreRefused) {
         s.Seek(0);
         EXPECT_EQ(ROOM_LOAD(s), r.ok) << r.backgrounds << " " << r.views;
     }
+    // A count below 0 gives no record, as 0 does, for each of the four
+    // counts: the room loads with its defaults.
+    for (const size_t at : {53u, 61u, 65u, 69u}) {
+        qrb::Game g;
+        qrb::Room room;
+        room.name = "r";
+        g.rooms = {room};
+        CSTREAM s;
+        qrb::WriteRooms(s, g);
+        std::vector<uint8_t> bytes = s.Bytes();
+        ASSERT_EQ(bytes[at] | bytes[at + 1] | bytes[at + 2] | bytes[at + 3], 0) << at;
+        for (size_t k = 0; k < 4; ++k) bytes[at + k] = 0xFF;  // -1
+        CSTREAM patched(bytes);
+        patched.Seek(0);
+        ASSERT_TRUE(ROOM_LOAD(patched)) << at;
+        EXPECT_EQ(ROOM_DATA(0)->backgrounds[0].index, -1) << at;
+        EXPECT_EQ(ROOM_DATA(0)->views[0].wview, 640) << at;
+        EXPECT_EQ(ROOM_DATA(0)->INSTANCECOUNT(), 0) << at;
+        EXPECT_EQ(ROOM_DATA(0)->TILECOUNT(), 0) << at;
+    }
     // A stretched background that does not exist keeps the scales at 1.
     BACKGROUND_INIT();
     qrb::Game g;

@@ -166,18 +166,25 @@ TEST(RoomOrder, NeighboursAndRefusals) {
     const int32_t added = ROOM_ADD();
     EXPECT_EQ(ROOM_NEXT(added), -1);
 
+    // Only a wrong version or a count of 0 or less is refused; entries are
+    // taken as they are, a room the list does not hold too (its room start
+    // reports it).
     struct Row {
         int32_t version;
         std::vector<int32_t> rooms;
-    } bad[] = {{699, {0}}, {700, {}}, {700, {9}}, {700, {0, -1}}};
-    for (const Row& r : bad) {
+        bool loads;
+    } rows[] = {{699, {0}, false}, {700, {}, false}, {700, {9}, true}, {700, {0, -1}, true}};
+    for (const Row& r : rows) {
         CSTREAM s;
         s.WRITEINTEGER(r.version);
         s.WRITEINTEGER(static_cast<int32_t>(r.rooms.size()));
         for (int32_t x : r.rooms) s.WRITEINTEGER(x);
         s.Seek(0);
-        EXPECT_FALSE(ROOM_LOADORDER(s));
-        EXPECT_EQ(ROOMNUMB, 0);
+        EXPECT_EQ(ROOM_LOADORDER(s), r.loads) << r.version << " " << r.rooms.size();
+        EXPECT_EQ(ROOMNUMB, r.loads ? static_cast<int32_t>(r.rooms.size()) : 0);
+        if (r.loads) {
+            EXPECT_EQ(ROOM_LAST(), r.rooms.back());
+        }
     }
     ROOM_INIT();
 }

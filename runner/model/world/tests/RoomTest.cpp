@@ -295,9 +295,21 @@ TEST_F(RoomWorld, StateRecordRoundTrip) {
     std::vector<uint8_t> nine = bytes;
     nine[backgroundCount] = 9;
     EXPECT_TRUE(refused(nine));
+    // A count below 0 gives no record, as 0 does: a record that states -1
+    // and holds no background loads with the default backgrounds.
     std::vector<uint8_t> negative = bytes;
-    negative[backgroundCount + 3] = 0x80;
-    EXPECT_TRUE(refused(negative));
+    for (size_t k = 0; k < 4; ++k) negative[backgroundCount + k] = 0xFF;
+    const size_t backgroundRecord = 4 * 3 + 8 * 2 + 4 * 2 + 8 * 4 + 4 + 8;
+    negative.erase(negative.begin() + static_cast<std::ptrdiff_t>(backgroundCount + 4),
+                   negative.begin() + static_cast<std::ptrdiff_t>(backgroundCount + 4 + 8 * backgroundRecord));
+    CSTREAM none(negative);
+    CROOM c;
+    ASSERT_TRUE(c.LOADGAMEFROMSTREAM(none));
+    EXPECT_EQ(none.Remaining(), 0u);
+    EXPECT_EQ(c.backgrounds[7].xscale, 1.0);
+    EXPECT_EQ(c.backgrounds[0].index, -1);
+    EXPECT_EQ(c.views[3].angle, 12.5);
+    EXPECT_EQ(c.INSTANCECOUNTDEACT(), 1);
     // Every cut record fails: refused or thrown, the room cleared each time.
     int thrown = 0;
     for (size_t n = 0; n < bytes.size(); ++n) {

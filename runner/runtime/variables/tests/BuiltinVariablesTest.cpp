@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include <kxplat/Dialogs.h>
+
 #include "core/RunGlobals.h"
+#include "core/RunnerLog.h"
 #include "graphics/Transition.h"
 #include "input/Input.h"
 #include "instances/Instance.h"
@@ -355,6 +358,28 @@ TEST_F(BuiltinVariables, RegistrationIsOnceAndInstanceFirst) {
     INITGLOBALVARIABLES();
     EXPECT_EQ(BUILTIN_NUMB(), BUILTIN_VARIABLE_COUNT);
     EXPECT_EQ(VARIABLE_BUILTIN_FIND("os_type"), 152);
+}
+
+TEST_F(BuiltinVariables, TheFiveHundredAndFirstRegistrationIsRefusedWithAMessageBoxAlone) {
+    ::setenv("KX_DIALOG_MODE", "headless", 1);
+    std::vector<std::string> shown;
+    kxplat::SetDialogLogSink([&](const std::string& text) { shown.push_back(text); });
+    RunnerLog::Instance().OpenInMemory();
+    const auto getter = [](CINSTANCE*, int32_t, RVALUE& v) { return v.SetReal(7), true; };
+    while (BUILTIN_NUMB() < BUILTIN_MAX) VARIABLE_BUILTIN_ADD("extra" + std::to_string(BUILTIN_NUMB()), getter, nullptr, false);
+    EXPECT_TRUE(shown.empty());
+    VARIABLE_BUILTIN_ADD("one_too_many", getter, nullptr, false);
+    RunnerLog::Instance().Close();
+    kxplat::SetDialogLogSink(nullptr);
+    EXPECT_EQ(BUILTIN_NUMB(), BUILTIN_MAX);
+    EXPECT_EQ(VARIABLE_BUILTIN_FIND("one_too_many"), -1);
+    EXPECT_EQ(VARIABLE_BUILTIN_FIND("extra499"), BUILTIN_MAX - 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("INTERNAL ERROR: Adding too many variables"), std::string::npos) << shown[0];
+    // The message box is all: the log has its first and last lines only.
+    EXPECT_EQ(RunnerLog::Instance().Text().find("Adding too many"), std::string::npos)
+        << RunnerLog::Instance().Text();
+    EXPECT_EQ(RunnerLog::Instance().LastError(), "");
 }
 
 TEST_F(BuiltinVariables, MotionAndBoxFollowWrites) {
