@@ -84,7 +84,10 @@ PResult PDynamicClassDescriptorMap::buildMapping(PClassLayoutForPlatform& platfo
             uint32_t* mr = &m_memberRecords[6 * mi];
             mm.owner = &cm;
             mm.record = reinterpret_cast<const uint8_t*>(mr);
-            mm.runtime = m;
+            // The run-time side is the key class itself: its member of that
+            // name, at the key's offset. The copy's offset is the record's
+            // (the other layout), see docs/serialization-loading.md.
+            mm.runtime = m->getName() ? key->findOwnDataMember(m->getName()) : nullptr;
             mm.name = m->getName();
             mm.fileType = m->m_type;
             mm.fileClass = m->m_type && m->m_type->asClassDescriptor() ? pm->find(m->m_type->asClassDescriptor()) : nullptr;

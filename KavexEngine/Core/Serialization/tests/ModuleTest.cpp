@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Kavex/Serialization/PClassLayoutForPlatform.h"
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Serialization/PClusterFile.h"
+#include "Kavex/Serialization/PClusterReader.h"
 #include "Kavex/Serialization/PDynamicClassDescriptorMap.h"
 #include "Kavex/Serialization/PNamespacePacker.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
@@ -144,4 +146,94 @@ TEST(SerializationModule, DynamicClassCopiesForAnotherPlatform) {
     ASSERT_GE(c, 0);
     EXPECT_EQ(view.classFileSize(uint32_t(c)), 8u);
     EXPECT_EQ(PClassLayoutForPlatform::Unregister(0x33323032), 0);
+}
+
+// A dynamic class loaded from a file with 4-byte pointers is laid out here
+// with native pointers, so its copy for a 4-byte platform puts the member
+// behind the pointer elsewhere than the class itself does. Packing for that
+// platform converts the class's default object member by member: each value
+// is read where the class keeps it and written where the copy's layout has
+// it, which gives back the file's own default object.
+TEST(SerializationModule, LoadedDynamicClassDefaultsPackedForAnotherPlatform) {
+    PType::RegisterBasicTypes();
+    PUtilitySerialization::GetModule().initialize();
+    PBase::BindClassDescriptor();
+    kxcw::ClusterDesc desc;
+    std::string error;
+    ASSERT_TRUE(kxcw::ParseDescription("class DynLinked size=12 super=PBase flags=1\n"
+                                       " member m_link PBase offset=0 pointer\n"
+                                       " member m_value PUInt32 offset=4\n"
+                                       " member m_scale float offset=8\n"
+                                       " default 00000000 2a000000 0000c03f\n"
+                                       "end\n"
+                                       "list DynLinked count=1\n object 0 m_value=5\nend\n",
+                                       desc, error))
+        << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
+    PCluster cluster;
+    PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(loadClusterFromStream(stream, cluster), 0);
+    auto* made = static_cast<PClassDescriptorDynamic*>(cluster.getNamespace().getClassDescriptor("DynLinked"));
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->isDynamic());
+    PClassDataMember* value = made->findOwnDataMember("m_value");
+    PClassDataMember* scale = made->findOwnDataMember("m_scale");
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(scale, nullptr);
+    // Loaded: the file's default values, behind a native pointer.
+    const auto* def = reinterpret_cast<const PBase*>(made->getDefaultBuffer() + made->m_offsetToBaseInAllocatedBlock);
+    uint32_t v = 0;
+    float f = 0;
+    std::memcpy(&v, value->getAddress(def), 4);
+    std::memcpy(&f, scale->getAddress(def), 4);
+    EXPECT_EQ(v, 42u);
+    EXPECT_EQ(f, 1.5f);
+
+    // The platform: the file's own namespace, with 4-byte pointers.
+    ASSERT_EQ(PClassLayoutForPlatform::Register(0x34425450, 4, bytes.data() + 84, LoadU32(bytes.data() + 8)), 0);
+    PClassLayoutForPlatform* platform = PClassLayoutForPlatform::Find(0x34425450);
+    ASSERT_NE(platform, nullptr);
+    PDynamicClassDescriptorMap map;
+    PSerializedClassLayoutInterface layout(platform);
+    ASSERT_EQ(map.add(made, &layout), 0);
+    PClassDescriptorDynamic* copy = map.findCopy(made);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->findOwnDataMember("m_value")->m_offset, value->m_offset) << "the layouts must differ here";
+    ASSERT_EQ(map.buildMapping(*platform), 0);
+
+    PNamespacePacker packer;
+    PTypeSet set{made};
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(packer.pack(set, packed, platform->mapping(), false, &map));
+    PackedNamespace view(packed.data(), uint32_t(packed.size()));
+    ASSERT_EQ(view.validate(), 0);
+    const int32_t c = view.findClass("DynLinked");
+    ASSERT_GE(c, 0);
+    ASSERT_EQ(view.classFileSize(uint32_t(c)), 12u);
+    const uint8_t* packedDefault = view.defaultObject(uint32_t(c));
+    ASSERT_NE(packedDefault, nullptr);
+    // Each member's value at the offset its packed record gives.
+    const uint8_t* classBase =
+        packedDefault + int32_t(view.classWord(uint32_t(c), 6)) - int32_t(view.classWord(uint32_t(c), 5));
+    const uint32_t first = view.firstMemberOfClass(uint32_t(c));
+    ASSERT_EQ(view.classWord(uint32_t(c), 3), 3u);
+    for (uint32_t m = first; m < first + 3; ++m) {
+        const std::string name = view.memberName(m);
+        SCOPED_TRACE(name);
+        uint32_t word = 0xFFFFFFFF;
+        std::memcpy(&word, classBase + view.memberWord(m, 2), 4);
+        if (name == "m_link") {
+            EXPECT_EQ(word, 0u);
+        } else if (name == "m_value") {
+            EXPECT_EQ(word, 42u);
+        } else {
+            std::memcpy(&f, &word, 4);
+            EXPECT_EQ(f, 1.5f);
+        }
+    }
+    // Which is the file's own default object.
+    const uint8_t fileDefault[12] = {0, 0, 0, 0, 0x2a, 0, 0, 0, 0, 0, 0xc0, 0x3f};
+    EXPECT_EQ(std::memcmp(packedDefault, fileDefault, sizeof fileDefault), 0);
+    EXPECT_EQ(PClassLayoutForPlatform::Unregister(0x34425450), 0);
 }
