@@ -38,6 +38,15 @@ int IdOf(Self table) { return table != nullptr ? table->GetId() : -1; }
 
 }  // namespace
 
+ScriptValueInterface& NoInstanceVariable() {
+    // Never freed (nor destroyed at exit, after the pools), so a reference
+    // taken earlier in the same statement stays valid; it only reads
+    // undefined again.
+    static ScriptValue* none = new ScriptValue();
+    none->Clear();
+    return *none;
+}
+
 double Random(double x) { return Draw() * x; }
 
 double RandomOf(ScriptValueInterface& x) {

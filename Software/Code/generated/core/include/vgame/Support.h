@@ -114,8 +114,14 @@ inline Tmp Box(ScriptValueInterface& value) {
 // --------------------------------------------------------------- variables
 
 // Variable n of an instance (built-in or the game's own), worked on in place,
-// and its holder (which may be given another value).
-inline ScriptValueInterface& Var(Self self, int32_t n) { return *vrt::InstanceVariableHolder(self, n).value; }
+// and its holder (which may be given another value). With no instance (a
+// creation the runtime refused at its instance limit gives none), a value
+// that belongs to nothing and is made undefined again at every such call:
+// reads give undefined and writes reach nothing.
+ScriptValueInterface& NoInstanceVariable();
+inline ScriptValueInterface& Var(Self self, int32_t n) {
+    return self != nullptr ? *vrt::InstanceVariableHolder(self, n).value : NoInstanceVariable();
+}
 inline ValueHandle& VarHandle(Self self, int32_t n) { return *vrt::GetInstanceVariable(self, n); }
 // Global slot n (0..784).
 inline ScriptValueInterface& Global(int32_t n) { return *vrt::Globals().Slot(n).value; }
