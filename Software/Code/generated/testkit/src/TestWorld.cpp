@@ -1005,6 +1005,20 @@ int TestWorld::FillInstancePool(int keepFree) {
     return static_cast<int>(made.size());
 }
 
+void TestWorld::FreeInstancePool() {
+    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(2);
+    if (table != nullptr) {
+        vrt::InstanceList copy;
+        vrt::CopyInstanceList(copy, table->Instances());
+        for (vrt::InstanceList::Node* n = copy.Begin(); n != copy.End(); n = n->next) {
+            Tmp one = InstanceRef(n->table);
+            vrt::Builtin_instance_destroy(one.handle());
+        }
+    }
+    vrt::FlushPendingDestroys();
+    Collect();
+}
+
 Self TestWorld::Named(const std::string& name) const {
     auto it = names_.find(name);
     return it != names_.end() ? vrt::Host().FindInstanceTable(it->second) : nullptr;

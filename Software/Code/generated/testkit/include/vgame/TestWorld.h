@@ -88,6 +88,9 @@ public:
     // again, so that the next creations past those are refused. Gives the
     // number of instances made and kept.
     int FillInstancePool(int keepFree = 0);
+    // Destroys every instance of object 2 (what FillInstancePool made) and
+    // flushes the pending destroys.
+    void FreeInstancePool();
     Self Named(const std::string& name) const;
 
     // A value from its text: 5 (integer), 5.0 (real), "text", sprite N,
