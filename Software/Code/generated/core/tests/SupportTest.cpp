@@ -147,6 +147,23 @@ TEST_F(Support, ArgumentsAreEvaluatedLastToFirstOneDrawEach) {
     EXPECT_EQ(StubTrace(), std::vector<std::string>{"Echo self=" + id + " other=" + id + " (2.5, 10)"});
 }
 
+// A variable of no instance (what a creation refused at the instance limit
+// gives): reads are undefined, writes reach nothing, even in one statement
+// that names two such variables; the runtime logs nothing for it.
+TEST_F(Support, AVariableOfNoInstanceReadsUndefinedAndKeepsNoWrite) {
+    Self self = Make(3);
+    SetInt(Var(self, 62), 7);
+    const size_t lines = game.Log().size();
+    SetInt(Var(nullptr, 62), 5);
+    EXPECT_EQ(Var(nullptr, 62).GetType(), vrt::kUndefined);
+    Set(Var(nullptr, 62), Var(nullptr, 63));
+    Set(Var(self, 62), Var(nullptr, 62));
+    EXPECT_EQ(Var(self, 62).GetType(), vrt::kUndefined);
+    SetReal(Var(nullptr, vrt::kVarX), 4.5);
+    EXPECT_EQ(Var(nullptr, vrt::kVarX).ToReal(), 0);
+    EXPECT_EQ(game.Log().size(), lines);
+}
+
 TEST_F(Support, RandomOfAValueDrawsOnceAndGivesZeroForNonNumbers) {
     ScriptedRandom random({0.5, 0.5});
     Tmp six = Int(6);

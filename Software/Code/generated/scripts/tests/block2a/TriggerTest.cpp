@@ -204,6 +204,22 @@ TEST_F(Triggers, TheFirstBurstRunsOneToFourPasses) {
     }
 }
 
+// With the instance pool full no burst instance is made, yet each draws as
+// in play, at 0: the first burst's one pass (2 angles and its count), the
+// second burst's 4 of 2, and, the last stage reached, the closing burst's 4
+// of 4 (offsets, angle, speed): 27 draws.
+TEST_F(Triggers, AtTheInstanceLimitStagedFireStillDrawsForEveryBurst) {
+    Self gunner = Make(301);
+    Release(scripts::AdvanceFireStageOnTriggerA, gunner);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(40, 0.0));
+    Press(scripts::AdvanceFireStageOnTriggerA, gunner);
+    EXPECT_EQ(draws.Taken(), 27);
+    EXPECT_EQ(world.ShowGlobal(70), "int 6");
+    world.FreeInstancePool();
+    EXPECT_EQ(Count(32) + Count(13), 0);
+}
+
 TEST_F(Triggers, TheStrikeNeedsAPressAtFrameThreePerStrikeLeft) {
     ASSERT_TRUE(world.SetGlobal(48, "2"));
     Self striker = Make(300, 640, 360);
