@@ -51,8 +51,8 @@ double Random(double x) { return Draw() * x; }
 
 double RandomOf(ScriptValueInterface& x) {
     const int32_t type = x.GetType();
-    const double bound = (type == vrt::kInteger || type == vrt::kReal) ? x.ToReal() : 0.0;
-    return Draw() * bound;
+    if (type != vrt::kUndefined && type != vrt::kInteger && type != vrt::kReal) return 0.0;
+    return Draw() * x.ToReal();
 }
 
 void SetRandomSource(std::function<double()> source) { Source() = std::move(source); }

@@ -164,12 +164,17 @@ TEST_F(Support, AVariableOfNoInstanceReadsUndefinedAndKeepsNoWrite) {
     EXPECT_EQ(game.Log().size(), lines);
 }
 
-TEST_F(Support, RandomOfAValueDrawsOnceAndGivesZeroForNonNumbers) {
-    ScriptedRandom random({0.5, 0.5});
+// Random of a value: a number and an undefined value (read as 0) draw once;
+// any other kind is 0 without a draw.
+TEST_F(Support, RandomOfAValueDrawsForNumbersAndUndefinedOnly) {
+    ScriptedRandom random({0.5, 0.5, 0.5});
     Tmp six = Int(6);
     Tmp text = Text(U"6");
+    Tmp none = Undefined();
     EXPECT_EQ(RandomOf(six), 3.0);
     EXPECT_EQ(RandomOf(text), 0.0);
+    EXPECT_EQ(random.Taken(), 1);
+    EXPECT_EQ(RandomOf(none), 0.0);
     EXPECT_EQ(random.Taken(), 2);
 }
 

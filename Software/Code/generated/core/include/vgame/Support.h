@@ -297,7 +297,9 @@ Flow Repeat(Count&& count, Body&& body) {
 
 // random(x): exactly one draw from the shared generator, a real in [0, x).
 double Random(double x);
-// random of a value: one draw; 0 for a value that is not a number.
+// random of a value, as the runtime's random of a value: a number or an
+// undefined value (read as 0) takes one draw; any other kind gives 0 and
+// takes none.
 double RandomOf(ScriptValueInterface& x);
 // The source of the draws: a fraction in [0, 1) per call. The default is the
 // C library's generator (rand() / 2^31); tests queue fractions.
