@@ -763,7 +763,6 @@ Self ReplaceAt(Self replaced, const ConstantRef& object) {
 
 // The new form takes the mask switch, the carried value and the sprite.
 void TakeOver(Self made, Self replaced) {
-    if (made == nullptr) return;
     SetInt(Var(made, 72), 1);
     Set(Var(made, 58), Var(replaced, 58));
     SetInt(Global(72), 1);
@@ -811,20 +810,16 @@ void TakeOverAfterDelay(Self self, int32_t done, int32_t alarm0, int32_t alarm1)
 void TakeOverPlayerForms(Self self) {
     WithObject(Object<0>(), self, [](Self g, Self) {
         Self n = ReplaceAt(g, Object<67>());
-        if (n != nullptr) {
-            SetInt(Var(n, 72), 1);
-            Set(Var(n, 58), Var(g, 58));
-            SetInt(Var(n, 85), 0);
-            SetInt(Global(72), 1);
-            Set(Var(n, vrt::kVarSpriteIndex), Var(g, vrt::kVarSpriteIndex));
-        }
+        SetInt(Var(n, 72), 1);
+        Set(Var(n, 58), Var(g, 58));
+        SetInt(Var(n, 85), 0);
+        SetInt(Global(72), 1);
+        Set(Var(n, vrt::kVarSpriteIndex), Var(g, vrt::kVarSpriteIndex));
         WithObject(Object<1>(), g, [](Self control, Self) { Destroy(control); });
         Self m = ReplaceAt(g, Object<69>());
-        if (m != nullptr) {
-            SetInt(Var(m, 104), 0);
-            SetInt(Var(m, 161), 0);
-            SetInt(Var(m, 64), 180);
-        }
+        SetInt(Var(m, 104), 0);
+        SetInt(Var(m, 161), 0);
+        SetInt(Var(m, 64), 180);
         Destroy(g);
     });
 }

@@ -84,26 +84,24 @@ void Object185_Step(Self self, Self) {
     const double px = X(self) + vrt::Builtin_lengthdir_x(14, angle + 135);
     const double py = Y(self) + vrt::Builtin_lengthdir_y(14, angle + 135);
     if (GeInt(Var(self, kHitsNeeded), 2)) {
-        if (Self next = MakeInto42(self, px, py, Object<186>())) {
-            SetReal(Var(next, vrt::kVarImageAngle), DirectionFromPlayer(next));
-            Tmp fewer = Box(MinusInt(Var(self, kHitsNeeded), 1));
-            Set(Var(next, kHitsNeeded), fewer);
-            if (EqInt(Var(self, kHitsNeeded), 3)) {
-                for (int k = 0; k < 16; ++k) {
-                    const double dy = Random(10);
-                    const double fy = Y(next) - 5 + dy;
-                    const double dx = Random(10);
-                    const double fx = X(next) - 5 + dx;
-                    Self fragment = MakeInto42(next, fx, fy, Object<189>());
-                    if (fragment == nullptr) continue;
-                    SetReal(Var(fragment, vrt::kVarDirection),
-                            vrt::Builtin_point_direction(X(next), Y(next), X(fragment), Y(fragment)));
-                    const double speed = Random(1) + 1;
-                    SetReal(Var(fragment, vrt::kVarSpeed), speed);
-                }
+        Self next = MakeInto42(self, px, py, Object<186>());
+        SetReal(Var(next, vrt::kVarImageAngle), DirectionFromPlayer(next));
+        Tmp fewer = Box(MinusInt(Var(self, kHitsNeeded), 1));
+        Set(Var(next, kHitsNeeded), fewer);
+        if (EqInt(Var(self, kHitsNeeded), 3)) {
+            for (int k = 0; k < 16; ++k) {
+                const double dy = Random(10);
+                const double fy = Y(next) - 5 + dy;
+                const double dx = Random(10);
+                const double fx = X(next) - 5 + dx;
+                Self fragment = MakeInto42(next, fx, fy, Object<189>());
+                SetReal(Var(fragment, vrt::kVarDirection),
+                        vrt::Builtin_point_direction(X(next), Y(next), X(fragment), Y(fragment)));
+                const double speed = Random(1) + 1;
+                SetReal(Var(fragment, vrt::kVarSpeed), speed);
             }
-            if (EqInt(Var(self, kHitsNeeded), 2)) Set(Var(next, vrt::kVarSpriteIndex), Sprite<370>());
         }
+        if (EqInt(Var(self, kHitsNeeded), 2)) Set(Var(next, vrt::kVarSpriteIndex), Sprite<370>());
     } else {
         if (Self walker = MakeInto42(self, px, py, Object<187>()))
             Set(Var(walker, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));

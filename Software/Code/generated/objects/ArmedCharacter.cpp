@@ -59,12 +59,11 @@ void KnockedDown(Self self) {
     const double o = vrt::Builtin_lengthdir_y(6, Var(self, vrt::kVarImageAngle).ToReal() + 90);
     Tmp weapon = CreateAt(X(self) + o, Y(self) + o, Object<591>());
     Set(Var(self, 212), weapon);
-    if (Self w = InstanceOf(Var(self, 212))) {
-        Set(Var(w, vrt::kVarSpriteIndex), Sprite<1447>());
-        const double spread = Random(40);
-        SetReal(Var(w, vrt::kVarDirection), (Var(self, vrt::kVarDirection).ToReal() + 70) - spread);
-        SetReal(Var(w, vrt::kVarSpeed), Random(1) + 2);
-    }
+    Self w = InstanceOf(Var(self, 212));
+    Set(Var(w, vrt::kVarSpriteIndex), Sprite<1447>());
+    const double spread = Random(40);
+    SetReal(Var(w, vrt::kVarDirection), (Var(self, vrt::kVarDirection).ToReal() + 70) - spread);
+    SetReal(Var(w, vrt::kVarSpeed), Random(1) + 2);
     Destroy(self);
     WithObject(Object<0>(), self, [](Self p, Self) { Destroy(p); });
 }

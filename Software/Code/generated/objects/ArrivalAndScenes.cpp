@@ -86,14 +86,12 @@ void DropHeldItem(Self d, Self point) {
     const double at = facing->ToReal() - 90;
     Self item = MakeInto42(d, px->ToReal() + vrt::Builtin_lengthdir_x(8, at),
                            py->ToReal() + vrt::Builtin_lengthdir_y(8, at), Object<29>());
-    if (item != nullptr) {
-        Tmp shown = Box(Var(d, vrt::kVarSpriteIndex));
-        Tmp code = CallScript(scripts::GetItemCodeForSprite, d, point, shown);
-        Set(Var(item, vrt::kVarImageIndex), code);
-        SetReal(Var(item, vrt::kVarDirection), Num(d, 43) - 70 - Random(40));
-        SetReal(Var(item, vrt::kVarSpeed), Random(2) + 1);
-        Set(Var(item, 49), Var(d, 49));
-    }
+    Tmp shown = Box(Var(d, vrt::kVarSpriteIndex));
+    Tmp code = CallScript(scripts::GetItemCodeForSprite, d, point, shown);
+    Set(Var(item, vrt::kVarImageIndex), code);
+    SetReal(Var(item, vrt::kVarDirection), Num(d, 43) - 70 - Random(40));
+    SetReal(Var(item, vrt::kVarSpeed), Random(2) + 1);
+    Set(Var(item, 49), Var(d, 49));
     Set(Var(d, vrt::kVarSpriteIndex), Sprite<1>());
 }
 

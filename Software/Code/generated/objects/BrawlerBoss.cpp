@@ -45,14 +45,13 @@ void OpeningCheckpoint(Self self) {
 // := 1 before the new one's 72).
 void Replace(Self self, const ConstantRef& from, const ConstantRef& to, bool handBack) {
     WithObject(from, self, [&](Self p, Self) {
-        if (Self fresh = MakeInto42(p, X(p), Y(p), to)) {
-            SetInt(Var(fresh, 85), 0);
-            Set(Var(fresh, vrt::kVarSpriteIndex), Var(p, vrt::kVarSpriteIndex));
-            Set(Var(fresh, 49), Var(p, 49));
-            if (!handBack) SetInt(Global(72), 1);
-            SetInt(Var(fresh, 72), 1);
-            if (handBack) Set(Var(fresh, 58), Global(58));
-        }
+        Self fresh = MakeInto42(p, X(p), Y(p), to);
+        SetInt(Var(fresh, 85), 0);
+        Set(Var(fresh, vrt::kVarSpriteIndex), Var(p, vrt::kVarSpriteIndex));
+        Set(Var(fresh, 49), Var(p, 49));
+        if (!handBack) SetInt(Global(72), 1);
+        SetInt(Var(fresh, 72), 1);
+        if (handBack) Set(Var(fresh, 58), Global(58));
         Destroy(p);
     });
 }

@@ -114,7 +114,6 @@ void Spray(Self self) {
     const double ry = Random(32);
     const double rx = Random(32);
     Self mote = MakeInto42(self, X(self) - 16 + rx, Y(self) - 16 + ry, Object<487>());
-    if (mote == nullptr) return;
     SetReal(Var(mote, vrt::kVarDirection), vrt::Builtin_point_direction(X(self), Y(self), X(mote), Y(mote)));
     SetReal(Var(mote, vrt::kVarSpeed), Random(1.5));
 }

@@ -206,13 +206,12 @@ void Object194_Step(Self self, Self other) {
                 SetInt(Var(self, vrt::kVarImageIndex), 0);
                 if (Exists(Object<0>())) {
                     WithObject(Object<0>(), self, [](Self player, Self) {
-                        if (Self frozen = MakeInto42(player, X(player), Y(player), Object<67>())) {
-                            SetInt(Var(frozen, 85), 0);
-                            Set(Var(frozen, vrt::kVarSpriteIndex), Var(player, vrt::kVarSpriteIndex));
-                            Set(Var(frozen, kAmmo), Var(player, kAmmo));
-                            SetInt(Global(72), 1);
-                            SetInt(Var(frozen, 72), 1);
-                        }
+                        Self frozen = MakeInto42(player, X(player), Y(player), Object<67>());
+                        SetInt(Var(frozen, 85), 0);
+                        Set(Var(frozen, vrt::kVarSpriteIndex), Var(player, vrt::kVarSpriteIndex));
+                        Set(Var(frozen, kAmmo), Var(player, kAmmo));
+                        SetInt(Global(72), 1);
+                        SetInt(Var(frozen, 72), 1);
                         Destroy(player);
                     });
                 }

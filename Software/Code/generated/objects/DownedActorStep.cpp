@@ -77,7 +77,6 @@ void Kill(Self self, Self other, Killer killer) {
         const double d = Get(self, kSavedDirection);
         Self particle = MakeInto42(self, Global(31).ToReal() + vrt::Builtin_lengthdir_x(4, d),
                                    Global(32).ToReal() + vrt::Builtin_lengthdir_y(4, d), Object<13>());
-        if (particle == nullptr) continue;
         Set(Var(particle, vrt::kVarDirection), Var(self, kSavedDirection));
         SetReal(Var(particle, vrt::kVarSpeed), Random(1) + 2);
         SetReal(Var(particle, vrt::kVarFriction), 0.1);
@@ -85,18 +84,17 @@ void Kill(Self self, Self other, Killer killer) {
     MakeInto42(self, X(self), Y(self) - 12, Object<24>());
     player_step::ScoreStrikeKill(self, player_step::KillRows::Low);
     SetInt(Global(70), 7);
-    if (Self decal = MakeInto42(self, X(self), Y(self), Object<12>())) {
-        if (killer == Killer::Projectile) {
-            Set(Var(decal, vrt::kVarSpriteIndex), Sprite<261>());
-            SetInt(Var(decal, vrt::kVarImageIndex), vrt::Builtin_floor(Random(5)) + 1);
-            Set(Var(decal, vrt::kVarImageAngle), Var(self, kFacing));
-        } else {
-            Set(Var(decal, vrt::kVarSpriteIndex), Sprite<262>());
-            SetInt(Var(decal, vrt::kVarImageIndex), vrt::Builtin_floor(Random(6)) + 3);
-            Set(Var(decal, vrt::kVarImageAngle), Var(self, kFacing));
-            Tmp mirror = Field(Object<44>(), 84);
-            Set(Var(decal, vrt::kVarImageYScale), mirror);
-        }
+    Self decal = MakeInto42(self, X(self), Y(self), Object<12>());
+    if (killer == Killer::Projectile) {
+        Set(Var(decal, vrt::kVarSpriteIndex), Sprite<261>());
+        SetInt(Var(decal, vrt::kVarImageIndex), vrt::Builtin_floor(Random(5)) + 1);
+        Set(Var(decal, vrt::kVarImageAngle), Var(self, kFacing));
+    } else {
+        Set(Var(decal, vrt::kVarSpriteIndex), Sprite<262>());
+        SetInt(Var(decal, vrt::kVarImageIndex), vrt::Builtin_floor(Random(6)) + 3);
+        Set(Var(decal, vrt::kVarImageAngle), Var(self, kFacing));
+        Tmp mirror = Field(Object<44>(), 84);
+        Set(Var(decal, vrt::kVarImageYScale), mirror);
     }
     Destroy(self);
     controls::Blockers(self, other, false);

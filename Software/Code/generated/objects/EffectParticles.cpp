@@ -73,7 +73,6 @@ void LeaveDrop(Self self, SlideKind kind) {
     const double dy = Y(self) - 1 + Random(2);
     const double dx = X(self) - 1 + Random(2);
     Self drop = MakeInto42(self, dx, dy, Object<781>());
-    if (drop == nullptr) return;
     SetReal(Var(drop, vrt::kVarDirection), Random(360));
     Set(Var(drop, vrt::kVarImageAngle), Var(drop, vrt::kVarDirection));
     SetReal(Var(drop, vrt::kVarSpeed), 0.1);
@@ -83,7 +82,6 @@ void LeaveDrop(Self self, SlideKind kind) {
 void Shards(Self self) {
     for (int32_t k = 0; k < Random(4) + 2; ++k) {
         Self piece = MakeInto42(self, X(self), Y(self), Object<788>());
-        if (piece == nullptr) continue;
         AddReal(Var(piece, vrt::kVarDirection), Random(90) - 45);
         SetInt(Var(piece, vrt::kVarSpeed), 3);
         SetReal(Var(piece, 129), Random(9));

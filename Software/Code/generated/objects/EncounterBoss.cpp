@@ -54,7 +54,6 @@ void Drop(Self p, Self boss) {
     const double y = Y(p) + Builtin_lengthdir_y(8, side->ToReal());
     const double x = X(p) + Builtin_lengthdir_x(8, side->ToReal());
     Self d = MakeInto42(p, x, y, Object<29>());
-    if (d == nullptr) return;
     Tmp sprite = Box(Var(p, kSprite));
     Tmp code = CallScript(scripts::GetItemCodeForSprite, p, boss, sprite);
     Set(Var(d, kFrame), code);
@@ -164,7 +163,6 @@ void Fire(Self self, const Shot& s) {
     AddReal(Var(self, kAngle), Random(6) - 3);
     const double c = Angle(self) + s.casing;
     Self casing = MakeInto42(self, X(self) + Builtin_lengthdir_x(24, c), Y(self) + Builtin_lengthdir_y(24, c), Object<35>());
-    if (casing == nullptr) return;
     SetReal(Var(casing, vrt::kVarDirection), Angle(self) + s.casingDirection + Random(40));
     SetReal(Var(casing, vrt::kVarSpeed), Random(3) + 2);
 }
@@ -174,7 +172,6 @@ void Fire(Self self, const Shot& s) {
 void ThrowPiece(Self self, double offset, double heading) {
     const double a = Angle(self) + offset;
     Self piece = MakeInto42(self, X(self) + Builtin_lengthdir_x(24, a), Y(self) + Builtin_lengthdir_y(24, a), Object<569>());
-    if (piece == nullptr) return;
     SetReal(Var(piece, vrt::kVarDirection), Angle(self) + heading + Random(40));
     SetReal(Var(piece, vrt::kVarSpeed), Random(1) + 1);
 }
@@ -296,7 +293,6 @@ void StartDying(Self self) {
 // its scale (both axes) and its angle away from 32 px left of self.
 Self BurstPiece(Self self, const ConstantRef& object, double x, double y, double scale) {
     Self e = MakeInto42(self, x, y, object);
-    if (e == nullptr) return nullptr;
     SetReal(Var(e, vrt::kVarImageXScale), scale - Random(0.2));
     Set(Var(e, vrt::kVarImageYScale), Var(e, vrt::kVarImageXScale));
     SetReal(Var(e, kAngle), vrt::Builtin_point_direction(X(self) - 32, Y(self), X(e), Y(e)));
@@ -311,24 +307,23 @@ void Burst(Self self) {
     for (int k = 0; k < 8; ++k) {
         const double y = Y(self) - 3 + Random(6);
         const double x = X(self) - 3 + Random(6);
-        if (Self e = BurstPiece(self, Object<15>(), x, y, 1)) {
-            Set(Var(e, kSprite), Sprite<90>());
-            Heading(e, Random(4) + 2);
-        }
+        Self e = BurstPiece(self, Object<15>(), x, y, 1);
+        Set(Var(e, kSprite), Sprite<90>());
+        Heading(e, Random(4) + 2);
     }
     // The bound is drawn again before every pass: 2 to 5 passes.
     for (int32_t i = 0; i < Random(3) + 2; ++i) {
         const double y = Y(self) - 3 + Random(6);
         const double x = X(self) + Random(12);
-        if (Self e = BurstPiece(self, Object<15>(), x, y, 1)) Heading(e, Random(5) + 1);
+        Self e = BurstPiece(self, Object<15>(), x, y, 1);
+        Heading(e, Random(5) + 1);
     }
     for (int k = 0; k < 4; ++k) {
         const double y = Y(self) - 3 + Random(6);
         const double x = X(self) - 3 + Random(6);
-        if (Self e = BurstPiece(self, Object<13>(), x, y, 1.2)) {
-            Heading(e, Random(1) + 2);
-            SetReal(Var(e, vrt::kVarFriction), 0.15);
-        }
+        Self e = BurstPiece(self, Object<13>(), x, y, 1.2);
+        Heading(e, Random(1) + 2);
+        SetReal(Var(e, vrt::kVarFriction), 0.15);
     }
     SetInt(Global(70), 10);
     if (Self shot = MakeInto42(self, X(self) + 12, Y(self), Object<25>())) SetInt(Var(shot, vrt::kVarSpeed), 12);

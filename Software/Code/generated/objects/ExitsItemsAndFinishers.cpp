@@ -66,7 +66,6 @@ void GroundEffect(Self self, const FinishRow& row) {
 // The body (object 12) with the move's sprite and frame.
 void Body(Self self, int32_t kind) {
     Self body = MakeInto42(self, X(self), Y(self), Object<12>());
-    if (body == nullptr) return;
     Set(Var(body, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
     switch (kind) {
     case 609:

@@ -144,10 +144,9 @@ void Object203_Step(Self self, Self) {
         SetReal(Global(32), AheadY(self, 5));
         hits::AwardKill(self, 800, 400, 800, 1544);
         MakeInto42(self, Global(31).ToReal(), Global(32).ToReal(), Object<16>());
-        if (Self corpse = Corpse(self, Sprite<412>())) {
-            const double frame = Random(4);
-            SetReal(Var(corpse, vrt::kVarImageIndex), frame);
-        }
+        Self corpse = Corpse(self, Sprite<412>());
+        const double frame = Random(4);
+        SetReal(Var(corpse, vrt::kVarImageIndex), frame);
         SetReal(Global(30), Facing(self) - 180);
         if (Self player = MakeInto42(self, X(self), Y(self), Object<0>())) {
             SetInt(Var(player, 13), 30);

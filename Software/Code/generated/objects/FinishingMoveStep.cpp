@@ -34,9 +34,9 @@ Self MakeAhead(Self s, const ConstantRef& object) {
 
 void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
 
-// The puff's look, on the instance in created_instance (none there: nothing).
+// The puff's look, on the instance in created_instance (with none, the
+// writes reach nothing; the angle is drawn all the same).
 void PuffLook(Self puff) {
-    if (puff == nullptr) return;
     SetReal(Var(puff, vrt::kVarImageSpeed), 0.15);
     const double turn = Random(360);
     SetReal(Var(puff, vrt::kVarImageAngle), turn);
@@ -123,7 +123,7 @@ void RunAction(Self s, const FinishingAction& a) {
 void Smoke(Self s) {
     const double drawn = Random(3);
     if (vrt::Builtin_round(drawn) == 2) MakeAhead(s, Object<849>());
-    PuffLook(InstanceOf(Var(s, 42)));
+    if (Self newest = InstanceOf(Var(s, 42))) PuffLook(newest);  // a puff already gone: skipped
     if (LtInt(Var(s, kBodyFrame), 13)) AddReal(Var(s, kBodyFrame), 0.2);
     else SetInt(Var(s, kBodyFrame), 6);
 }
@@ -146,11 +146,10 @@ void End(Self s, const FinishingMove& move) {
     if (move.splat)
         CreateAt(X(s) + vrt::Builtin_lengthdir_x(24, Facing(s)), Y(s) + vrt::Builtin_lengthdir_y(24, Facing(s)),
                  Object<16>());
-    if (Self corpse = MakeInto42(s, X(s), Y(s), Object<12>())) {
-        Set(Var(corpse, vrt::kVarImageAngle), Var(s, vrt::kVarImageAngle));
-        if (move.corpseSprite != nullptr) Set(Var(corpse, vrt::kVarSpriteIndex), move.corpseSprite());
-        for (size_t k = 0; k < move.corpseStepCount; ++k) ApplyAssignmentStep(corpse, move.corpseSteps[k]);
-    }
+    Self corpse = MakeInto42(s, X(s), Y(s), Object<12>());
+    Set(Var(corpse, vrt::kVarImageAngle), Var(s, vrt::kVarImageAngle));
+    if (move.corpseSprite != nullptr) Set(Var(corpse, vrt::kVarSpriteIndex), move.corpseSprite());
+    for (size_t k = 0; k < move.corpseStepCount; ++k) ApplyAssignmentStep(corpse, move.corpseSteps[k]);
     Self player = MakeInto42(s, X(s), Y(s), Object<0>());
     if (player != nullptr) {
         Set(Var(player, 43), Var(s, kHeldPlayerVariable));

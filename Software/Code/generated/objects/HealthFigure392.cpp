@@ -54,17 +54,16 @@ void FinishFall(Self self, Self other) {
 // the falling look (and the target given up). Then the score.
 void Die(Self self, Self other) {
     if (GtInt(Var(self, vrt::kVarSpeed), 0)) {
-        if (Self body = MakeInto42(self, X(self), Y(self), Object<12>())) {
-            Set(Var(body, vrt::kVarDirection), Var(self, vrt::kVarDirection));
-            Set(Var(body, vrt::kVarSpeed), Var(self, vrt::kVarSpeed));
-            Set(Var(body, vrt::kVarSpriteIndex), Sprite<721>());
-            if (EqInt(Var(self, kStrongHit), 1)) {
-                SetInt(Var(body, vrt::kVarImageIndex), vrt::Builtin_floor(Random(2)));
-            } else {
-                SetInt(Var(body, vrt::kVarImageIndex), 2);
-            }
-            Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
+        Self body = MakeInto42(self, X(self), Y(self), Object<12>());
+        Set(Var(body, vrt::kVarDirection), Var(self, vrt::kVarDirection));
+        Set(Var(body, vrt::kVarSpeed), Var(self, vrt::kVarSpeed));
+        Set(Var(body, vrt::kVarSpriteIndex), Sprite<721>());
+        if (EqInt(Var(self, kStrongHit), 1)) {
+            SetInt(Var(body, vrt::kVarImageIndex), vrt::Builtin_floor(Random(2)));
+        } else {
+            SetInt(Var(body, vrt::kVarImageIndex), 2);
         }
+        Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
         if (Self part = MakeInto42(self, X(self), Y(self), Object<399>())) {
             Set(Var(part, vrt::kVarDirection), Var(self, vrt::kVarDirection));
             Set(Var(part, vrt::kVarSpriteIndex), Sprite<728>());

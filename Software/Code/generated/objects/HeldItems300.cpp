@@ -49,11 +49,10 @@ void Act300(Self self) {
     hits::ScorePopup(self, points);
     Add(Global(105), points);
     MakeInto42(self, Global(31).ToReal(), Global(32).ToReal(), Object<16>());
-    if (Self shell = MakeInto42(self, X(self), Y(self), Object<12>())) {
-        Set(Var(shell, vrt::kVarSpriteIndex), Sprite<154>());
-        SetInt(Var(shell, vrt::kVarImageIndex), vrt::Builtin_floor(Random(4)));
-        Set(Var(shell, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
-    }
+    Self shell = MakeInto42(self, X(self), Y(self), Object<12>());
+    Set(Var(shell, vrt::kVarSpriteIndex), Sprite<154>());
+    SetInt(Var(shell, vrt::kVarImageIndex), vrt::Builtin_floor(Random(4)));
+    Set(Var(shell, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
     if (Self player = MakeInto42(self, X(self), Y(self), Object<43>())) SetInt(Var(player, 13), 30);
     Destroy(self);
 }

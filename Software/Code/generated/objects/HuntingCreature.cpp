@@ -74,11 +74,10 @@ void Struck(Self self, Self other) {
         steps::PlaySound(Sound<12>());
         steps::PlaySound(Sound<6>());
         SetInt(Global(70), 10);
-        if (Self body = MakeInto42(self, X(self), Y(self), Object<12>())) {
-            SetReal(Var(body, vrt::kVarImageAngle), Var(self, vrt::kVarDirection).ToReal() + 90);
-            Set(Var(body, vrt::kVarSpriteIndex), Sprite<922>());
-            SetInt(Var(body, vrt::kVarImageIndex), vrt::Builtin_floor(Random(3)));
-        }
+        Self body = MakeInto42(self, X(self), Y(self), Object<12>());
+        SetReal(Var(body, vrt::kVarImageAngle), Var(self, vrt::kVarDirection).ToReal() + 90);
+        Set(Var(body, vrt::kVarSpriteIndex), Sprite<922>());
+        SetInt(Var(body, vrt::kVarImageIndex), vrt::Builtin_floor(Random(3)));
         Destroy(self);
         return;
     }

@@ -5,7 +5,6 @@
 // drawn into the layer surface of global 75 (a pulsing extruded title over
 // the main and second texts). Without a surface there only the drawing calls
 // are skipped.
-#include <atomic>
 
 #include "vgame/CreationCode.h"
 #include "vgame/PlayerHelpers.h"
@@ -67,11 +66,6 @@ void DrawPage(Self self) {
     // Without a surface only the drawing calls are skipped: the counters the
     // draw handler reads (266, the layer count 172, the layer 46) still move.
     const bool drawing = surface != nullptr && vrt::Builtin_surface_exists(surface);
-    if (!drawing) {
-        static std::atomic<bool> warned{false};
-        if (!warned.exchange(true))
-            vrt::RuntimeLog(vrt::kLogWarning, "Instruction screen: global 75 holds no surface; the page is not drawn\n");
-    }
     const double w = View0(g.view_wview)->ToReal(), h = View0(g.view_hview)->ToReal();
     if (drawing) {
         vrt::Builtin_surface_set_target(surface);

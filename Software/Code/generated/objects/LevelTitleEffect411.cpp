@@ -16,7 +16,6 @@
 #include "vrt/BuiltinsSurfaces.h"
 #include "vrt/Host.h"
 
-#include <atomic>
 
 namespace vgame {
 namespace handlers {
@@ -32,14 +31,10 @@ void Object411_Step(Self self, Self other) {
                                          {&G::c_teal, &G::c_blue},
                                          {&G::c_white, &G::c_aqua},
                                          {&G::c_aqua, &G::c_teal}};
-    static std::atomic<bool> warned{false};
     const bool target = slice::SurfaceExists(Global(75));
     if (target) {
-        warned = false;
         vrt::Builtin_surface_set_target(slice::SurfaceOf(Global(75)));
         vrt::Builtin_draw_clear_alpha(slice::Colour(vrt::Builtins().c_black), 0);
-    } else if (!warned.exchange(true)) {
-        vrt::RuntimeLog(vrt::kLogWarning, "Level title effect: global 75 holds no surface; nothing drawn\n");
     }
     title_sweep::Step(self, kCard, target);
     RunScript(scripts::DoNothing, self, other);

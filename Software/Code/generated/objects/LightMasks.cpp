@@ -5,8 +5,7 @@
 // round each object 500 and a glow and beam for each object 501, flickering
 // while variable 413 is 1).
 //
-// A mask whose surface does not exist gets nothing drawn that step (warned
-// once): setting a missing surface as the target would leave the drawing on
+// A mask whose surface does not exist gets nothing drawn that step: setting a missing surface as the target would leave the drawing on
 // the screen, which the clear would fill with the darkening colour. Every
 // other step still runs: the motes move and turn and the step's random draws
 // are made, and the beam mask's lamps turn and change colour.
@@ -40,14 +39,10 @@ double ViewY() { return slice::View0Real(B().view_yview); }
 
 const vrt::ColorValue& ColourIn(ScriptValueInterface& value) { return *value.GetColor(); }
 
-// The surface a mask draws into, or null (warned once per mask) when there
-// is none.
-vrt::SurfaceHandle* MaskSurface(ScriptValueInterface& holder, bool& warned, const char* which) {
+// The surface a mask draws into, or null when there is none.
+vrt::SurfaceHandle* MaskSurface(ScriptValueInterface& holder) {
     vrt::SurfaceHandle* surface = slice::SurfaceOf(holder);
-    if (vrt::Builtin_surface_exists(surface)) return surface;
-    if (!warned) vrt::RuntimeLog(vrt::kLogWarning, "%s: its mask surface does not exist; nothing drawn\n", which);
-    warned = true;
-    return nullptr;
+    return vrt::Builtin_surface_exists(surface) ? surface : nullptr;
 }
 
 // ------------------------------------------------------- the mote mask
@@ -129,9 +124,8 @@ void BeamEnd(Self end) {
 namespace handlers {
 
 void Object496_Step(Self self, Self) {
-    static bool warned = false;
     if (self == nullptr) return;
-    vrt::SurfaceHandle* mask = MaskSurface(Global(75), warned, "The mote mask (object 496)");
+    vrt::SurfaceHandle* mask = MaskSurface(Global(75));
     const bool drawing = mask != nullptr;
     if (drawing) vrt::Builtin_surface_set_target(mask);
     {
@@ -156,11 +150,10 @@ void Object496_Step(Self self, Self) {
 }
 
 void Object499_Step(Self self, Self) {
-    static bool warned = false;
     if (self == nullptr) return;
     if (EqInt(Var(self, 413), 1)) SetInt(Global(639), Truth(Global(639)) ? 0 : 1);
     else SetInt(Global(639), 1);
-    vrt::SurfaceHandle* mask = MaskSurface(Var(self, 237), warned, "The beam mask (object 499)");
+    vrt::SurfaceHandle* mask = MaskSurface(Var(self, 237));
     if (mask == nullptr) {
         // Nothing drawn, but the beams turn and change colour as on every step.
         WithObject(Object<500>(), self, [](Self lamp, Self) { Beams(lamp, false); });

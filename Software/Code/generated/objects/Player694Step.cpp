@@ -130,7 +130,7 @@ void BodyLook(Self m) {
         PlayChosen(Sound<7>(), Sound<8>());
         PlaySound(Sound<6>());
         SetFrame(body, vrt::Builtin_floor(Random(4)));
-        if (body != nullptr) ThrowBodyPiece(m, body);
+        ThrowBodyPiece(m, body);
     }
 }
 

@@ -156,13 +156,10 @@ void LeaveBody(Self e) {
         PlaySound(Choose(2) == 0 ? Sound<7>() : Sound<8>());
         PlaySound(Sound<6>());
         const int32_t frame = vrt::Builtin_floor(Random(4));
-        if (body != nullptr) {
-            SetInt(Var(body, vrt::kVarImageIndex), frame);
-            for (const ShardRow& row : {ShardRow{0, 22, 18, false}, ShardRow{1, 12, 8, true}, ShardRow{2, 16, 12, true}})
-                KillShard(e, body, row);
-        }
+        SetInt(Var(body, vrt::kVarImageIndex), frame);
+        for (const ShardRow& row : {ShardRow{0, 22, 18, false}, ShardRow{1, 12, 8, true}, ShardRow{2, 16, 12, true}})
+            KillShard(e, body, row);
     }
-    if (body == nullptr) return;
     Set(Var(body, vrt::kVarDirection), Var(e, 47));
     SetReal(Var(body, vrt::kVarSpeed), Random(1) + 1.5);
     Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));

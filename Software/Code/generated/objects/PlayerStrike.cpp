@@ -123,7 +123,6 @@ void FrameEffectRules(Self e, Self p) {
     Self decal = Held(e, 42);
     DecalFrameEffect<10, 6, 12, 14>(e, p, decal);
     DecalFrameEffect<12, 6, 7, 8>(e, p, decal);
-    if (decal == nullptr) return;
     {
         Tmp attack = Sprite44();
         if (Equal(attack, Sprite<4>())) {
@@ -293,7 +292,6 @@ void BodyOf41(Self body, bool heavy) {
 }
 
 void SlideBody(Self e, Self body) {
-    if (body == nullptr) return;
     Set(Var(body, vrt::kVarDirection), Var(e, 47));
     SetReal(Var(body, vrt::kVarSpeed), Random(1) + 1.5);
     Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));

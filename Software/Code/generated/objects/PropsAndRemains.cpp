@@ -37,16 +37,14 @@ void SpawnRemains(Self self, const ConstantRef& sprite, bool frameOf392) {
     Tmp made = CreateAt(X(self), Y(self), Object<12>());
     Set(Var(self, kCreated), made);
     Self r = InstanceOf(made);
-    if (r != nullptr) {
-        Set(Var(r, vrt::kVarDirection), MinusInt(Var(self, vrt::kVarDirection), 180));
-        SetReal(Var(r, vrt::kVarSpeed), 0.5);
-        Set(Var(r, vrt::kVarSpriteIndex), sprite);
-        if (frameOf392) {
-            if (EqInt(Var(self, 274), 1)) SetInt(Var(r, vrt::kVarImageIndex), vrt::Builtin_floor(Random(2)));
-            else SetInt(Var(r, vrt::kVarImageIndex), 3);
-        }
-        Set(Var(r, vrt::kVarImageAngle), Var(r, vrt::kVarDirection));
+    Set(Var(r, vrt::kVarDirection), MinusInt(Var(self, vrt::kVarDirection), 180));
+    SetReal(Var(r, vrt::kVarSpeed), 0.5);
+    Set(Var(r, vrt::kVarSpriteIndex), sprite);
+    if (frameOf392) {
+        if (EqInt(Var(self, 274), 1)) SetInt(Var(r, vrt::kVarImageIndex), vrt::Builtin_floor(Random(2)));
+        else SetInt(Var(r, vrt::kVarImageIndex), 3);
     }
+    Set(Var(r, vrt::kVarImageAngle), Var(r, vrt::kVarDirection));
     Destroy(self);
 }
 

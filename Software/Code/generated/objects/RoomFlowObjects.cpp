@@ -315,11 +315,10 @@ void Object133_Mouse50(Self self, Self) {
     SetInt(Var(self, 79), 1);
     Tmp made = CreateAt(52, 304, Object<298>());
     Set(Var(self, kCreatedInstance), made);
-    if (Self released = InstanceOf(made)) {
-        SetReal(Var(released, vrt::kVarDirection), 260 + Random(20));
-        SetInt(Var(released, 92), 0);
-        SetInt(Var(released, 106), 0);
-    }
+    Self released = InstanceOf(made);
+    SetReal(Var(released, vrt::kVarDirection), 260 + Random(20));
+    SetInt(Var(released, 92), 0);
+    SetInt(Var(released, 106), 0);
 }
 
 // ----------------------------------------------------------- video capture

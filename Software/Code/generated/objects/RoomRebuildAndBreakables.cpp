@@ -142,13 +142,12 @@ void Object193_Collision8(Self self, Self) {
         if (!PlaceMeeting(shot, caller, X(shot), Y(shot), GlobalHandle(42))) return;
         Tmp made = CreateAt(X(shot), Y(shot), Object<18>());
         Set(Var(shot, 42), made);
-        if (Self f = InstanceOf(Var(shot, 42))) {
-            SetReal(Var(f, vrt::kVarDirection), Var(shot, vrt::kVarDirection).ToReal() - 170 + Random(10));
-            SetInt(Var(f, vrt::kVarSpeed), 1);
-            Set(Var(f, vrt::kVarImageAngle), Var(f, vrt::kVarDirection));
-            SetReal(Var(f, vrt::kVarImageXScale), Random(0.2) + 0.8);
-            Set(Var(f, vrt::kVarImageYScale), Var(f, vrt::kVarImageXScale));
-        }
+        Self f = InstanceOf(Var(shot, 42));
+        SetReal(Var(f, vrt::kVarDirection), Var(shot, vrt::kVarDirection).ToReal() - 170 + Random(10));
+        SetInt(Var(f, vrt::kVarSpeed), 1);
+        Set(Var(f, vrt::kVarImageAngle), Var(f, vrt::kVarDirection));
+        SetReal(Var(f, vrt::kVarImageXScale), Random(0.2) + 0.8);
+        Set(Var(f, vrt::kVarImageYScale), Var(f, vrt::kVarImageXScale));
         if (EqInt(Var(shot, 184), 0)) Destroy(shot);
         Tmp hits = Field(Global(42), kHits);
         AddInt(hits, 1);

@@ -180,10 +180,9 @@ void Killed(Self self) {
     Play(Sound<6>());
     ReplaceEvery(Object<589>(), Object<656>(), self, 0);
     SetInt(Var(self, 72), 0);
-    if (Self piece = Made(self, X(self), Y(self), Object<211>())) {
-        SetReal(Var(piece, vrt::kVarDirection), VarReal(self, vrt::kVarDirection) - 20 + Random(90));
-        SetInt(Var(piece, vrt::kVarSpeed), 3);
-    }
+    Self piece = Made(self, X(self), Y(self), Object<211>());
+    SetReal(Var(piece, vrt::kVarDirection), VarReal(self, vrt::kVarDirection) - 20 + Random(90));
+    SetInt(Var(piece, vrt::kVarSpeed), 3);
     SetInt(Var(self, kState), 5);
 }
 

@@ -145,31 +145,26 @@ void Death(Self self, const WandererRow& row) {
     steps::KillSpray(self, 71);
     if (row.speaks) Swap(self, Object<589>(), Object<656>());
     Self body = MakeInto42(self, X(self), Y(self), Object<12>());
-    if (body != nullptr) {
-        SetReal(Var(body, vrt::kVarDirection),
-                vrt::Builtin_point_direction(Field44(vrt::kVarX), Field44(vrt::kVarY), X(self), Y(self)));
-        if (row.bodySpeed == 2) SetInt(Var(body, vrt::kVarSpeed), 2);
-        else SetReal(Var(body, vrt::kVarSpeed), row.bodySpeed);
-        Set(Var(body, vrt::kVarSpriteIndex), row.bodySprite == 462 ? Sprite<462>()
-                                                                  : (row.bodySprite == 459 ? Sprite<459>() : Sprite<458>()));
-    }
+    SetReal(Var(body, vrt::kVarDirection),
+            vrt::Builtin_point_direction(Field44(vrt::kVarX), Field44(vrt::kVarY), X(self), Y(self)));
+    if (row.bodySpeed == 2) SetInt(Var(body, vrt::kVarSpeed), 2);
+    else SetReal(Var(body, vrt::kVarSpeed), row.bodySpeed);
+    Set(Var(body, vrt::kVarSpriteIndex), row.bodySprite == 462 ? Sprite<462>()
+                                                              : (row.bodySprite == 459 ? Sprite<459>() : Sprite<458>()));
     const int32_t frame = vrt::Builtin_floor(Random(4));
-    if (body != nullptr) {
-        SetInt(Var(body, vrt::kVarImageIndex), frame);
-        Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
-    }
-    if (row.loosePart && body != nullptr && LtInt(Var(body, vrt::kVarImageIndex), 3)) {
+    SetInt(Var(body, vrt::kVarImageIndex), frame);
+    Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
+    if (row.loosePart && LtInt(Var(body, vrt::kVarImageIndex), 3)) {
         Tmp made = CreateAt(X(body), Y(body), Object<62>());
         Set(Var(self, 382), made);
-        if (Self part = InstanceOf(made)) {
-            Tmp faster = Box(PlusInt(Var(body, vrt::kVarSpeed), 1));
-            Set(Var(part, vrt::kVarSpeed), faster);
-            const double turn = Random(20);
-            SetReal(Var(part, vrt::kVarDirection), Var(body, vrt::kVarDirection).ToReal() - 10 + turn);
-            Set(Var(part, vrt::kVarSpriteIndex), Sprite<460>());
-            Set(Var(part, vrt::kVarImageYScale), Var(body, vrt::kVarImageYScale));
-            Set(Var(part, vrt::kVarImageIndex), Var(body, vrt::kVarImageIndex));
-        }
+        Self part = InstanceOf(made);
+        Tmp faster = Box(PlusInt(Var(body, vrt::kVarSpeed), 1));
+        Set(Var(part, vrt::kVarSpeed), faster);
+        const double turn = Random(20);
+        SetReal(Var(part, vrt::kVarDirection), Var(body, vrt::kVarDirection).ToReal() - 10 + turn);
+        Set(Var(part, vrt::kVarSpriteIndex), Sprite<460>());
+        Set(Var(part, vrt::kVarImageYScale), Var(body, vrt::kVarImageYScale));
+        Set(Var(part, vrt::kVarImageIndex), Var(body, vrt::kVarImageIndex));
     }
     PlaySound(Choose(2) == 0 ? Sound<7>() : Sound<8>());
     PlaySound(Sound<6>());

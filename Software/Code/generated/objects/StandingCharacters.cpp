@@ -84,7 +84,6 @@ void Object549_Collision29(Self self, Self other) {
         Tmp made = CreateAt(px, py, Object<15>());
         Set(Var(self, 42), made);
         Self p = InstanceOf(made);
-        if (p == nullptr) continue;
         SetReal(Var(p, vrt::kVarDirection), vrt::Builtin_point_direction(X(self), Y(self), X(p), Y(p)));
         SetReal(Var(p, vrt::kVarImageXScale), 1 + Random(0.2));
         Set(Var(p, vrt::kVarImageYScale), Var(p, vrt::kVarImageXScale));

@@ -63,11 +63,10 @@ void FinishScoring(Self self) {
         Add(Global(105), points);
     }
     MakeInto42(self, Global(31).ToReal(), Global(32).ToReal(), Object<16>());
-    if (Self body = MakeInto42(self, X(self), Y(self), Object<12>())) {
-        Set(Var(body, vrt::kVarSpriteIndex), Sprite<964>());
-        SetInt(Var(body, vrt::kVarImageIndex), vrt::Builtin_floor(Random(4)));
-        Set(Var(body, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
-    }
+    Self body = MakeInto42(self, X(self), Y(self), Object<12>());
+    Set(Var(body, vrt::kVarSpriteIndex), Sprite<964>());
+    SetInt(Var(body, vrt::kVarImageIndex), vrt::Builtin_floor(Random(4)));
+    Set(Var(body, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
     if (Self next = MakeInto42(self, X(self), Y(self), Object<43>())) SetInt(Var(next, 13), 30);
     Destroy(self);
 }

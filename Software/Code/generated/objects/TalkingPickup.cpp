@@ -35,15 +35,14 @@ void Object215_Step(Self self, Self other) {
     if (EqInt(Var(self, kPhase), 0) &&
         (InCorner() || vrt::Builtin_point_distance(X(self), Y(self), First44(vrt::kVarX), First44(vrt::kVarY)) < 64)) {
         WithObject(Object<0>(), self, [](Self p, Self) {
-            if (Self frozen = MakeInto42(p, X(p), Y(p), Object<67>())) {
-                SetInt(Var(frozen, 85), 0);
-                Set(Var(frozen, vrt::kVarSpriteIndex), Var(p, vrt::kVarSpriteIndex));
-                Set(Var(frozen, 49), Var(p, 49));
-                SetInt(Global(72), 1);
-                SetInt(Var(frozen, 72), 1);
-                Set(Var(frozen, 58), Global(58));
-                RefillSequenceTables(frozen, true);
-            }
+            Self frozen = MakeInto42(p, X(p), Y(p), Object<67>());
+            SetInt(Var(frozen, 85), 0);
+            Set(Var(frozen, vrt::kVarSpriteIndex), Var(p, vrt::kVarSpriteIndex));
+            Set(Var(frozen, 49), Var(p, 49));
+            SetInt(Global(72), 1);
+            SetInt(Var(frozen, 72), 1);
+            Set(Var(frozen, 58), Global(58));
+            if (frozen != nullptr) RefillSequenceTables(frozen, true);  // run as the new instance
             Destroy(p);
         });
         Tmp line = Int(InCorner() ? 2 : 3);
@@ -82,15 +81,14 @@ void Object215_Step(Self self, Self other) {
                                Equal(Var(p, vrt::kVarSpriteIndex), Sprite<133>());
             SetInt(Var(p, 96), empty ? 1 : 0);
             if (EqInt(Var(p, 96), 0)) {
-                if (Self item = MakeInto42(p, X(p), Y(p), Object<7>())) {
-                    Tmp turned = Box(MinusInt(Var(p, vrt::kVarDirection), 45));
-                    Set(Var(item, vrt::kVarDirection), turned);
-                    const double speed = 1 + Random(1);
-                    SetReal(Var(item, vrt::kVarSpeed), speed);
-                    SetReal(Var(item, vrt::kVarFriction), 0.2);
-                    Tmp code = CallScript(scripts::GetHeldItemCode, p, p);
-                    Set(Var(item, vrt::kVarImageIndex), code);
-                }
+                Self item = MakeInto42(p, X(p), Y(p), Object<7>());
+                Tmp turned = Box(MinusInt(Var(p, vrt::kVarDirection), 45));
+                Set(Var(item, vrt::kVarDirection), turned);
+                const double speed = 1 + Random(1);
+                SetReal(Var(item, vrt::kVarSpeed), speed);
+                SetReal(Var(item, vrt::kVarFriction), 0.2);
+                Tmp code = CallScript(scripts::GetHeldItemCode, p, p);
+                Set(Var(item, vrt::kVarImageIndex), code);
             }
             Set(Var(p, vrt::kVarSpriteIndex), Sprite<446>());
             CreateAt(X(p), Y(p), Object<542>());

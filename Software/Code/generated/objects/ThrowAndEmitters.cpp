@@ -51,7 +51,6 @@ void Object486_Step(Self self, Self) {
     const double length = Var(self, 129).ToReal(), heading = Var(self, 43).ToReal();
     Self particle = MakeInto42(self, X(self) + vrt::Builtin_lengthdir_x(length, heading),
                                Y(self) + vrt::Builtin_lengthdir_y(length, heading), Object<487>());
-    if (particle == nullptr) return;
     Set(Var(particle, vrt::kVarDirection), Var(self, 43));
     const double r = Random(1);
     Tmp speed = Box(PlusReal(Box(TimesReal(Var(self, 129), 0.025)), r));
@@ -77,7 +76,6 @@ void Object490_Step(Self self, Self other) {
     });
     Add(Var(self, vrt::kVarDirection), Var(self, 126));
     Self particle = MakeInto42(self, X(self), Y(self), Object<487>());
-    if (particle == nullptr) return;
     SetReal(Var(particle, vrt::kVarDirection), Random(360));
     SetReal(Var(particle, vrt::kVarSpeed), Random(3) + 2.0);
     SetReal(Var(particle, vrt::kVarFriction), 0.15);

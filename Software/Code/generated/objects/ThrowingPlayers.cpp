@@ -118,18 +118,11 @@ double AheadX(Self self, double d) { return X(self) + vrt::Builtin_lengthdir_x(d
 double AheadY(Self self, double d) { return Y(self) + vrt::Builtin_lengthdir_y(d, Var(self, kHitDirection).ToReal()); }
 
 // The shot is pushed back along its path, one pixel at a time while it
-// touches a solid instance, at most twice its speed (whole steps; none for
-// a speed that is not positive). With no free spot within that reach it
-// stays where it was, rather than being left deeper inside.
+// touches a solid instance, by at most twice its speed (the runtime's move
+// out of solids: a reach below 0 is its 1,000 steps, none at 0; with no free
+// spot within the reach the shot stays where the last step left it).
 void PushShotBack(Self shot, Self figure) {
-    const double reach = std::floor(Var(shot, vrt::kVarSpeed).ToReal() * 2);
-    if (!(reach > 0)) return;
-    Tmp x0 = Box(Var(shot, vrt::kVarX));
-    Tmp y0 = Box(Var(shot, vrt::kVarY));
-    MoveOutsideSolid(shot, figure, Var(shot, vrt::kVarDirection).ToReal() - 180, reach);
-    if (PlaceFree(shot, figure, X(shot), Y(shot))) return;
-    Set(Var(shot, vrt::kVarX), x0);
-    Set(Var(shot, vrt::kVarY), y0);
+    MoveOutsideSolid(shot, figure, Var(shot, vrt::kVarDirection).ToReal() - 180, Var(shot, vrt::kVarSpeed).ToReal() * 2);
 }
 
 // The wall guard, with the shot acting: inside a block of object 9 it is

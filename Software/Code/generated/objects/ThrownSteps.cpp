@@ -57,21 +57,19 @@ void KnockDownRule(Self a, Self w, const KnockDownRow& row) {
     Self d = MakeInto42(a, X(a), Y(a), Object<22>());
     if (row.shakeAfterCreate) SetInt(Global(70), row.shake);
     if (row.thrownWeapon && EqInt(Var(w, kKnockedLoose), 1)) Unlock(a, w, U"ACH_DOMINO_EFFECT");
-    if (d != nullptr) {
-        Set(Var(d, 119), Var(a, vrt::kVarObjectIndex));
-        Set(Var(d, 92), Var(a, 92));
-        Set(Var(d, 106), Var(a, 106));
-        if (row.thrownWeapon) {
-            Tmp kind = Share(VarHandle(a, vrt::kVarObjectIndex));
-            Tmp inSet = CallScript(scripts::IsInConstantSetA, a, w, kind);
-            if (Truth(inSet)) Set(Var(d, vrt::kVarSpriteIndex), Sprite<628>());
-        }
-        const double r = Random(20);
-        SetReal(Var(d, vrt::kVarDirection), Var(w, vrt::kVarDirection).ToReal() - 10 + r);
-        Set(Var(d, 30), Var(d, vrt::kVarDirection));
-        MoveContactSolid(d, a, Var(d, 30).ToReal() - 180, 16);
-        Set(Var(d, vrt::kVarSpeed), TimesReal(Var(w, vrt::kVarSpeed), 0.25));
+    Set(Var(d, 119), Var(a, vrt::kVarObjectIndex));
+    Set(Var(d, 92), Var(a, 92));
+    Set(Var(d, 106), Var(a, 106));
+    if (row.thrownWeapon) {
+        Tmp kind = Share(VarHandle(a, vrt::kVarObjectIndex));
+        Tmp inSet = CallScript(scripts::IsInConstantSetA, a, w, kind);
+        if (Truth(inSet)) Set(Var(d, vrt::kVarSpriteIndex), Sprite<628>());
     }
+    const double r = Random(20);
+    SetReal(Var(d, vrt::kVarDirection), Var(w, vrt::kVarDirection).ToReal() - 10 + r);
+    Set(Var(d, 30), Var(d, vrt::kVarDirection));
+    MoveContactSolid(d, a, Var(d, 30).ToReal() - 180, 16);
+    Set(Var(d, vrt::kVarSpeed), TimesReal(Var(w, vrt::kVarSpeed), 0.25));
     // The striker flies back: actors later in the same walk see it negative.
     MulReal(Var(w, vrt::kVarSpeed), -0.8);
     SetInt(Var(a, 96), row.noDrop(Var(a, vrt::kVarSpriteIndex)) ? 1 : 0);
@@ -83,16 +81,15 @@ void KnockDownRule(Self a, Self w, const KnockDownRow& row) {
         });
         Tmp points = Box(TimesInt(Global(48), row.points));
         StrikeBonusRule(d, a, 655, points);
-        if (Self n = MakeInto42(a, X(a), Y(a), Object<29>())) {
-            const double r = Random(40);
-            SetReal(Var(n, vrt::kVarDirection), Var(a, vrt::kVarDirection).ToReal() - 70 + r);
-            Tmp sprite = Box(Var(a, vrt::kVarSpriteIndex));
-            Tmp code = CallScript(scripts::GetItemCodeForSprite, a, w, sprite);
-            Set(Var(n, vrt::kVarImageIndex), code);
-            SetReal(Var(n, vrt::kVarSpeed), Random(2) + 2);
-            Set(Var(n, kAmmo), Var(a, kAmmo));
-            if (row.thrownWeapon) SetInt(Var(n, kKnockedLoose), 1);
-        }
+        Self n = MakeInto42(a, X(a), Y(a), Object<29>());
+        const double r = Random(40);
+        SetReal(Var(n, vrt::kVarDirection), Var(a, vrt::kVarDirection).ToReal() - 70 + r);
+        Tmp sprite = Box(Var(a, vrt::kVarSpriteIndex));
+        Tmp code = CallScript(scripts::GetItemCodeForSprite, a, w, sprite);
+        Set(Var(n, vrt::kVarImageIndex), code);
+        SetReal(Var(n, vrt::kVarSpeed), Random(2) + 2);
+        Set(Var(n, kAmmo), Var(a, kAmmo));
+        if (row.thrownWeapon) SetInt(Var(n, kKnockedLoose), 1);
     }
     Destroy(a);
 }

@@ -64,7 +64,6 @@ Self SprayPiece(Self self, const ConstantRef& object, double scale, double scale
     const double dy = Random(6);
     const double dx = Random(6);
     Self piece = MakeInto42(self, X(self) - 7 + dx, Y(self) - 3 + dy, object);
-    if (piece == nullptr) return nullptr;
     SetReal(Var(piece, vrt::kVarImageXScale), scale - Random(scaleSpread));
     Set(Var(piece, vrt::kVarImageYScale), Var(piece, vrt::kVarImageXScale));
     SetReal(Var(piece, vrt::kVarImageAngle), vrt::Builtin_point_direction(X(self) - 4, Y(self), X(piece), Y(piece)));

@@ -195,12 +195,10 @@ void Fire(Self self, Self other, const Weapon& w) {
         const double a = Var(self, kFacing).ToReal() - w.casingTilt * yscale;
         Self casing = MakeAt(Object<35>(), X(self) + vrt::Builtin_lengthdir_x(w.casingRadius, a),
                              Y(self) + vrt::Builtin_lengthdir_y(w.casingRadius, a), self);
-        if (casing != nullptr) {
-            Set(Var(casing, vrt::kVarSpriteIndex), w.casing());
-            Set(Var(casing, vrt::kVarImageAngle), Var(self, kFacing));
-            SetReal(Var(casing, vrt::kVarDirection), Var(self, kFacing).ToReal() - 90 * yscale - 20 + Random(30));
-            SetReal(Var(casing, vrt::kVarSpeed), 1 + Random(3));
-        }
+        Set(Var(casing, vrt::kVarSpriteIndex), w.casing());
+        Set(Var(casing, vrt::kVarImageAngle), Var(self, kFacing));
+        SetReal(Var(casing, vrt::kVarDirection), Var(self, kFacing).ToReal() - 90 * yscale - 20 + Random(30));
+        SetReal(Var(casing, vrt::kVarSpeed), 1 + Random(3));
     }
 }
 

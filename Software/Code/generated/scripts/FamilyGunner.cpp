@@ -101,12 +101,10 @@ void Fire(Self self, Self other) {
     const double yscale = Var(self, vrt::kVarImageYScale).ToReal();
     const double a = aim - 5 * yscale;
     Self casing = MakeAt(Object<35>(), X(self) + vrt::Builtin_lengthdir_x(5, a), Y(self) + vrt::Builtin_lengthdir_y(5, a), self);
-    if (casing != nullptr) {
-        Set(Var(casing, vrt::kVarSpriteIndex), Sprite<51>());
-        Set(Var(casing, vrt::kVarImageAngle), Var(self, kFacing));
-        SetReal(Var(casing, vrt::kVarDirection), aim - 90 * yscale - 20 + Random(30));
-        SetReal(Var(casing, vrt::kVarSpeed), Random(3) + 1);
-    }
+    Set(Var(casing, vrt::kVarSpriteIndex), Sprite<51>());
+    Set(Var(casing, vrt::kVarImageAngle), Var(self, kFacing));
+    SetReal(Var(casing, vrt::kVarDirection), aim - 90 * yscale - 20 + Random(30));
+    SetReal(Var(casing, vrt::kVarSpeed), Random(3) + 1);
     Set(Var(self, vrt::kVarMaskIndex), Sprite<71>());
 }
 

@@ -39,8 +39,9 @@ void PushMessage(int32_t textId) {
     vrt::ValueList::PushBack(list, text.handle());
 }
 
+// A carrier the runtime could not create (at its instance limit) reads no bits:
+// the bonus is scored, and its bits reach nothing.
 bool StrikeBonusRule(Self carrier, Self actor, int32_t bit, ScriptValueInterface& points) {
-    if (carrier == nullptr) return false;
     const int32_t bits = Var(carrier, 92).ToInt();
     const int32_t mask = Global(bit).ToInt();
     if ((bits & mask) != 0) return false;

@@ -52,16 +52,13 @@ void HandleRightPressedAction(Self self, Self /*other*/, const Args& /*args*/) {
         if (Equal(sprite, playing)) return;
     if (EqInt(Var(self, 456), 1)) return;
     if (LtInt(Var(self, 88), 8)) {
-        if (Self thrown = CreateInto(self, Object<12>())) {
-            Set(Var(thrown, vrt::kVarSpriteIndex), Sprite<264>());
-            SetInt(Var(thrown, vrt::kVarImageIndex), vrt::Builtin_floor(Random(4)));
-            Launch(self, thrown);
-            SetReal(Var(thrown, vrt::kVarSpeed), Random(1));
-            Set(Var(thrown, vrt::kVarImageAngle), Var(thrown, vrt::kVarDirection));
-            Set(Var(thrown, 119), Object<6>());
-        } else {
-            Set(Global(43), Var(self, 43));
-        }
+        Self thrown = CreateInto(self, Object<12>());
+        Set(Var(thrown, vrt::kVarSpriteIndex), Sprite<264>());
+        SetInt(Var(thrown, vrt::kVarImageIndex), vrt::Builtin_floor(Random(4)));
+        Launch(self, thrown);
+        SetReal(Var(thrown, vrt::kVarSpeed), Random(1));
+        Set(Var(thrown, vrt::kVarImageAngle), Var(thrown, vrt::kVarDirection));
+        Set(Var(thrown, 119), Object<6>());
         BackToPlayer(self);
         Destroy(self);
         return;
@@ -89,15 +86,12 @@ void SwitchSpriteAtAnimationEnd(Self self, Self /*other*/, const Args& /*args*/)
                                       {Sprite<1377>(), Sprite<177>()}, {Sprite<1376>(), Sprite<137>()}};
     for (const SpritePair& p : completions) {
         if (!Equal(sprite, p.from)) continue;
-        if (Self thrown = CreateInto(self, Object<12>())) {
-            Set(Var(thrown, vrt::kVarSpriteIndex), Sprite<1381>());
-            Launch(self, thrown);
-            SetInt(Var(thrown, vrt::kVarImageYScale), 1);
-            SetReal(Var(thrown, vrt::kVarSpeed), Random(1));
-            Set(Var(thrown, vrt::kVarImageAngle), Var(thrown, vrt::kVarDirection));
-        } else {
-            Set(Global(43), Var(self, 43));
-        }
+        Self thrown = CreateInto(self, Object<12>());
+        Set(Var(thrown, vrt::kVarSpriteIndex), Sprite<1381>());
+        Launch(self, thrown);
+        SetInt(Var(thrown, vrt::kVarImageYScale), 1);
+        SetReal(Var(thrown, vrt::kVarSpeed), Random(1));
+        Set(Var(thrown, vrt::kVarImageAngle), Var(thrown, vrt::kVarDirection));
         if (Self back = BackToPlayer(self)) Set(Var(back, vrt::kVarSpriteIndex), p.to);
         Destroy(self);
     }

@@ -51,12 +51,11 @@ void ReturnToPlayer(Self self, Self other, Dress&& dress, Player&& player) {
     SetReal(Global(31), X(self) + vrt::Builtin_lengthdir_x(20, angle));
     SetReal(Global(32), Y(self) + vrt::Builtin_lengthdir_y(24, angle));
     CreateInto(self, Global(31).ToReal(), Global(32).ToReal(), Object<16>());
-    if (Self item = CreateInto(self, X(self), Y(self), Object<12>())) {
-        dress(item);
-        const int32_t frame = vrt::Builtin_floor(Random(4));
-        SetInt(Var(item, vrt::kVarImageIndex), frame);
-        Set(Var(item, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
-    }
+    Self item = CreateInto(self, X(self), Y(self), Object<12>());
+    dress(item);
+    const int32_t frame = vrt::Builtin_floor(Random(4));
+    SetInt(Var(item, vrt::kVarImageIndex), frame);
+    Set(Var(item, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
     Self back = EqInt(Global(175), 1) ? CreateInto(self, X(self), Y(self), Object<43>())
                                       : CreateInto(self, X(self), Y(self), Object<0>());
     if (back != nullptr) player(back);
@@ -144,7 +143,6 @@ void AdvanceFireStage(Self self, Self other, int32_t last, const Stage (&stages)
         const double angle = Var(self, vrt::kVarImageAngle).ToReal();
         Self spark = CreateInto(self, X(self) + vrt::Builtin_lengthdir_x(18, angle),
                                 Y(self) + vrt::Builtin_lengthdir_y(18, angle), Object<13>());
-        if (spark == nullptr) continue;
         SetReal(Var(spark, vrt::kVarDirection), Random(360));
         Set(Var(spark, vrt::kVarImageAngle), Var(spark, vrt::kVarDirection));
         SetReal(Var(spark, vrt::kVarSpeed), Random(2));
@@ -157,7 +155,6 @@ void AdvanceFireStage(Self self, Self other, int32_t last, const Stage (&stages)
         const double dx = Random(4);
         Self spark = CreateInto(self, X(self) + vrt::Builtin_lengthdir_x(22, angle) - 2 + dx,
                                 Y(self) + vrt::Builtin_lengthdir_y(22, angle) - 2 + dy, Object<13>());
-        if (spark == nullptr) continue;
         SetReal(Var(spark, vrt::kVarDirection), vrt::Builtin_point_direction(X(self), Y(self), X(spark), Y(spark)));
         SetReal(Var(spark, vrt::kVarImageAngle), Random(360));
         SetReal(Var(spark, vrt::kVarSpeed), Random(1));

@@ -38,12 +38,21 @@ int IdOf(Self table) { return table != nullptr ? table->GetId() : -1; }
 
 }  // namespace
 
+ScriptValueInterface& NoInstanceVariable() {
+    // Never freed (nor destroyed at exit, after the pools), so a reference
+    // taken earlier in the same statement stays valid; it only reads
+    // undefined again.
+    static ScriptValue* none = new ScriptValue();
+    none->Clear();
+    return *none;
+}
+
 double Random(double x) { return Draw() * x; }
 
 double RandomOf(ScriptValueInterface& x) {
     const int32_t type = x.GetType();
-    const double bound = (type == vrt::kInteger || type == vrt::kReal) ? x.ToReal() : 0.0;
-    return Draw() * bound;
+    if (type != vrt::kUndefined && type != vrt::kInteger && type != vrt::kReal) return 0.0;
+    return Draw() * x.ToReal();
 }
 
 void SetRandomSource(std::function<double()> source) { Source() = std::move(source); }

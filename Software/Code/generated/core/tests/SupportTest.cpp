@@ -147,12 +147,34 @@ TEST_F(Support, ArgumentsAreEvaluatedLastToFirstOneDrawEach) {
     EXPECT_EQ(StubTrace(), std::vector<std::string>{"Echo self=" + id + " other=" + id + " (2.5, 10)"});
 }
 
-TEST_F(Support, RandomOfAValueDrawsOnceAndGivesZeroForNonNumbers) {
-    ScriptedRandom random({0.5, 0.5});
+// A variable of no instance (what a creation refused at the instance limit
+// gives): reads are undefined, writes reach nothing, even in one statement
+// that names two such variables; the runtime logs nothing for it.
+TEST_F(Support, AVariableOfNoInstanceReadsUndefinedAndKeepsNoWrite) {
+    Self self = Make(3);
+    SetInt(Var(self, 62), 7);
+    const size_t lines = game.Log().size();
+    SetInt(Var(nullptr, 62), 5);
+    EXPECT_EQ(Var(nullptr, 62).GetType(), vrt::kUndefined);
+    Set(Var(nullptr, 62), Var(nullptr, 63));
+    Set(Var(self, 62), Var(nullptr, 62));
+    EXPECT_EQ(Var(self, 62).GetType(), vrt::kUndefined);
+    SetReal(Var(nullptr, vrt::kVarX), 4.5);
+    EXPECT_EQ(Var(nullptr, vrt::kVarX).ToReal(), 0);
+    EXPECT_EQ(game.Log().size(), lines);
+}
+
+// Random of a value: a number and an undefined value (read as 0) draw once;
+// any other kind is 0 without a draw.
+TEST_F(Support, RandomOfAValueDrawsForNumbersAndUndefinedOnly) {
+    ScriptedRandom random({0.5, 0.5, 0.5});
     Tmp six = Int(6);
     Tmp text = Text(U"6");
+    Tmp none = Undefined();
     EXPECT_EQ(RandomOf(six), 3.0);
     EXPECT_EQ(RandomOf(text), 0.0);
+    EXPECT_EQ(random.Taken(), 1);
+    EXPECT_EQ(RandomOf(none), 0.0);
     EXPECT_EQ(random.Taken(), 2);
 }
 

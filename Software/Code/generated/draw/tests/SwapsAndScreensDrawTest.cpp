@@ -119,6 +119,29 @@ TEST_F(FormSwapDraw, TakeoverReplacesTheFirstFormOnce) {
     EXPECT_EQ(Own(67).size(), 2u);
 }
 
+// With the instance pool full no new form can be made, yet each swap still
+// marks global 72 and ends the player it visits: the takeover, and the
+// return while object 44 shows sprite 439.
+TEST_F(FormSwapDraw, AtTheInstanceLimitTheSwapsStillMarkGlobal72) {
+    Shops(1);
+    FirstForms();
+    ASSERT_GT(world.FillInstancePool(), 0);
+    Draw("f");
+    EXPECT_EQ(world.ShowGlobal(72), "int 1");
+    world.FreeInstancePool();
+    EXPECT_EQ(Own(0).size() + Own(67).size() + Own(69).size(), 0u);
+    ASSERT_TRUE(world.EnterRoom(12));
+    Make("f", 715, 100, 100);
+    ASSERT_TRUE(world.SetVariable("f", 107, "1"));
+    ASSERT_TRUE(world.SetGlobal(72, "0"));
+    SecondForms("sprite 439");
+    ASSERT_GT(world.FillInstancePool(), 0);
+    Draw("f");
+    EXPECT_EQ(world.ShowGlobal(72), "int 1");
+    world.FreeInstancePool();
+    EXPECT_EQ(Own(0).size() + Own(67).size(), 0u);
+}
+
 // The return waits for the player to be served (107) and for no text box;
 // it replaces the second form only while object 44 shows sprite 439, but
 // frame 0 is set whenever it runs.

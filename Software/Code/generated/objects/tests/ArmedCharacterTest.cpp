@@ -154,6 +154,24 @@ TEST_F(ArmedCharacter, KnockedDownTheTargetsTouchReplacesIt) {
     EXPECT_EQ(Show(Own(834)[0], 58), "int 4");
 }
 
+// One place left in the instance pool: object 834 is made (its create draws
+// its hit points), object 591 is refused, and its direction and speed are
+// still drawn: three draws; the character and object 0 still go.
+TEST_F(ArmedCharacter, KnockedDownWithOnePlaceLeftTheRefusedPieceStillDraws) {
+    Set(Var(armed, vrt::kVarSpriteIndex), Sprite<967>());
+    Target(311, 300);
+    ASSERT_GT(world.FillInstancePool(1), 0);
+    ScriptedRandom draws(std::vector<double>(10, 0.5));
+    Step();
+    EXPECT_EQ(draws.Taken(), 3);
+    EXPECT_EQ(Show(armed, 212), "undefined");
+    EXPECT_EQ(G(612), "real 311");
+    Clear({2});
+    EXPECT_EQ(CountOf(549), 0);
+    EXPECT_EQ(Own(0).size(), 0u);
+    EXPECT_EQ(Own(834).size(), 1u);
+}
+
 TEST_F(ArmedCharacter, TheTriggerStartsItsDialogueOnlyInControllerMode) {
     Self trigger = Make(Name(), 548, 100, 100);
     SetInt(Var(trigger, 107), 0);

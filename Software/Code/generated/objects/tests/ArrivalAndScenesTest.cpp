@@ -176,6 +176,25 @@ TEST_F(Scenes, DeparturePointTakesThePlayerOnlyAsObject0AfterItsDelay) {
     }
 }
 
+// With the instance pool full the departure makes nothing, yet the drop
+// draws its direction and speed and the three effects their offsets: 8
+// draws; the player is still left with sprite 1 and goes.
+TEST_F(Scenes, AtTheInstanceLimitTheDepartureStillDrawsForTheDropAndTheEffects) {
+    Self point = New(835, 300, 300);
+    SetReal(Var(point, vrt::kVarImageIndex), 4);
+    SetInt(Var(point, 61), 0);
+    Self player = New(0, 305, 300);
+    SetSprite(player, 2);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(20, 0.5));
+    Object835_Step(point, point);
+    EXPECT_EQ(draws.Taken(), 8);
+    EXPECT_EQ(Show(player, vrt::kVarSpriteIndex), "sprite 1");
+    world.CountInstances(2);
+    for (Self s : Of(2)) Destroy(s);
+    EXPECT_EQ(CountOf(0) + CountOf(29) + CountOf(835), 0);
+}
+
 // Each effect's y coordinate draws its number before its x coordinate.
 TEST_F(Scenes, DepartureEffectsDrawTheirYBeforeTheirX) {
     Self point = New(835, 300, 300);

@@ -150,6 +150,22 @@ TEST_F(ChainAndCharacters, The549IsKnockedSlidingFromStage3Once) {
     }
 }
 
+// With the instance pool full the six pieces are not made, yet each draws
+// as in play: its two offsets, its scale, its angle and its speed, 30 draws.
+TEST_F(ChainAndCharacters, AtTheInstanceLimitTheKnockStillDrawsForItsPieces) {
+    Self s = Make(Name(), 549, 300, 300);
+    SetInt(Var(s, 63), 3);
+    Sprite(s, 965);
+    Self thrown = Make(Name(), 29, 290, 300);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(40, 0.5));
+    Object549_Collision29(s, thrown);
+    EXPECT_EQ(draws.Taken(), 30);
+    EXPECT_EQ(Show(s, vrt::kVarSpriteIndex), "sprite 967");
+    world.FreeInstancePool();
+    EXPECT_EQ(CountOf(15), 0);
+}
+
 TEST_F(ChainAndCharacters, TheAnimationEndsOf549And550) {
     Self a = Make(Name(), 549, 0, 0);
     Sprite(a, 966);

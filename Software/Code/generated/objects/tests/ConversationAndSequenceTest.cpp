@@ -277,5 +277,25 @@ TEST_F(StagedSequence, TheLastPhaseReplacesEveryObject67ByObject0AndKeepsTheView
     EXPECT_EQ(G(72), "int 0");
 }
 
+// With the instance pool full the particle is not made, yet its direction
+// and speed are drawn as in play: four draws; the swap still ends each
+// object 67 and raises global 72.
+TEST_F(StagedSequence, AtTheInstanceLimitTheLastPhaseStillDrawsForItsParticle) {
+    Phase(940);
+    ASSERT_TRUE(world.SetGlobal(72, "0"));
+    Make(Name(), 67, 200, 210);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    std::vector<double> fractions(10, 0.5);
+    fractions[0] = 0.6;  // round(0.6) = 1: a particle
+    ScriptedRandom draws(fractions);
+    Step();
+    EXPECT_EQ(draws.Taken(), 4);
+    EXPECT_EQ(G(72), "int 1");
+    EXPECT_EQ(G(69), "int 1");
+    Clear({2});
+    EXPECT_EQ(CountOf(67), 0);
+    EXPECT_EQ(CountOf(542), 0);
+}
+
 }  // namespace
 }  // namespace vgame_test

@@ -79,6 +79,20 @@ TEST_F(DownedActorStep, ProjectileKill) {
     EXPECT_EQ(Show(actor, 74), "undefined");
 }
 
+// With the instance pool full the kill makes nothing, yet each particle
+// draws its direction and speed and the decal its frame: 17 draws.
+TEST_F(DownedActorStep, AtTheInstanceLimitTheKillStillDrawsForParticlesAndDecal) {
+    Self actor = Downed(300, 300);
+    Make("shot", 8, 305, 300);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(40, 0.5));
+    Object22_Step(actor, actor);
+    EXPECT_EQ(draws.Taken(), 17);
+    EXPECT_FALSE(Alive(actor));
+    world.FreeInstancePool();
+    EXPECT_EQ(Count(Object<13>()) + Count(Object<12>()), 0);
+}
+
 TEST_F(DownedActorStep, StrikeKillAndThePlayerPutBack) {
     SetInt(Global(48), 0);
     Self actor = Downed(300, 300);

@@ -191,6 +191,24 @@ TEST_F(Effects, ShatteringDebrisThrowsPiecesWhileTheCounterIsBelowAFreshBoundAnd
     }
 }
 
+// With the instance pool full the drop and the pieces are not made, yet
+// they draw as in play: the drop's offsets and direction, the 5 bound draws
+// of 4 pieces at 0.5 and each piece's turn and budget: 16 draws.
+TEST_F(Effects, AtTheInstanceLimitShatteringDebrisStillDrawsForTheDropAndPieces) {
+    Self piece = New(789, 50, 50);
+    SetReal(Var(piece, vrt::kVarSpeed), 1);
+    SetInt(Var(piece, 129), 1);
+    SetInt(Var(piece, 61), 3);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(40, 0.5));
+    Object789_Step(piece, piece);
+    EXPECT_EQ(draws.Taken(), 16);
+    EXPECT_EQ(Speed(piece), 0);
+    world.CountInstances(2);
+    for (Self s : Of(2)) Destroy(s);
+    EXPECT_EQ(CountOf(781) + CountOf(788), 0);
+}
+
 // ----------------------------------------------------------- trail, puffs
 
 TEST_F(Effects, TrailEmitterSpendsItsRangeAndEndsWithABurst) {

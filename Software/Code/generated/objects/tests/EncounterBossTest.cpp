@@ -521,6 +521,50 @@ TEST_F(EncounterBoss, TheEndLeavesTheCorpseAndHandsThePlayerBack) {
     }
 }
 
+// With the instance pool full nothing the boss throws out is made, yet each
+// piece draws as in play: the shot's kick and the casing's direction and
+// speed; a reload piece's direction and speed; the death burst's 69 draws
+// (8 pieces of 4, 4 passes of 4 with 5 bound draws at 0.5, 4 of 4).
+TEST_F(EncounterBoss, AtTheInstanceLimitThePiecesThrownOutStillDraw) {
+    struct Case { const char* what; int sprite; double frame; int ammo; int phase; int draws; };
+    const Case cases[] = {
+        {"a shot", 911, 0.5, 5, 4, 3},
+        {"a reload piece", 918, 0.9, 0, 4, 2},
+        {"the death burst", 957, 11.9, 0, 7, 69},
+    };
+    Player(500, 300);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fighting(c.sprite, c.frame, c.ammo);
+        SetInt(Var(boss, 63), c.phase);
+        ScriptedRandom draws(std::vector<double>(100, 0.5));
+        Step();
+        EXPECT_EQ(draws.Taken(), c.draws);
+    }
+    Clear({2});
+    EXPECT_EQ(CountOf(25) + CountOf(35) + CountOf(569) + CountOf(15) + CountOf(13), 0);
+}
+
+// The drop at the limit: the item is not made, yet its direction is drawn:
+// one draw more than for a bare-handed player, who drops nothing.
+TEST_F(EncounterBoss, AtTheInstanceLimitTheDropStillDrawsItsDirection) {
+    int taken[2] = {};
+    for (int holds : {0, 1}) {
+        Clear({44, 2});
+        Player(400, 400, holds == 1 ? 15 : 1);
+        SetInt(Var(boss, 63), 0);
+        SetInt(Var(boss, 61), 60);
+        ASSERT_GT(world.FillInstancePool(), 0);
+        ScriptedRandom draws(std::vector<double>(50, 0.5));
+        Step();
+        taken[holds] = draws.Taken();
+    }
+    EXPECT_EQ(taken[1], taken[0] + 1);
+    Clear({2});
+    EXPECT_EQ(CountOf(29), 0);
+}
+
 TEST_F(EncounterBoss, TheRiseWaitsOnASpriteWithTooFewFrames) {
     // The runtime wraps the frame at the sprite's count after every step: a
     // rise sprite of fewer than 10 frames never lets the counter reach 9.

@@ -411,6 +411,22 @@ TEST_F(Finisher, TheFinishRows) {
     }
 }
 
+// With the instance pool full 611's finish makes nothing, yet its body's
+// frame is drawn as in play (the finish's one draw) and the kill is booked.
+TEST_F(Finisher, AtTheInstanceLimit611StillDrawsTheBodysFrame) {
+    ASSERT_TRUE(world.SetGlobal(48, "1"));
+    ASSERT_TRUE(world.SetGlobal(105, "0"));
+    Self f = Move(611, 7);
+    SetInt(Var(f, 101), 11);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom random(std::vector<double>(10, 0.6));
+    Object611_Step(f, f);
+    EXPECT_EQ(random.Taken(), 1);
+    EXPECT_EQ(world.ShowGlobal(105), "int 1000");
+    for (Self s : Of(2)) Destroy(s);
+    EXPECT_EQ(world.CountInstances(611) + world.CountInstances(12), 0);
+}
+
 TEST_F(Finisher, ThePopupAtBonusZeroAndANegativeKillIndex) {
     ASSERT_TRUE(world.SetGlobal(76, "-1"));
     ASSERT_TRUE(world.SetGlobal(578, "9"));

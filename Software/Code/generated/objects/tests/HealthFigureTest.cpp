@@ -113,6 +113,25 @@ TEST_F(HealthFigure, AKillWhileMovingLeavesABodyAndAPartAtHalfSpeed) {
     EXPECT_EQ(TestWorld::Show(Var(parts[0], vrt::kVarSpriteIndex)), "sprite 728");
 }
 
+// With the instance pool full the body is not made, yet its frame is drawn
+// as in play when variable 274 is 1: one draw more than with 274 = 0.
+TEST_F(HealthFigure, AtTheInstanceLimitAKillWhileMovingStillDrawsTheBodysFrame) {
+    Fresh(48, 1);
+    int taken[2] = {};
+    for (int strong : {0, 1}) {
+        Self f = Figure(7, 0.5);
+        SetInt(Var(f, 274), strong);
+        ASSERT_GT(world.FillInstancePool(), 0);
+        ScriptedRandom draws(std::vector<double>(64, 0.0));
+        Object392_Step(f, f);
+        taken[strong] = draws.Taken();
+        EXPECT_EQ(world.CountInstances(392), 0);
+        world.FreeInstancePool();
+    }
+    EXPECT_EQ(taken[1], taken[0] + 1);
+    EXPECT_TRUE(All(Object<12>()).empty());
+}
+
 TEST_F(HealthFigure, TheLyingFigureThrowsOffOnePartAtFrameFive) {
     Self f = Figure(0, 1);
     Set(Var(f, vrt::kVarSpriteIndex), Sprite<718>());

@@ -100,6 +100,23 @@ TEST_F(HeldItems, Item300PointsByTheChaseTallyAndNothingWithoutTheMode) {
     Trigger(0);
 }
 
+// With the instance pool full the pull makes nothing, yet the body's frame
+// is drawn as in play (the step's one draw) and the score is booked.
+TEST_F(HeldItems, AtTheInstanceLimitThePullStillDrawsTheBodysFrame) {
+    Trigger(1);
+    Fresh(105, 0);
+    Fresh(48, 1);
+    Self item = Item300(0);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(10, 0.5));
+    Object300_Step(item, item);
+    EXPECT_EQ(draws.Taken(), 1);
+    EXPECT_EQ(G(105), "int 200");
+    Clear({2});
+    EXPECT_EQ(world.CountInstances(300) + world.CountInstances(12) + world.CountInstances(43), 0);
+    Trigger(0);
+}
+
 TEST_F(HeldItems, Item300ViewFollowsATenthOfTheWay) {
     Self item = Item300(0);
     const double w = vrt::Builtins().room_width.value->ToReal(), h = vrt::Builtins().room_height.value->ToReal();

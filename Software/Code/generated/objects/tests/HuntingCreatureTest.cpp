@@ -123,6 +123,30 @@ TEST_F(HuntingCreature, TheFirstStrikeRecoilsTheSecondBursts) {
     EXPECT_DOUBLE_EQ(X(t), 330);  // the unshift ran after the creature's destroy
 }
 
+// With the instance pool full a strike makes none of its pieces or the body,
+// yet draws as in play: the burst's draws, and for the burst that ends the
+// creature one more, the body's frame.
+TEST_F(HuntingCreature, AtTheInstanceLimitTheBurstingStrikeStillDrawsTheBodysFrame) {
+    Make(Name(), 9, 200, 200);
+    Self t = Target(330, 300, 954);
+    SetInt(Var(t, 43), 180);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    int taken[2] = {};
+    for (int left : {1, 0}) {
+        SetInt(Var(creature, 61), 5);
+        SetInt(Var(creature, 63), 2);
+        SetInt(Var(creature, 88), left);
+        ScriptedRandom draws(std::vector<double>(200, 0.5));
+        Step();
+        taken[left] = draws.Taken();
+    }
+    EXPECT_EQ(taken[0], taken[1] + 1);
+    EXPECT_EQ(G(70), "int 10");
+    Clear({2});
+    EXPECT_EQ(CountOf(550), 0);
+    EXPECT_EQ(CountOf(12), 0);
+}
+
 TEST_F(HuntingCreature, TheLungeDefeatsATargetEightPixelsAhead) {
     SetInt(Var(creature, 63), 3);
     SetInt(Var(creature, 61), 0);

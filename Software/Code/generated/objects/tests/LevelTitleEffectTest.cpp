@@ -167,7 +167,7 @@ TEST_F(LevelTitleEffect, WithoutTheSurfaceNothingIsDrawnAndTheSweepGoesOn) {
     const bool drew = std::any_of(world.Trace().begin(), world.Trace().end(),
                                   [](const std::string& l) { return l.rfind("draw ", 0) == 0; });
     EXPECT_FALSE(drew);
-    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(Warnings(), 0);  // its account logs nothing
     Global(75).AssignSurface(vrt::Builtin_surface_create(640, 360));
     Step();
     EXPECT_EQ(Drawn("T"), 2);

@@ -238,7 +238,7 @@ TEST_F(LightMasks, WithoutItsSurfaceAMaskDrawsNothingAndKeepsTheTargetBalanced) 
     EXPECT_EQ(G(639), "int 1");  // the flicker flag is still kept
     int warnings = 0;
     for (const std::string& l : world.LogLines()) warnings += l.find("mask surface does not exist") != std::string::npos;
-    EXPECT_LE(warnings, 2);  // once per mask at most, over the whole run
+    EXPECT_EQ(warnings, 0);  // the masks' accounts log nothing
     // A mask with its surface draws into it; a draw afterwards goes to the
     // screen again.
     const std::string surface = std::to_string(NewSurface(Global(75)));

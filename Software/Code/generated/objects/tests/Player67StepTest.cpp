@@ -670,6 +670,26 @@ TEST_F(Player67, BodyLookPieceAndItem) {
 // A blocked line restores object 44's first instance only and ends the
 // step: a striker that is not that instance stays 24 px forward; an enemy
 // struck earlier in the walk stays struck; every handle goes back.
+// With the instance pool full the body is not made; the piece step reads
+// its frame as 0, so pose 167 still throws (and draws for) the piece of
+// row 0, its turn and speed: 2 draws more than pose 4, which throws none
+// (each draws its sound's choice and the frame).
+TEST_F(Player67, AtTheInstanceLimitPose167StillDrawsForThePieceOfFrame0) {
+    int taken[2] = {};
+    for (int pose : {4, 167}) {
+        Pose(pose);
+        Make("enemy", 6, 130, 100, 50);
+        ASSERT_GT(world.FillInstancePool(), 0);
+        ScriptedRandom draws(std::vector<double>(400, 0.5));
+        Step();
+        taken[pose == 167] = draws.Taken();
+        EXPECT_EQ(Count(Object<6>()), 0);
+        world.FreeInstancePool();
+    }
+    EXPECT_EQ(taken[1], taken[0] + 2);
+    EXPECT_EQ(Count(Object<62>()), 0);
+}
+
 TEST_F(Player67, BlockedLineEndsTheStep) {
     Destroy(self);
     world.Frames(1);

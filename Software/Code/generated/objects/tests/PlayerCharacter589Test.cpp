@@ -375,6 +375,31 @@ TEST_F(Player589, TheDroppedWeaponDrawsItsDirectionAndSpeedBeforeItsCode) {
     EXPECT_EQ(directionDraws[1], directionDraws[0]) << "no code drawn before the direction";
 }
 
+// With the instance pool full the kill makes nothing, yet every refused
+// instance draws as in play, at 0.5: the spray's 8 of 4 and 4 of 4 with 5
+// bound draws, the debris' 4 of 5; then the body: for object 41 the sound's
+// choice, its frame and its speed (76 in all); for another opponent the
+// choice, its frame, the extra piece of frame 0 (the missing body's frame
+// reads 0: turn and speed) and its speed, then the weapon's direction and
+// speed (80).
+TEST_F(Player589, AtTheInstanceLimitTheKillStillDrawsForEveryPieceAndTheBody) {
+    struct Case { int object; int draws; };
+    for (const Case& c : {Case{41, 76}, Case{6, 80}}) {
+        SCOPED_TRACE(c.object);
+        Self e = Make("e", c.object, 124, 100, 1);
+        Strike(375);
+        ASSERT_GT(world.FillInstancePool(), 0);
+        ScriptedRandom random(std::vector<double>(400, 0.5));
+        Step();
+        EXPECT_EQ(random.Taken(), c.draws);
+        EXPECT_EQ(world.CountInstances(c.object), 0);
+        (void)e;
+        for (Self s : Of(2)) Destroy(s);
+        world.CountInstances(0);
+        EXPECT_EQ(Of(12).size() + Of(62).size() + Of(29).size(), 0u);
+    }
+}
+
 TEST_F(Player589, AnObject41OpponentLeavesItsOwnBodyAndNoWeapon) {
     Make("dog", 41, 124, 100, 1);
     Strike(375);

@@ -247,6 +247,25 @@ TEST_F(PlayerFinishingMoves, TheFinishLeavesTheCorpseGivesThePlayerBackAndBooksT
     }
 }
 
+// With the instance pool full nothing is made, yet what is drawn for the
+// refused instances still is: 777's four puffs draw their angles and its
+// smoke its chance (the newest puff is none: its look is skipped), 5 draws;
+// 839's finish draws the corpse's frame, its one draw.
+TEST_F(PlayerFinishingMoves, AtTheInstanceLimitThePuffsAndTheCorpseStillDraw) {
+    struct Case { int object; double before; int draws; };
+    for (const Case& c : {Case{777, 3.9, 5}, Case{839, 25.0, 1}}) {
+        SCOPED_TRACE(c.object);
+        Self m = Move(c.object, 90);
+        SetReal(Var(m, vrt::kVarImageIndex), c.before);
+        ASSERT_GT(world.FillInstancePool(), 0);
+        ScriptedRandom draws(std::vector<double>(20, 0.5));
+        StepOf(c.object)(m, m);
+        EXPECT_EQ(draws.Taken(), c.draws);
+        Clear({2, c.object});
+        EXPECT_EQ(Count(Object<849>()) + Count(Object<12>()) + Count(Object<0>()), 0);
+    }
+}
+
 TEST_F(PlayerFinishingMoves, AKillIndexFromASavedStateBelowZeroIsWarnedAndStillCounted) {
     Fresh(76, -3);
     Self m = Move(773);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -410,6 +411,35 @@ TEST_F(PlayerStep, KillRulesByAttackSprite) {
             EXPECT_LE(Count(Object<62>()), 1);
         }
     }
+}
+
+// With the instance pool full the kill makes no decal (nor anything else),
+// yet the rules by the attack sprite still run on the missing decal and
+// draw as in play, at 0.5: for sprite 18 the spray's 8 of 4 and 4 of 4 with 5
+// bound draws, the debris' 4 of 5, rule 1's choice and frame, the decal's
+// speed and the item's direction and speed (78); sprite 4 draws as many
+// (its sound's choice and frame); sprite 321 two more (the shard of the
+// missing decal's frame 0); sprite 304 stops the player on sprite 1.
+TEST_F(PlayerStep, AtTheInstanceLimitTheKillRulesStillRunOnTheMissingDecal) {
+    std::map<int, int> taken;
+    for (int attack : {18, 4, 321, 304}) {
+        SCOPED_TRACE(attack);
+        world.SetVariable("player", 7, "sprite " + std::to_string(attack));
+        Make("actor", 6, 130, 100, 43);
+        ASSERT_GT(world.FillInstancePool(), 0);
+        ScriptedRandom draws(std::vector<double>(400, 0.5));
+        Step();
+        taken[attack] = draws.Taken();
+        EXPECT_EQ(Count(Object<6>()), 0);
+        if (attack == 304) {
+            EXPECT_EQ(world.ShowVariable("player", 7), "sprite 1");
+        }
+        world.FreeInstancePool();
+    }
+    EXPECT_EQ(taken[18], 78);
+    EXPECT_EQ(taken[4], taken[18]);
+    EXPECT_EQ(taken[321], taken[18] + 2);
+    EXPECT_EQ(Count(Object<12>()) + Count(Object<62>()), 0);
 }
 
 // The kill finish: the marked decal of global 635, then cleared; the item

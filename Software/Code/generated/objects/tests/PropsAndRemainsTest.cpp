@@ -74,6 +74,20 @@ TEST_F(PropsAndRemains, TheLastAnimationLeavesSlidingRemains) {
     }
 }
 
+// With the instance pool full no remains are made, yet 392's frame rule
+// draws as in play when variable 274 is 1 (its one draw) and the prop goes.
+TEST_F(PropsAndRemains, AtTheInstanceLimit392StillDrawsTheRemainsFrame) {
+    Self s = At(392);
+    Sprite(s, 718);
+    SetInt(Var(s, 274), 1);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(10, 0.5));
+    Object392_AnimationEnd(s, s);
+    EXPECT_EQ(draws.Taken(), 1);
+    world.FreeInstancePool();
+    EXPECT_EQ(CountOf(392) + CountOf(12), 0);
+}
+
 TEST_F(PropsAndRemains, The392SettlesOnItsStandingSprite) {
     struct Case {
         int sprite;

@@ -334,6 +334,21 @@ TEST_F(Activation, HoldingTheButtonAtTheFixture) {
     }
 }
 
+// With the instance pool full object 298 is not released, yet its heading
+// is drawn as in play: the activation's one draw.
+TEST_F(Activation, AtTheInstanceLimitTheReleaseStillDrawsItsHeading) {
+    Self fixture = Body("fixture", 133, 200, 200);
+    Self player = Body("player", 0, 188, 200);
+    SetReal(Var(player, 43), 0);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom queued(std::vector<double>(10, 0.5));
+    Object133_Mouse50(fixture, fixture);
+    EXPECT_EQ(queued.Taken(), 1);
+    EXPECT_EQ(Show(fixture, 79), "int 1");
+    world.FreeInstancePool();
+    EXPECT_EQ(Instances(298), 0);
+}
+
 TEST_F(Activation, EveryTouchingPlayerChangesSpriteFirst) {
     Self fixture = Body("fixture", 133, 200, 200);
     Self a = Body("a", 0, 188, 200);

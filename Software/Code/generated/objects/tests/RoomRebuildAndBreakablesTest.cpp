@@ -247,6 +247,21 @@ TEST_F(Breakable, OneHitChangesItsSpriteOnce) {
     EXPECT_EQ(CountOf(18), 2);
 }
 
+// With the instance pool full no fragment is made, yet each touching shot
+// still draws its fragment's turn and scale (2 draws a shot) and two hits
+// still break it loose (no object 194 can be made either).
+TEST_F(Breakable, AtTheInstanceLimitEachShotStillDrawsForItsFragment) {
+    Self a = Shot(398, 350);
+    Shot(404, 10);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(20, 0.5));
+    Object193_Collision8(target, a);
+    EXPECT_EQ(draws.Taken(), 4);
+    EXPECT_EQ(Show(target, 68), "int 2");
+    world.FreeInstancePool();
+    EXPECT_EQ(CountOf(193) + CountOf(194) + CountOf(18), 0);
+}
+
 // A collision in which no shot is found touching: no hits, no division, the
 // single-hit sprite all the same.
 TEST_F(Breakable, ACollisionWithoutATouchingShot) {

@@ -284,6 +284,22 @@ TEST_F(Scene655, TheKillThrowsDebrisAndSlidesTheBody) {
     EXPECT_EQ(Show(ch, 63), "int 5");
 }
 
+// With the instance pool full the kill makes nothing, yet every piece draws
+// as in play: A 8 of 4, B 4 of 4 with 5 bound draws at 0.5, C 4 of 5, the
+// sound's choice and the object-211 piece's direction: 75 draws.
+TEST_F(Scene655, AtTheInstanceLimitTheKillStillDrawsForEveryPiece) {
+    Self ch = Character(100, 100, 2);
+    Self p = Make("p", 0, 116, 100, 375);
+    SetInt(Var(p, 43), 180);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom random(std::vector<double>(100, 0.5));
+    Step(ch);
+    EXPECT_EQ(random.Taken(), 75);
+    EXPECT_EQ(Show(ch, 63), "int 5");
+    for (Self s : Of(2)) Destroy(s);
+    EXPECT_EQ(world.CountInstances(15) + world.CountInstances(13) + world.CountInstances(211), 0);
+}
+
 // ------------------------------------------------------------------- dead
 
 // The body waits until it has stopped, plays to frame 4, then gives every

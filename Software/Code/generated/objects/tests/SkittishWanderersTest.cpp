@@ -85,6 +85,30 @@ TEST_F(Wanderer, TheDeathRows) {
     }
 }
 
+// With the instance pool full no body is made; the loose part's test reads
+// the missing body's frame as 0 (below 3), so 593's death still draws the
+// part's turn: one draw more than 592's, which has no part.
+TEST_F(Wanderer, AtTheInstanceLimit593StillDrawsForItsLoosePart) {
+    int taken[2] = {};
+    for (int object : {592, 593}) {
+        Self w = New(object, 300, 300);
+        SetInt(Var(w, 51), 1);
+        Self s1 = Make("s1", 0, 296, 300, 375);
+        SetInt(Var(s1, 43), 0);
+        ASSERT_GT(world.FillInstancePool(), 0);
+        ScriptedRandom random(std::vector<double>(400, 0.5));
+        Step(w);
+        taken[object - 592] = random.Taken();
+        EXPECT_EQ(world.CountInstances(object), 0);
+        for (int o : {0, 2}) {
+            for (Self s : Of(o)) Destroy(s);
+        }
+        world.CountInstances(0);
+    }
+    EXPECT_EQ(taken[1], taken[0] + 1);
+    EXPECT_EQ(Of(62).size(), 0u);
+}
+
 // Object 595 killed by a thrown item with no object 44: the axis from (0, 0).
 // Its death swaps every object 589 (of object 44's family) for an object 656.
 TEST_F(Wanderer, TheSpeakerDiesByTheItemAndSwapsThePlayer) {

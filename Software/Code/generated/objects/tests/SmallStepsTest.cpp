@@ -250,6 +250,32 @@ TEST_F(SmallSteps, TheWanderingEmitterDrawsANewTurnRateOneStepInTwenty) {
     EXPECT_DOUBLE_EQ(R(e, vrt::kVarDirection), 8);
 }
 
+// With the runtime's instance pool full no particle is made, and its create
+// draws nothing; the emitter's draws for it still come, in the same count.
+TEST_F(SmallSteps, AtTheInstanceLimitTheEmittersStillDrawForTheParticle) {
+    struct Case { const char* what; Handler step; int object; double first; int draws; };
+    const Case cases[] = {
+        // round(1.5) = 2; direction, distance, then random(1) for the speed.
+        {"the emitter", Object486_Step, 486, 0.5, 4},
+        // round(10) is no course change; then direction and speed.
+        {"the wandering emitter", Object490_Step, 490, 0.5, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Self e = Piece(c.object, 100, 100);
+        const int particles = CountOf(487);
+        ASSERT_GT(world.FillInstancePool(), 0);
+        std::vector<double> fractions(20, 0.5);
+        fractions[0] = c.first;
+        ScriptedRandom draws(fractions);
+        c.step(e, e);
+        EXPECT_EQ(draws.Taken(), c.draws);
+        EXPECT_EQ(Show(e, 42), "undefined");
+        Clear({2});
+        EXPECT_EQ(CountOf(487), particles);
+    }
+}
+
 // --------------------------------------------------------- drifting pieces
 
 TEST_F(SmallSteps, TheSpinnerTurnsByItsHorizontalSpeedAndReboundsTwentyStepsAhead) {

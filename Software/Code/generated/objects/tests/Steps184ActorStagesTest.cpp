@@ -72,6 +72,23 @@ TEST_F(ActorStages, TheVulnerableStageBreaksByTheHitsStillNeeded) {
     }
 }
 
+// With the instance pool full the recovering stage and its 16 fragments
+// are not made, yet every fragment draws as in play: its two offsets and its
+// speed, 48 draws; the spray has no replacement to run on.
+TEST_F(ActorStages, AtTheInstanceLimitTheFragmentsStillDraw) {
+    Make(Next("player"), 0, 300, 300, 18);
+    Self actor = Make(Next("actor"), 185, 316, 300, 1);
+    SetInt(Var(actor, 88), 3);
+    SetReal(Var(actor, vrt::kVarImageAngle), 0.0);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(100, 0.5));
+    Object185_Step(actor, actor);
+    EXPECT_EQ(draws.Taken(), 48);
+    EXPECT_EQ(G(70), "int 5");
+    Clear({2});
+    EXPECT_EQ(world.CountInstances(185) + world.CountInstances(186) + world.CountInstances(189), 0);
+}
+
 TEST_F(ActorStages, TheTouchIsAgainstAnyVulnerableStage) {
     // The player faces the one at 316; the one far off breaks too when it steps.
     Self player = Make("player", 0, 300, 300, 18);

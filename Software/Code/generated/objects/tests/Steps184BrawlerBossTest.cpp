@@ -66,6 +66,20 @@ TEST_F(BrawlerBoss, TheOpeningFreezesThePlayerTalksAndWritesTheCheckpoint) {
     EXPECT_EQ(Show(back, 85) + " " + Show(back, 58) + " " + Show(back, 49), "int 0 int 3 int 5");
 }
 
+// With the instance pool full the frozen stand-in is not made, yet the
+// swap marks global 72 and the visited player still goes.
+TEST_F(BrawlerBoss, AtTheInstanceLimitTheOpeningStillMarksTheSwap) {
+    Make("player", 0, 600, 300, 1);
+    Self boss = Boss(0);
+    SetInt(Var(level, 64), 180);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    Object193_Step(boss, boss);
+    EXPECT_EQ(Show(boss, 63), "int 2");  // no text box could be made: the hand-back follows
+    EXPECT_EQ(G(72), "int 1");
+    Clear({2});
+    EXPECT_EQ(world.CountInstances(0), 0);
+}
+
 TEST_F(BrawlerBoss, TheCheckpointStoresTheMarkerAndZeroPersistentTheGameKeepsItsOwn) {
     // A frozen player already (no object 0): its persistent 1 is zeroed for the save only.
     Self frozen = Make("frozen", 67, 600, 300, 1);

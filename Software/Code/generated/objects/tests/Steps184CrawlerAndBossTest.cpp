@@ -176,6 +176,20 @@ TEST_F(CrawlerAndBoss, TheDownedBossSurrendersAndIsFinishedOnceTheDialogueCloses
     EXPECT_EQ(world.CountInstances(194), 0);
 }
 
+// With the instance pool full the surrender's stand-in is not made, yet the
+// swap marks global 72 and the player still goes.
+TEST_F(CrawlerAndBoss, AtTheInstanceLimitTheSurrenderStillMarksTheSwap) {
+    Make("player", 0, 308, 300, 100);
+    Self boss = Boss(390, 0, 0);
+    SetInt(Var(boss, 473), 1);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    Object194_Step(boss, boss);
+    EXPECT_EQ(Show(boss, vrt::kVarSpriteIndex), "sprite 436");
+    EXPECT_EQ(G(72), "int 1");
+    Clear({2});
+    EXPECT_EQ(world.CountInstances(0) + world.CountInstances(67), 0);
+}
+
 TEST_F(CrawlerAndBoss, TheDownedBossIsFinishedFromTheFloorOnFrame1) {
     Make("player", 0, 305, 300, 1);
     Self boss = Boss(390, 1, 5);

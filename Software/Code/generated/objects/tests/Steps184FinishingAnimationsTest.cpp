@@ -189,6 +189,22 @@ TEST_F(FinishingAnimations, Object203BooksTheKillAndTheViewFollowsInItsLastStep)
     }
 }
 
+// With the instance pool full object 203's end makes nothing, yet the
+// corpse's frame is drawn as in play (its only draw) and the kill is booked.
+TEST_F(FinishingAnimations, AtTheInstanceLimitObject203StillDrawsTheCorpsesFrame) {
+    ZeroScore();
+    Fresh(48, 0);
+    Self s = Animation(203, 12);
+    SetInt(Var(s, 112), 1);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(10, 0.5));
+    Object203_Step(s, s);
+    EXPECT_EQ(draws.Taken(), 1);
+    EXPECT_EQ(Number(G(105)), "800");
+    Clear({2});
+    EXPECT_EQ(world.CountInstances(203) + Count(Object<12>()) + Count(Object<0>()), 0);
+}
+
 TEST_F(FinishingAnimations, Object203PlaysItsSoundOnceFromFrame6EvenInItsLastStep) {
     Self s = Animation(203, 5.5);
     const long before = Played(19);

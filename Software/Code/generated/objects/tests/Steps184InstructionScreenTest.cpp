@@ -84,8 +84,10 @@ TEST_F(InstructionScreen, WithoutASurfaceTheDrawingIsSkippedAndTheRulesRun) {
     SetInt(Var(screen, 43), 0);  // 7 + 15 layers
     SetInt(Var(screen, 46), -5);
     world.ClearTrace();
+    world.ClearLog();
     Object198_Step(screen, screen);
     EXPECT_EQ(TitleLayers(), 0) << "nothing is drawn";
+    for (const std::string& l : world.LogLines()) EXPECT_EQ(l.find("surface"), std::string::npos) << l;
     // Only the drawing calls are skipped: the counters the draw handler
     // reads still move.
     EXPECT_EQ(Show(screen, 266), "real 0.5");

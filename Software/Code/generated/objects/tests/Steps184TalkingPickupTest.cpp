@@ -85,5 +85,36 @@ TEST_F(TalkingPickup, NearItFreezesThePlayerTalksAndThenHandsItselfOver) {
     EXPECT_EQ(world.CountInstances(215), 0);
 }
 
+// With the instance pool full: the freeze makes no stand-in, yet marks
+// global 72; the hand-over makes no item, yet draws its speed (the one draw)
+// and the player still takes sprite 446.
+TEST_F(TalkingPickup, AtTheInstanceLimitTheFreezeMarksTheSwapAndTheDropStillDraws) {
+    Make("player", 0, 340, 300, 100);
+    Self pickup = Make("pickup", 215, 300, 300, 1);
+    SetInt(Var(pickup, 85), 1);
+    SetInt(Var(pickup, 61), 0);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    Object215_Step(pickup, pickup);
+    EXPECT_EQ(Show(pickup, 63), "int 2");  // no text box could be made: the talk ends at once
+    EXPECT_EQ(G(72), "int 1");
+    Clear({2});
+    EXPECT_EQ(world.CountInstances(0) + world.CountInstances(67), 0);
+    Self holder = Make("holder", 67, 290, 300, 100);
+    SetInt(Var(holder, 43), 0);
+    collisions->RegisterBody(holder->GetRecord());
+    bodies.push_back(holder->GetId());
+    Fresh(19, 1);
+    Fresh(606, 11);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    world.Pad(4096, true);
+    ScriptedRandom draws(std::vector<double>(10, 0.5));
+    Object215_Step(pickup, pickup);
+    world.Pad(4096, false);
+    EXPECT_EQ(draws.Taken(), 1);
+    EXPECT_EQ(Show(holder, vrt::kVarSpriteIndex), "sprite 446");
+    Clear({2});
+    EXPECT_EQ(Count(Object<7>()), 0);
+}
+
 }  // namespace
 }  // namespace vgame_test

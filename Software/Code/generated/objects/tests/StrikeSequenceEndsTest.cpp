@@ -192,6 +192,24 @@ TEST_F(TriggerStrikes, TheScoringPathStrikesOncePerPressAtFrameThree) {
     EXPECT_EQ(Show(Own(43)[0], 13), "int 30");
 }
 
+// With the instance pool full the finishing strike makes nothing, yet the
+// body's frame is drawn as in play, the score is still booked and the
+// finisher still goes.
+TEST_F(TriggerStrikes, AtTheInstanceLimitTheFinishingStrikeStillDrawsTheBodysFrame) {
+    ASSERT_TRUE(world.SetGlobal(19, "0"));
+    ASSERT_TRUE(world.SetGlobal(175, "1"));
+    Self s = Strikes(0);
+    Trigger(true);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(10, 0.5));
+    Step(s);
+    EXPECT_EQ(draws.Taken(), 1);
+    EXPECT_EQ(Global(105).ToReal(), 200);
+    Clear({2});
+    EXPECT_EQ(CountOf(562), 0);
+    EXPECT_EQ(Own(12).size(), 0u);
+}
+
 TEST_F(TriggerStrikes, WorthTwoHundredAtMultiplierOne) {
     ASSERT_TRUE(world.SetGlobal(19, "0"));
     ASSERT_TRUE(world.SetGlobal(175, "1"));

@@ -180,18 +180,25 @@ TEST_F(ThrowingPlayers, VoidHitInsideAWall) {
     }
 }
 
-TEST_F(ThrowingPlayers, ShotWithNoFreeSpotWithinReachStaysPut) {
+// The push is the runtime's move out of solids with a reach of twice the
+// shot's speed: with no free spot within it the shot ends where the last
+// step left it; a reach below 0 is 1,000 steps, so a shot of negative speed
+// leaves the row of walls (boxes 252 to 316) at the first free place, 236.
+TEST_F(ThrowingPlayers, ShotWithNoFreeSpotWithinReachEndsWhereTheMoveLeavesIt) {
     Self p = Figure(589, 100, 100);
     for (int k = 0; k < 4; ++k) SetInt(Var(Make("w" + std::to_string(k), 9, 300 - 16 * k, 300), vrt::kVarSolid), 1);
     // Twice its speed (4 pixels) back inside the row of walls: no free spot.
     Self stuck = Shot(306, 300, 0, 2.0);
     Object589_Collision25(p, stuck);
-    EXPECT_EQ(X(stuck), 306);
-    // A shot whose speed is not positive is not pushed at all.
+    EXPECT_EQ(X(stuck), 302);
     Self backwards = Shot(290, 300, 0, -3.0);
     Object589_Collision25(p, backwards);
-    EXPECT_EQ(X(backwards), 290);
-    EXPECT_EQ(Show(p, 88), "int 1");  // both void: no hit counted
+    EXPECT_EQ(X(backwards), 236);
+    // A shot at speed 0 is not moved: a reach of 0 is no step.
+    Self still = Shot(290, 300, 0, 0.0);
+    Object589_Collision25(p, still);
+    EXPECT_EQ(X(still), 290);
+    EXPECT_EQ(Show(p, 88), "int 1");  // all void: no hit counted
 }
 
 TEST_F(ThrowingPlayers, HitCountsSpraysAndDeath) {

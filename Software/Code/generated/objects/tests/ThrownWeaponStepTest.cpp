@@ -140,6 +140,23 @@ TEST_F(ThrownWeaponStep, KnockDownScoresTheBonusAndDropsTheActorsWeapon) {
     EXPECT_FALSE(Alive(w));
 }
 
+// With the instance pool full the knock-down makes nothing, yet the downed
+// actor's turn and the fallen weapon's direction and speed are drawn (3
+// draws), and the bonus is scored: the missing downed actor holds no bit.
+TEST_F(ThrownWeaponStep, AtTheInstanceLimitTheKnockDownStillDrawsAndScoresTheBonus) {
+    Self w = Weapon(300, 300, 10);
+    Self a = Actor(305, 300);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(20, 0.5));
+    Object29_Step(w, w);
+    EXPECT_EQ(draws.Taken(), 3);
+    EXPECT_EQ(world.ShowGlobal(105), "int 300");
+    EXPECT_EQ(Var(w, vrt::kVarSpeed).ToReal(), -8);
+    EXPECT_FALSE(Alive(a));
+    world.FreeInstancePool();
+    EXPECT_EQ(Count(Object<22>()) + Count(Object<24>()), 0);
+}
+
 TEST_F(ThrownWeaponStep, NoDropSpritesAndTheBonusOncePerBit) {
     world.QueueRandom(std::vector<double>(1000, 0.5));
     struct Case {

@@ -147,6 +147,26 @@ TEST_F(Watchers, BurningOnceWhenTheTargetOnSprite321TouchesFromTheRight) {
     EXPECT_DOUBLE_EQ(Frame(w), 0.2);
 }
 
+// With the instance pool full the burning makes no piece, yet each piece
+// draws as in play: 10 ashes of 2, 10 pieces of object 15 and 5 of object 13
+// of 4 each (offsets, scale, speed): 80 draws; the sounds and the burnt pose
+// still follow.
+TEST_F(Watchers, AtTheInstanceLimitTheBurningStillDrawsForEveryPiece) {
+    ASSERT_TRUE(world.SetGlobal(594, "1"));
+    Target(312, 300, 321);
+    Self w = At(469, 300, 300, 817);
+    SetInt(Var(w, vrt::kVarImageIndex), 4);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    const long sixes = Played(6);
+    ScriptedRandom draws(std::vector<double>(200, 0.5));
+    Object469_Step(w, w);
+    EXPECT_EQ(draws.Taken(), 80);
+    EXPECT_EQ(Played(6) - sixes, 1);
+    EXPECT_EQ(Show(w, vrt::kVarSpriteIndex), "sprite 858");
+    Clear({2});
+    EXPECT_EQ(CountOf(15) + CountOf(13) + CountOf(32) + CountOf(62), 0);
+}
+
 TEST_F(Watchers, NoBurningOnAnotherSpriteOrOutOfReach) {
     struct Case { const char* what; double x; int sprite; };
     for (const Case& c : {Case{"sprite 1 touching", 312, 1}, Case{"sprite 321 out of reach", 321, 321}}) {

@@ -301,6 +301,40 @@ TEST_F(Family, AttackFiresTheWeaponItsSpriteShows) {
     EXPECT_NEAR(Var(casing, vrt::kVarY).ToReal(), 300 - 5 * std::sin(5 * M_PI / 180), 0.01);
 }
 
+// With the instance pool full no bullet and no casing is made: the bullet
+// is set up only while it exists (so draws nothing), the casing without that
+// test, so it still draws its direction and speed. A kind-1 attack: 2 draws;
+// the gunner's shot at the nearest member: 2 draws more than its cooldown
+// step without a shot (with no object 44 its step ends after the shot).
+TEST_F(Family, AtTheInstanceLimitTheCasingStillDraws) {
+    Self a = Body("a", 3, 300, 300, false);
+    world.SetVariable("a", 7, "sprite 625");
+    world.SetVariable("a", 13, "0");
+    world.SetVariable("a", 49, "5");
+    world.SetVariable("a", 30, "0");
+    Self g = Body("g", 649, 600, 300, false);
+    Body("m", 6, 660, 300, false);
+    world.SetVariable("g", 51, "0");
+    world.SetVariable("g", 49, "5");
+    ASSERT_GT(world.FillInstancePool(), 0);
+    {
+        ScriptedRandom draws(std::vector<double>(20, 0.5));
+        RunScript(scripts::FamilyAttackRoutine, a, a);
+        EXPECT_EQ(draws.Taken(), 2);
+    }
+    int taken[2] = {};
+    for (int cooldown : {1, 0}) {
+        world.SetVariable("g", 13, std::to_string(cooldown));
+        ScriptedRandom draws(std::vector<double>(40, 0.5));
+        RunScript(scripts::StepFamilyMember649, g, g);
+        taken[cooldown] = draws.Taken();
+    }
+    EXPECT_EQ(V("g", 13), "int 5");
+    EXPECT_EQ(taken[0], taken[1] + 2);
+    world.FreeInstancePool();
+    EXPECT_EQ(Count(8) + Count(25) + Count(35), 0);
+}
+
 TEST_F(Family, MotionGridCoversTheRoomAndMarksSolidMovablesOnly) {
     SetInt(*vrt::Builtins().room_width.value, 1000);
     SetInt(*vrt::Builtins().room_height.value, 600);

@@ -986,6 +986,39 @@ Self TestWorld::Create(const std::string& name, int object, double x, double y) 
     return instance;
 }
 
+int TestWorld::FillInstancePool(int keepFree) {
+    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(2);
+    if (table == nullptr) return 0;
+    std::vector<Tmp> made;
+    for (;;) {
+        Tmp one;
+        vrt::CreateInstanceAt(one.handle(), 0, 0, table);
+        if (one.handle().value == nullptr || one->ToInstance() == nullptr) break;
+        made.push_back(std::move(one));
+    }
+    for (int k = 0; k < keepFree && !made.empty(); ++k) {
+        vrt::Builtin_instance_destroy(made.back().handle());
+        made.pop_back();
+    }
+    vrt::FlushPendingDestroys();
+    Collect();
+    return static_cast<int>(made.size());
+}
+
+void TestWorld::FreeInstancePool() {
+    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(2);
+    if (table != nullptr) {
+        vrt::InstanceList copy;
+        vrt::CopyInstanceList(copy, table->Instances());
+        for (vrt::InstanceList::Node* n = copy.Begin(); n != copy.End(); n = n->next) {
+            Tmp one = InstanceRef(n->table);
+            vrt::Builtin_instance_destroy(one.handle());
+        }
+    }
+    vrt::FlushPendingDestroys();
+    Collect();
+}
+
 Self TestWorld::Named(const std::string& name) const {
     auto it = names_.find(name);
     return it != names_.end() ? vrt::Host().FindInstanceTable(it->second) : nullptr;

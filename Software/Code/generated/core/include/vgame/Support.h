@@ -114,8 +114,14 @@ inline Tmp Box(ScriptValueInterface& value) {
 // --------------------------------------------------------------- variables
 
 // Variable n of an instance (built-in or the game's own), worked on in place,
-// and its holder (which may be given another value).
-inline ScriptValueInterface& Var(Self self, int32_t n) { return *vrt::InstanceVariableHolder(self, n).value; }
+// and its holder (which may be given another value). With no instance (a
+// creation the runtime refused at its instance limit gives none), a value
+// that belongs to nothing and is made undefined again at every such call:
+// reads give undefined and writes reach nothing.
+ScriptValueInterface& NoInstanceVariable();
+inline ScriptValueInterface& Var(Self self, int32_t n) {
+    return self != nullptr ? *vrt::InstanceVariableHolder(self, n).value : NoInstanceVariable();
+}
 inline ValueHandle& VarHandle(Self self, int32_t n) { return *vrt::GetInstanceVariable(self, n); }
 // Global slot n (0..784).
 inline ScriptValueInterface& Global(int32_t n) { return *vrt::Globals().Slot(n).value; }
@@ -291,7 +297,9 @@ Flow Repeat(Count&& count, Body&& body) {
 
 // random(x): exactly one draw from the shared generator, a real in [0, x).
 double Random(double x);
-// random of a value: one draw; 0 for a value that is not a number.
+// random of a value, as the runtime's random of a value: a number or an
+// undefined value (read as 0) takes one draw; any other kind gives 0 and
+// takes none.
 double RandomOf(ScriptValueInterface& x);
 // The source of the draws: a fraction in [0, 1) per call. The default is the
 // C library's generator (rand() / 2^31); tests queue fractions.

@@ -204,6 +204,22 @@ TEST_F(Triggers, TheFirstBurstRunsOneToFourPasses) {
     }
 }
 
+// With the instance pool full no burst instance is made, yet each draws as
+// in play, at 0: the first burst's one pass (2 angles and its count), the
+// second burst's 4 of 2, and, the last stage reached, the closing burst's 4
+// of 4 (offsets, angle, speed): 27 draws.
+TEST_F(Triggers, AtTheInstanceLimitStagedFireStillDrawsForEveryBurst) {
+    Self gunner = Make(301);
+    Release(scripts::AdvanceFireStageOnTriggerA, gunner);
+    ASSERT_GT(world.FillInstancePool(), 0);
+    ScriptedRandom draws(std::vector<double>(40, 0.0));
+    Press(scripts::AdvanceFireStageOnTriggerA, gunner);
+    EXPECT_EQ(draws.Taken(), 27);
+    EXPECT_EQ(world.ShowGlobal(70), "int 6");
+    world.FreeInstancePool();
+    EXPECT_EQ(Count(32) + Count(13), 0);
+}
+
 TEST_F(Triggers, TheStrikeNeedsAPressAtFrameThreePerStrikeLeft) {
     ASSERT_TRUE(world.SetGlobal(48, "2"));
     Self striker = Make(300, 640, 360);
@@ -366,6 +382,45 @@ TEST_F(Triggers, Object160ThrowsAtOnceOrAnimatesFirst) {
         EXPECT_EQ(TestWorld::Show(Var(s, 119)), "object 6");
     });
     EXPECT_EQ(Global(43).ToReal(), 200);
+}
+
+// With the instance pool full nothing is thrown or broken off, yet what is
+// drawn for the refused instances still is: the immediate throw's frame and
+// speed (2 draws), the completed throw's speed (1), the broken item's frame
+// (1); global 43 keeps the facing and the carrier still goes.
+TEST_F(Triggers, AtTheInstanceLimitThrowsAndBreaksStillDrawForWhatTheyCouldNotMake) {
+    struct Case { const char* what; int object; const char* sprite; int uses; int draws; };
+    const Case cases[] = {
+        {"the immediate throw", 160, "sprite 4", 3, 2},
+        {"the end of throw 1380", 160, "sprite 1380", 0, 1},
+        {"the last use of an item", 53, "sprite 145", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(world.SetGlobal(175, c.object == 53 ? "1" : "0"));
+        Self s = Make(c.object);
+        ASSERT_TRUE(world.SetVariable(Name(s), 7, c.sprite));
+        SetInt(Var(s, 88), c.uses);
+        SetInt(Var(s, 43), 200);
+        SetInt(Var(s, vrt::kVarImageIndex), 3);
+        if (c.object == 53) Release(scripts::UseHeldItemWithScoreOnTrigger, s);
+        ASSERT_GT(world.FillInstancePool(), 0);
+        ScriptedRandom draws(std::vector<double>(10, 0.5));
+        if (c.object == 53) {
+            Press(scripts::UseHeldItemWithScoreOnTrigger, s);
+        } else if (c.uses > 0) {
+            RunScript(scripts::HandleRightPressedAction, s, s);
+        } else {
+            RunScript(scripts::SwitchSpriteAtAnimationEnd, s, s);
+        }
+        EXPECT_EQ(draws.Taken(), c.draws);
+        if (c.object == 160) {
+            EXPECT_EQ(Global(43).ToReal(), 200);
+        }
+        world.FreeInstancePool();
+        EXPECT_EQ(Count(c.object), 0);
+        EXPECT_EQ(Count(12), 0);
+    }
 }
 
 }  // namespace

@@ -83,6 +83,14 @@ public:
     // An instance of an object at (x, y), known by name from then on; null
     // when the object has no table.
     Self Create(const std::string& name, int object, double x, double y);
+    // Fills the runtime's instance pool with instances of object 2 (no
+    // events) until it refuses a creation, then frees `keepFree` of them
+    // again, so that the next creations past those are refused. Gives the
+    // number of instances made and kept.
+    int FillInstancePool(int keepFree = 0);
+    // Destroys every instance of object 2 (what FillInstancePool made) and
+    // flushes the pending destroys.
+    void FreeInstancePool();
     Self Named(const std::string& name) const;
 
     // A value from its text: 5 (integer), 5.0 (real), "text", sprite N,
