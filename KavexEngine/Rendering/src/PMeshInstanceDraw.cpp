@@ -577,11 +577,12 @@ void PRendererBase::setSceneWideParameters(PSceneWideParameters* parameters, con
   m_sceneWideBuffer = nullptr;
 }
 
-PSceneWideParameterBuffer* PRendererBase::getSceneWideParameters() {
+PSceneWideParameterBuffer* PRendererBase::getSceneWideParameters(PResult* result) {
+  if (result) *result = PE_NOERROR;
   if (!m_sceneWideBuffer && m_sceneWideParameters && m_camera)
     m_sceneWideBuffer = m_sceneWideParameters->update(*m_camera, m_sceneWideRecord,
                                                       static_cast<uint32_t>(std::max(m_viewportWidth, 0)),
-                                                      static_cast<uint32_t>(std::max(m_viewportHeight, 0)));
+                                                      static_cast<uint32_t>(std::max(m_viewportHeight, 0)), result);
   return m_sceneWideBuffer;
 }
 
@@ -792,7 +793,17 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
     if (!fromBatch && !hasRoomFor(sizes.total(), shader->m_passes.getCount())) submitCommands();
 
     PSegmentDrawSets sets;
-    if (flags & 1) sets.m_sets[0] = getSceneWideParameters();
+    if (flags & 1) {
+      // Without the view's scene-wide buffer (the ring's next one stayed in
+      // use) the segment is not drawn rather than drawn with other values.
+      PResult sceneResult = PE_NOERROR;
+      sets.m_sets[0] = getSceneWideParameters(&sceneResult);
+      if (sceneResult != PE_NOERROR) {
+        result = lastError = sceneResult;
+        if (fromBatch) continue;
+        break;
+      }
+    }
     if (materialBytes) {
       if (unsigned char* copy = m_argumentRegion.allocate(materialBytes)) {
         std::memcpy(copy, parameters, parameters->m_parameterBufferSize);

@@ -58,6 +58,13 @@ alignas(2) char s_names[512];
 
 uint32_t HeaderSize() { return uint32_t(sizeof(PSceneWideParameterBuffer)); }
 
+// How often an update waits (1 ms each) for the next buffer of the ring to be
+// given back before the view goes without one. The draws that hold the
+// buffer may be in a list that is only submitted after this recording (more
+// views in one list than the ring has buffers): waiting for them would never
+// end, and every other caller waits on the lock behind it.
+constexpr uint32_t kBusyBufferWaits = 1000;
+
 }  // namespace
 
 PSceneWideParameters& PSceneWideParameters::Get() {
@@ -178,7 +185,9 @@ void ViewMatrices(const float* k, float view[16], float inverse[16], float trans
 }  // namespace
 
 PSceneWideParameterBuffer* PSceneWideParameters::update(const PCamera& camera, const PSceneWideRecord* scene,
-                                                        uint32_t viewportWidth, uint32_t viewportHeight) {
+                                                        uint32_t viewportWidth, uint32_t viewportHeight,
+                                                        PResult* result) {
+  if (result) *result = PE_NOERROR;
   if (!m_parameterBuffers || m_bufferCount == 0) return nullptr;
   PSceneWideParametersKey key;
   BuildKey(camera, scene, viewportWidth, viewportHeight, key);
@@ -188,10 +197,20 @@ PSceneWideParameterBuffer* PSceneWideParameters::update(const PCamera& camera, c
     m_criticalSection.unlock();
     return same;
   }
-  m_currentBuffer = m_currentBuffer + 1 == m_bufferCount ? 0 : m_currentBuffer + 1;
+  const uint32_t next = m_currentBuffer + 1 == m_bufferCount ? 0 : m_currentBuffer + 1;
+  PSceneWideParameterBuffer* buffer = getBuffer(next);
+  // The ring moves on only once the buffer is free: a refused view leaves the
+  // current buffer and its key as they were.
+  for (uint32_t waits = 0; buffer->inUseCount() != 0; ++waits) {
+    if (waits == kBusyBufferWaits) {
+      m_criticalSection.unlock();
+      if (result) *result = PE_RESOURCE_UNAVAILABLE;
+      return nullptr;
+    }
+    PThread::Sleep(1);
+  }
+  m_currentBuffer = next;
   m_keys[m_currentBuffer & 1] = key;
-  PSceneWideParameterBuffer* buffer = getBuffer(m_currentBuffer);
-  while (buffer->inUseCount() != 0) PThread::Sleep(1);
   buffer->m_parameterBufferSize = m_parameterBufferSize;
 
   const float* k = key.m_values;

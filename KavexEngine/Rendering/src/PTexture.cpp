@@ -204,6 +204,17 @@ void PTextureRingGL<Base, Derived>::waitUntilNotBusy() const {
 }
 
 template <class Base, class Derived>
+bool PTextureRingGL<Base, Derived>::waitUntilNotBusy(uint32_t maxWaits) const {
+  uint32_t waits = 0;
+  for (uint32_t i = 0; i < m_buffers.getCount(); ++i)
+    while (m_buffers[i].busyCount() >= 1) {
+      if (waits++ == maxWaits) return false;
+      PThread::Sleep(1);
+    }
+  return true;
+}
+
+template <class Base, class Derived>
 uint32_t PTextureRingGL<Base, Derived>::currentGLTexture() const {
   return this->m_currentBuffer < m_buffers.getCount() ? m_buffers[this->m_currentBuffer].m_glTexture : 0;
 }
@@ -247,12 +258,20 @@ PResult PTextureRingGL<Base, Derived>::resizeRing(uint32_t count) {
   PResult result = fresh.resizeWithPreserve(count);
   if (result != PE_NOERROR) return result;
   Derived& self = static_cast<Derived&>(*this);
+  // Recorded draws still read the entries (their busy counts live in the
+  // ring): nothing is released or replaced while they may be waited for
+  // without end.
+  if (!waitUntilNotBusy(kBusyWaits)) return PE_RESOURCE_UNAVAILABLE;
   const uint32_t kept = currentGLTexture();
   if (self.hasGLTexture()) {
-    if (this->m_currentBuffer < m_buffers.getCount()) m_buffers[this->m_currentBuffer].m_glTexture = 0;
-    self.releaseGLTextures();
+    const bool inRing = this->m_currentBuffer < m_buffers.getCount();
+    if (inRing) m_buffers[this->m_currentBuffer].m_glTexture = 0;
+    result = self.releaseGLTextures();
+    if (result != PE_NOERROR) {  // a draw recorded since the wait holds an entry
+      if (inRing) m_buffers[this->m_currentBuffer].m_glTexture = kept;
+      return result;
+    }
   }
-  waitUntilNotBusy();
   TradeStorage(m_buffers, fresh);
   this->m_currentBuffer = 0;
   if (count != 0) m_buffers[0].m_glTexture = kept;
@@ -273,6 +292,7 @@ PTexture2DGL& PTexture2DGL::operator=(const PTexture2DGL& other) {
 }
 
 PTexture2DGL::~PTexture2DGL() {
+  waitUntilNotBusy();  // no bound: a destructor cannot refuse
   if (hasGLTexture()) releaseGLTextures();
 }
 
@@ -295,7 +315,7 @@ PResult PTexture2DGL::createGLTextures() {
 
 PResult PTexture2DGL::releaseGLTextures() {
   if (!hasGLTexture()) return PE_NOERROR;
-  waitUntilNotBusy();
+  if (!waitUntilNotBusy(kBusyWaits)) return PE_RESOURCE_UNAVAILABLE;
   PRenderInterfaceLock lock;
   deleteRing();
   m_glTarget = 0;
@@ -348,6 +368,7 @@ void PTexture2DGL::uploadLevel(uint32_t level, uint32_t width, uint32_t height) 
 // ---- volume
 
 PTexture3DGL::~PTexture3DGL() {
+  waitUntilNotBusy();  // no bound: a destructor cannot refuse
   if (hasGLTexture()) releaseGLTextures();
 }
 
@@ -358,7 +379,7 @@ PResult PTexture3DGL::createGLTextures() {
 
 PResult PTexture3DGL::releaseGLTextures() {
   if (!hasGLTexture()) return PE_NOERROR;
-  waitUntilNotBusy();
+  if (!waitUntilNotBusy(kBusyWaits)) return PE_RESOURCE_UNAVAILABLE;
   PRenderInterfaceLock lock;
   deleteRing();
   return PE_NOERROR;
@@ -398,6 +419,7 @@ void PTexture3DGL::uploadLevel(uint32_t level, uint32_t width, uint32_t height, 
 // ---- cube maps
 
 PTextureCubeMapGL::~PTextureCubeMapGL() {
+  waitUntilNotBusy();  // no bound: a destructor cannot refuse
   if (hasGLTexture()) releaseGLTextures();
 }
 
@@ -408,7 +430,7 @@ PResult PTextureCubeMapGL::createGLTextures() {
 
 PResult PTextureCubeMapGL::releaseGLTextures() {
   if (!hasGLTexture()) return PE_NOERROR;
-  waitUntilNotBusy();
+  if (!waitUntilNotBusy(kBusyWaits)) return PE_RESOURCE_UNAVAILABLE;
   PRenderInterfaceLock lock;
   deleteRing();
   return PE_NOERROR;

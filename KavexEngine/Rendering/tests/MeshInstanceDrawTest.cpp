@@ -655,3 +655,146 @@ TEST_F(MeshInstanceDraws, DynamicBlocksHaveASlotPerDynamicStream) {
 }
 
 }  // namespace
+
+#include <cstdio>
+#include <functional>
+#include <future>
+
+#include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "kxtest/TimeLimits.h"
+
+namespace {
+
+// Runs a call that must end on its own; a call that waits without end aborts
+// the test program.
+template <class Call>
+auto Bounded(const char* what, Call call) {
+  auto running = std::async(std::launch::async, call);
+  if (running.wait_for(kxtest::ScaledSeconds(std::chrono::seconds(30))) != std::future_status::ready) {
+    std::fprintf(stderr, "%s waits without end\n", what);
+    std::abort();
+  }
+  return running.get();
+}
+
+// More views in one list than the ring has buffers: the seventeenth view
+// finds the ring's next buffer held by the first view's draws, which only
+// the submit after this recording gives back. That view draws nothing and
+// the call answers 14; the ring stays where it was, so the sixteenth view
+// still draws with its own buffer, and once the list has run the
+// seventeenth view draws with the next one.
+TEST_F(MeshInstanceDraws, MoreViewsInOneListThanTheRingHoldsAreNotWaitedForWithoutEnd) {
+  PSceneWideParameters& ring = PSceneWideParameters::Get();
+  ASSERT_EQ(ring.initialize(16), PE_NOERROR);
+  PSceneWideRecord scene;
+  m_renderer->setSceneWideParameters(&ring, &scene);
+  shader->m_parameterBufferFrequenciesRequired |= 1;
+  const int32_t passes = static_cast<int32_t>(shader->m_passes.getCount());
+  PCameraOrthographic cameras[17];
+  for (int i = 0; i < 17; ++i) {
+    SetMatrix4Identity(cameras[i].m_viewProjectionMatrix);
+    cameras[i].m_nearPlane = static_cast<float>(i + 1);
+  }
+  auto nearPlane = [&](const void* buffer) {
+    return reinterpret_cast<const float*>(static_cast<const unsigned char*>(buffer) +
+                                          ring.findParameter(7)->m_bufferLoc.m_offset)[0];
+  };
+  auto set0 = [&] { return lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0]; };
+
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  for (int i = 0; i < 16; ++i) {
+    m_renderer->setCamera(&cameras[i]);
+    ASSERT_EQ(record(), PE_NOERROR) << i;
+  }
+  EXPECT_EQ(set0(), ring.getBuffer(0));  // sixteen views: the ring is back at buffer 0
+  const size_t before = recordedCount();
+  m_renderer->setCamera(&cameras[16]);
+  EXPECT_EQ(Bounded("a view behind its own list's scene-wide buffer", [&] { return record(); }),
+            PE_RESOURCE_UNAVAILABLE);
+  EXPECT_EQ(recordedCount(), before);
+  EXPECT_EQ(ring.getBuffer(1)->inUseCount(), passes);
+  EXPECT_EQ(nearPlane(ring.getBuffer(1)), 1.0f);  // the first view's values stay
+  m_renderer->setCamera(&cameras[15]);
+  EXPECT_EQ(Bounded("the sixteenth view again", [&] { return record(); }), PE_NOERROR);
+  EXPECT_EQ(set0(), ring.getBuffer(0));
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCamera(&cameras[16]);
+  ASSERT_EQ(record(), PE_NOERROR);
+  EXPECT_EQ(set0(), ring.getBuffer(1));
+  EXPECT_EQ(nearPlane(set0()), 17.0f);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  m_renderer->setSceneWideParameters(nullptr, nullptr);
+  ring.terminate();
+}
+
+// A texture that a recorded draw reads is released, or given a ring of two,
+// before the list is submitted: the thread that would wait for the draw is
+// the one that submits it. Both refuse with 14 and leave the texture's GL
+// objects as they were (the draw still shows the texture); once the list
+// has run both go ahead.
+TEST_F(MeshInstanceDraws, ATextureWhoseDrawIsNotSubmittedIsNotWaitedForWithoutEnd) {
+  kxcw::EffectPassDesc pass;
+  pass.vertexSource = "attribute vec2 position; void main() { gl_Position = vec4(position, 0.0, 1.0); }";
+  pass.fragmentSource = "uniform sampler2D image; void main() { gl_FragColor = texture2D(image, vec2(0.5)); }";
+  pass.streams = {{"position", PTYPEID_FLOAT32X2}};
+  pass.parameters = {{"image", 66, 52, 0, 1, kxcw::Stage::Fragment}};
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {pass}});
+  std::string error;
+  auto textured = kxcw::BuildEffect(desc, error);
+  ASSERT_NE(textured, nullptr) << error;
+  textured->variants[0]->m_sceneRenderPasses[0].m_shaders[0].m_streamDefinitionsForPasses[0].m_renderType =
+      &PRenderDataType::s_vertex;
+  PMaterial* withTexture = PMaterial::CreateInCluster(textured->variants[0].get(), &cluster);
+  ASSERT_NE(withTexture, nullptr);
+  PTexture2D texture;
+  ASSERT_TRUE(kxcw::SetMaterialTexture(*withTexture, "image", &texture));
+  mesh.m_defaultMaterials.m_materials[0] = withTexture;
+  PGLRecorder gl;
+  gl.install();
+  ASSERT_EQ(texture.createGLTextures(), PE_NOERROR);
+  const uint32_t name = texture.m_buffers[0].m_glTexture;
+  ASSERT_NE(name, 0u);
+
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_EQ(record(), PE_NOERROR);
+  ASSERT_EQ(texture.m_buffers[0].busyCount(), 1);
+  const struct {
+    const char* what;
+    std::function<PResult()> call;
+  } cases[] = {
+      {"a release", [&] { return texture.releaseGLTextures(); }},
+      {"a ring of two", [&] { return texture.setBufferCount(2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gl.clear();
+    EXPECT_EQ(Bounded(c.what, c.call), PE_RESOURCE_UNAVAILABLE);
+    EXPECT_TRUE(texture.hasGLTexture());
+    ASSERT_EQ(texture.m_buffers.getCount(), 1u);
+    EXPECT_EQ(texture.m_buffers[0].m_glTexture, name);
+    EXPECT_EQ(gl.count("DeleteTextures"), 0u);
+  }
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  gl.clear();
+  run();
+  EXPECT_EQ(gl.count("DrawArrays"), 1u);  // the draw ran with the texture still there
+  EXPECT_EQ(texture.m_buffers[0].busyCount(), 0);
+
+  ASSERT_EQ(texture.setBufferCount(2), PE_NOERROR);
+  ASSERT_EQ(texture.m_buffers.getCount(), 2u);
+  EXPECT_EQ(texture.m_buffers[0].m_glTexture, name);
+  gl.clear();
+  ASSERT_EQ(texture.releaseGLTextures(), PE_NOERROR);
+  EXPECT_FALSE(texture.hasGLTexture());
+  EXPECT_EQ(gl.count("DeleteTextures"), 2u);
+}
+
+}  // namespace

@@ -1,10 +1,13 @@
 // Scene-wide parameters: the definitions, buffer reuse by key, the values
-// written, the ring's wrap and wait, and a ring that cannot be allocated.
+// written, the ring's wrap and its bounded wait, and a ring that cannot be allocated.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "Kavex/Rendering/PCamera.h"
@@ -12,6 +15,7 @@
 #include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
+#include "kxtest/TimeLimits.h"
 
 namespace {
 
@@ -150,6 +154,39 @@ TEST_F(SceneWide, TheRingWrapsAndWaitsForABufferInUse) {
   EXPECT_EQ(wrapped, p.getBuffer(0));
   EXPECT_EQ(value(wrapped, 16)[0], 99.0f);
   renderThread.join();
+}
+
+// The next buffer stays in use (its draws are in a list that nobody submits
+// while the update waits): after its bounded wait the update answers null
+// with 14 and leaves the ring as it was. The current view still gets its own
+// buffer without waiting, and the refused view fills the next buffer once
+// it is given back.
+TEST_F(SceneWide, ABufferThatStaysInUseIsNotWaitedForWithoutEnd) {
+  for (int i = 1; i < 16; ++i) {
+    scene.m_ambientColor[0] = float(i);
+    ASSERT_EQ(p.update(camera, &scene, 64, 32), p.getBuffer(uint32_t(i)));
+  }
+  p.getBuffer(0)->addInUse(3);
+  scene.m_ambientColor[0] = 99.0f;
+  PResult result = PE_NOERROR;
+  auto refused = std::async(std::launch::async, [&] { return p.update(camera, &scene, 64, 32, &result); });
+  if (refused.wait_for(kxtest::ScaledSeconds(std::chrono::seconds(30))) != std::future_status::ready) {
+    std::fprintf(stderr, "the update waits for a buffer in use without end\n");
+    std::abort();
+  }
+  EXPECT_EQ(refused.get(), nullptr);
+  EXPECT_EQ(result, PE_RESOURCE_UNAVAILABLE);
+  EXPECT_EQ(p.m_currentBuffer, 15u);
+  EXPECT_EQ(value(p.getBuffer(0), 16)[0], 0.0f);  // not written
+
+  scene.m_ambientColor[0] = 15.0f;  // the current view
+  EXPECT_EQ(p.update(camera, &scene, 64, 32, &result), p.getBuffer(15));
+  EXPECT_EQ(result, PE_NOERROR);
+  p.getBuffer(0)->addInUse(-3);
+  scene.m_ambientColor[0] = 99.0f;
+  EXPECT_EQ(p.update(camera, &scene, 64, 32, &result), p.getBuffer(0));
+  EXPECT_EQ(result, PE_NOERROR);
+  EXPECT_EQ(value(p.getBuffer(0), 16)[0], 99.0f);
 }
 
 TEST(SceneWideRing, ARingThatCannotBeAllocatedGivesThirteen) {

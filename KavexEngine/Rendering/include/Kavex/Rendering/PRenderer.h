@@ -188,8 +188,9 @@ class PRendererBase {
   static const struct PSceneWideRecord* GetDefaultSceneWideRecord();
   // The ring's buffer for the current camera and viewport, filled once and
   // kept until the camera, the viewport, the ring or the scene changes; null
-  // without a ring or a camera.
-  class PSceneWideParameterBuffer* getSceneWideParameters();
+  // without a ring or a camera, and null with *result 14 when the ring's next
+  // buffer stays in use (PSceneWideParameters::update).
+  class PSceneWideParameterBuffer* getSceneWideParameters(PResult* result = nullptr);
   const PMatrix4& getCameraMatrix() const { return m_cameraMatrix; }
   const PMatrix4& getViewMatrix() const { return m_viewMatrix; }
   PRenderCommand* getFirstCommand() const { return m_firstCommand; }

@@ -4,7 +4,8 @@
 // texture, kept in a ring of parameter buffers. A view whose camera, scene
 // record and viewport are byte-equal to the last one's gets the same buffer
 // back untouched; otherwise the next buffer of the ring is filled, after
-// waiting (1 ms steps) until the render thread no longer reads it.
+// waiting (1 ms steps, at most 1000) until the render thread no longer reads
+// it.
 #include <cstdint>
 
 #include "Kavex/Core/PArray.h"
@@ -52,8 +53,10 @@ class PSceneWideParameters {
   PResult initialize(uint32_t bufferCount);
   void terminate();
   // The buffer for a view (null before initialize or after a failed one).
+  // Null with *result 14 when the next buffer is still in use after 1000
+  // waits of 1 ms: the ring is left as it was. *result is 0 otherwise.
   PSceneWideParameterBuffer* update(const PCamera& camera, const PSceneWideRecord* scene, uint32_t viewportWidth,
-                                    uint32_t viewportHeight);
+                                    uint32_t viewportHeight, PResult* result = nullptr);
   PSceneWideParameterBuffer* getBuffer(uint32_t index) const;
   const PShaderParameterDefinition* findParameter(uint8_t parameterType) const;
   // The eighteen definitions, laid out after the buffer header; 13 when the

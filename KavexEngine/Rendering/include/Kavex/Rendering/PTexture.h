@@ -111,7 +111,15 @@ class PTextureRingGL : public Base {
   // Copies every setting and the ring entries; the GL objects are shared.
   PTextureRingGL& operator=(const PTextureRingGL& other);
 
+  // How often a release or a ring resize waits (1 ms each, all entries
+  // together) for the ring's busy counts before it refuses with 14: the
+  // draws that hold them may be in a list not yet submitted by the thread
+  // that waits.
+  static constexpr uint32_t kBusyWaits = 1000;
+  // Until no entry is busy, without a bound (destruction cannot refuse).
   void waitUntilNotBusy() const;
+  // The same, giving up (false) after maxWaits waits.
+  bool waitUntilNotBusy(uint32_t maxWaits) const;
   // The GL texture of the current ring entry (0 outside the ring).
   uint32_t currentGLTexture() const;
 
@@ -155,9 +163,11 @@ class PTexture2DGL : public PTextureRingGL<PTexture2DBase, PTexture2DGL> {
   // GL_TEXTURE_RECTANGLE for float formats without "GL_ATI_texture_float".
   uint32_t chooseTarget() const;
   PResult createGLTextures();
+  // 14 (nothing released) while an entry stays busy for kBusyWaits waits.
   PResult releaseGLTextures();
-  // Allocates the new ring before giving up anything: a failure (13)
-  // leaves the texture and its GL objects as they were.
+  // Allocates the new ring before giving up anything: a failure (13, or 14
+  // while an entry stays busy) leaves the texture and its GL objects as
+  // they were.
   PResult setBufferCount(uint32_t count);
   void setGLTarget(uint32_t target);
   void setupDefaultParameters(uint32_t maxLevel, bool autoMip);

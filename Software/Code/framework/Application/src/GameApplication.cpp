@@ -212,6 +212,10 @@ void GameSurface::releaseTextures() {
 }
 
 void GameSurface::resize(uint32_t width, uint32_t height) {
+  // A texture that draws not yet executed still read refuses its release:
+  // both then keep their size, which is the size of their GL storage.
+  for (PTexture2D* texture : {&color, &depth})
+    if (texture->hasGLTexture() && texture->releaseGLTextures() != PE_NOERROR) return;
   ResizeTexture(color, width, height, "RGBA8");
   ResizeTexture(depth, width, height, "DEPTH32");
 }

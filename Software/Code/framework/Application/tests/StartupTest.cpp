@@ -267,6 +267,18 @@ TEST(GameStartup, TheGameSurfaceFollowsTheViewSize) {
     EXPECT_STREQ(surface->color.getFormatName(), "RGBA8");
     EXPECT_STREQ(surface->depth.getFormatName(), "DEPTH32");
   }
+  // A draw of the colour texture not yet executed: neither texture changes
+  // size (their GL storage stays that size); once it has run both follow.
+  ASSERT_EQ(surface->color.createGLTextures(), PE_NOERROR);
+  surface->color.m_buffers[0].addBusy(1);
+  game.app->setWindowSize(1280, 1024);
+  game.app->UpdateViewSize();
+  for (PTexture2D* t : {&surface->color, &surface->depth}) EXPECT_EQ(t->m_width, 2560u);
+  EXPECT_TRUE(surface->color.hasGLTexture());
+  surface->color.m_buffers[0].addBusy(-1);
+  game.app->UpdateViewSize();
+  for (PTexture2D* t : {&surface->color, &surface->depth}) EXPECT_EQ(t->m_width, 1280u);
+  EXPECT_FALSE(surface->color.hasGLTexture());
 }
 
 TEST(Splash, IconLayoutAndImageNames) {
