@@ -683,6 +683,8 @@ std::unique_ptr<TBITMAP> SdlGlGraphicsLayer::readPixels(int32_t x, int32_t y, in
 }
 
 std::unique_ptr<TBITMAP> SdlGlGraphicsLayer::D3DScreenshotPart(int32_t x, int32_t y, int32_t width, int32_t height) {
+    // No width or height: nothing to read, wherever the rectangle lies.
+    if (auto empty = SCREEN_PICTURE_WITHOUT_PIXELS(width, height)) return empty;
     // Region coordinates from the top, clipped to the region.
     const int32_t rw = settings_.regionWidth, rh = settings_.regionHeight;
     if (x < 0) width += x, x = 0;

@@ -290,7 +290,9 @@ void CBITMAP32::SETALPHAFROMBITMAP(const CBITMAP32* other) {
 
 void CBITMAP32::STRETCH(int32_t newWidth, int32_t newHeight) {
     if (!present || (newWidth == width && newHeight == height)) return;
-    if (newWidth <= 0 || newHeight <= 0 || static_cast<int64_t>(newWidth) * newHeight > kMaxBitmapPixels) return;
+    if (newWidth < 0 || newHeight < 0 || static_cast<int64_t>(newWidth) * newHeight > kMaxBitmapPixels) return;
+    // A new size of no width or height holds no pixel; a picture without
+    // pixels has none to take, so its stretched pixels stay transparent black.
     std::vector<uint32_t> out(static_cast<size_t>(newWidth) * newHeight, 0);
     for (int32_t y = 0; y < newHeight; ++y)
         for (int32_t x = 0; x < newWidth; ++x) {

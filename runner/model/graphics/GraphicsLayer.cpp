@@ -80,6 +80,14 @@ void GR_D3D_SET_BLEND_EXT(int32_t source, int32_t destination) { GRAPHICS().D3DS
 std::unique_ptr<TBITMAP> GR_D3D_SCREENSHOT_PART(int32_t x, int32_t y, int32_t width, int32_t height) {
     return GRAPHICS().D3DScreenshotPart(x, y, width, height);
 }
+std::unique_ptr<TBITMAP> SCREEN_PICTURE_WITHOUT_PIXELS(int32_t width, int32_t height) {
+    if (width < 0 || height < 0 || (width > 0 && height > 0)) return nullptr;
+    auto picture = std::make_unique<TBITMAP>();
+    picture->width = width;
+    picture->height = height;
+    picture->bitsPerPixel = 32;
+    return picture;
+}
 TGRAPHICSCOLOR GR_D3D_GETPIXEL(int32_t x, int32_t y) { return GRAPHICS().D3DGetPixel(x, y); }
 int32_t GR_SURFACE_CREATE(int32_t width, int32_t height) { return GRAPHICS().SurfaceCreate(width, height); }
 void GR_SURFACE_FREE(int32_t id) { GRAPHICS().SurfaceFree(id); }

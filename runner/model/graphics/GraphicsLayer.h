@@ -103,7 +103,10 @@ public:
     virtual void D3DSetViewArea(double x, double y, double width, double height, double angle) = 0;
     virtual void SurfaceClipViewportToCurrentSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height) = 0;
     virtual std::unique_ptr<TBITMAP> D3DScreenshotFull() = 0;
-    // Region pixels from the top, clipped to the region; none when empty.
+    // Region pixels from the top, clipped to the region; none when nothing of
+    // it lies on the region or a size is negative. A rectangle asked with no
+    // width or height is a picture of that size without pixels
+    // (SCREEN_PICTURE_WITHOUT_PIXELS).
     virtual std::unique_ptr<TBITMAP> D3DScreenshotPart(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual TGRAPHICSCOLOR D3DGetPixel(int32_t x, int32_t y) = 0;
     virtual bool TransitionStart(int32_t kind) = 0;
@@ -307,6 +310,11 @@ void GR_D3D_SET_VIEW_AREA(double x, double y, double width, double height, doubl
 void GR_D3D_SET_BLEND(int32_t mode);
 void GR_D3D_SET_BLEND_EXT(int32_t source, int32_t destination);
 std::unique_ptr<TBITMAP> GR_D3D_SCREENSHOT_PART(int32_t x, int32_t y, int32_t width, int32_t height);
+// The screen read of a rectangle of no width or height: a width x height
+// picture of 32 bits without pixels, read from nowhere. None when the
+// rectangle has a width and a height (or a negative one): that read is the
+// layer's.
+std::unique_ptr<TBITMAP> SCREEN_PICTURE_WITHOUT_PIXELS(int32_t width, int32_t height);
 TGRAPHICSCOLOR GR_D3D_GETPIXEL(int32_t x, int32_t y);
 int32_t GR_SURFACE_CREATE(int32_t width, int32_t height);
 void GR_SURFACE_FREE(int32_t id);

@@ -240,7 +240,7 @@ bool RecordingGraphicsLayer::D3DReset() {
 std::unique_ptr<TBITMAP> RecordingGraphicsLayer::D3DScreenshotPart(int32_t x, int32_t y, int32_t width,
                                                                    int32_t height) {
     record("GR_D3D_SCREENSHOT_PART", x, y, width, height);
-    return nullptr;
+    return SCREEN_PICTURE_WITHOUT_PIXELS(width, height);  // only a read without pixels needs no screen
 }
 TGRAPHICSCOLOR RecordingGraphicsLayer::D3DGetPixel(int32_t x, int32_t y) {
     record("GR_D3D_GETPIXEL", x, y);

@@ -15,7 +15,9 @@ namespace tarvo {
 std::string SAVE_BITMAP_PATH(const std::string& name);
 // False when the file could not be written (callers may ignore it). Screen
 // and surface pictures keep 32 bits per pixel; sprite frames and background
-// pictures, copied without alpha, are saved with 24.
+// pictures, copied without alpha, are saved with 24. A picture of no width
+// or height writes nothing (false): picture readers refuse a BMP of that
+// size, and it would replace the file that was there.
 bool SAVE_BITMAP_FILE(const TBITMAP& bitmap, const std::string& name, int32_t bitsPerPixel = 32);
 
 }  // namespace tarvo

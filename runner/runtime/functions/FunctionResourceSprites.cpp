@@ -22,27 +22,34 @@
 namespace tarvo {
 namespace {
 
-// A size that game code asks for: at least one pixel and within both the
-// largest texture and the bitmap pixel limit. Anything else makes an empty
-// resource rather than a huge or failing allocation.
-bool sizeUsable(int32_t w, int32_t h) {
+// A size of no more than the largest texture each way and the bitmap pixel
+// limit in all.
+bool sizeWithinLimits(int32_t w, int32_t h) {
     const int64_t side = GRAPHICS().TextureMaxSize();
-    return w > 0 && h > 0 && w <= side && h <= side && int64_t(w) * h <= kMaxBitmapPixels;
+    return w <= side && h <= side && int64_t(w) * h <= kMaxBitmapPixels;
 }
-// A rectangle to read: a usable size whose far edges stay within 32 bits
-// (one that does not lies off every screen and surface).
-bool rectangleUsable(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return sizeUsable(w, h) && int64_t(x) + w <= INT32_MAX && int64_t(y) + h <= INT32_MAX;
+// A size that game code asks for: at least one pixel and within the limits.
+// Anything else makes an empty resource rather than a huge or failing
+// allocation.
+bool sizeUsable(int32_t w, int32_t h) { return w > 0 && h > 0 && sizeWithinLimits(w, h); }
+// A rectangle to read: a usable size (for the screen, also one of no width
+// or height) whose far edges stay within 32 bits (one that does not lies
+// off every screen and surface).
+bool rectangleUsable(int32_t x, int32_t y, int32_t w, int32_t h, bool empty) {
+    const bool size = empty ? w >= 0 && h >= 0 && sizeWithinLimits(w, h) : sizeUsable(w, h);
+    return size && int64_t(x) + w <= INT32_MAX && int64_t(y) + h <= INT32_MAX;
 }
 
 // The screen's rectangle, or the part of it on surface `id` (none for a
-// surface that does not exist, an unusable size, or nothing read).
+// surface that does not exist, an unusable size, or nothing read). A screen
+// rectangle of no width or height is a picture without pixels; a surface
+// read of no size gives none.
 std::unique_ptr<TBITMAP> readScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (!rectangleUsable(x, y, w, h)) return nullptr;
+    if (!rectangleUsable(x, y, w, h, true)) return nullptr;
     return GR_D3D_SCREENSHOT_PART(x, y, w, h);
 }
 std::unique_ptr<TBITMAP> readSurface(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (!rectangleUsable(x, y, w, h) || !GR_SURFACE_EXISTS(id)) return nullptr;
+    if (!rectangleUsable(x, y, w, h, false) || !GR_SURFACE_EXISTS(id)) return nullptr;
     std::unique_ptr<TBITMAP> image = GR_SURFACE_SCREENSHOT_PART(id, x, y, w, h);
     if (image && (image->width <= 0 || image->height <= 0)) return nullptr;
     return image;

@@ -216,7 +216,9 @@ void COMMAND_SCREENSHOT(const std::string& file) {
         return;
     }
     std::unique_ptr<TBITMAP> shot = GRAPHICS().D3DScreenshotFull();
-    if (!shot) return;
+    // A region of no width or height: a BMP of no pixels, which picture
+    // readers refuse, is not written.
+    if (!shot || shot->width <= 0 || shot->height <= 0) return;
     const std::vector<uint8_t> bytes = EncodeBmp(*shot);
     kxplat::WriteFileAtomically(file, bytes.data(), bytes.size());  // a failure is ignored
 }

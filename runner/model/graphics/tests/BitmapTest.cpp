@@ -83,6 +83,14 @@ TEST(Bitmap, PartsStretchBoxesAndAlpha) {
     EXPECT_EQ(b->pixels, (std::vector<uint32_t> {1, 2, 3, 4}));
     b->STRETCH(4, 4);
     EXPECT_EQ(b->pixels, (std::vector<uint32_t> {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
+    // To no width the picture keeps no pixel; from no width there is none to
+    // take, and the stretched picture is transparent.
+    b->STRETCH(0, 3);
+    EXPECT_EQ(b->width, 0);
+    EXPECT_EQ(b->height, 3);
+    EXPECT_TRUE(b->pixels.empty());
+    b->STRETCH(2, 1);
+    EXPECT_EQ(b->pixels, (std::vector<uint32_t> {0, 0}));
 
     auto a = CBITMAP32::CREATECOLOR(2, 2, 0xFFFFFF);
     auto mask = CBITMAP32::CREATEFROMPIXELS(1, 1, {0xFF306090u});

@@ -100,12 +100,27 @@ TEST_F(GlLayer, BitmapDrawnOneToOneBeforeAndAfterTheSwap) {
         EXPECT_EQ(px(10, 70), 0x202020) << when;
         GRAPHICS_FLIP_SDL();
     }
-    // Reads are clipped to the region; an empty rectangle gives none.
+    // Reads are clipped to the region; a rectangle off the region gives none.
     auto corner = GR_D3D_SCREENSHOT_PART(-5, 15, 20, 10);
     ASSERT_TRUE(corner);
     EXPECT_EQ(corner->width, 15);
     EXPECT_EQ(corner->Pixel(10, 5) & 0xFFFFFFu, static_cast<uint32_t>(kRed));  // top row first
     EXPECT_FALSE(GR_D3D_SCREENSHOT_PART(700, 0, 10, 10));
+    // A rectangle of no width or height is a picture of its size without
+    // pixels, wherever it lies; a negative size gives none.
+    struct Empty {
+        int32_t x, y, w, h;
+        bool picture;
+    } empties[] = {{10, 20, 0, 5, true}, {10, 20, 7, 0, true}, {700, -9, 0, 3, true},
+                   {0, 0, 0, 0, true},   {0, 0, -1, 5, false}, {0, 0, 0, -1, false}};
+    for (const Empty& e : empties) {
+        const auto shot = GR_D3D_SCREENSHOT_PART(e.x, e.y, e.w, e.h);
+        ASSERT_EQ(shot != nullptr, e.picture) << e.x << "," << e.y << " " << e.w << "x" << e.h;
+        if (!shot) continue;
+        EXPECT_EQ(shot->width, e.w);
+        EXPECT_EQ(shot->height, e.h);
+        EXPECT_TRUE(shot->pixels.empty());
+    }
     GR_TEXTURE_FREE(t);
     // A picture of no width (a strip cut into more frames than it has
     // columns) still gets its texture, one texel wide.
@@ -186,6 +201,9 @@ TEST_F(GlLayer, SurfacesDrawUprightAndReadBack) {
     EXPECT_EQ(part->Pixel(0, 0) & 0xFFFFFFu, static_cast<uint32_t>(kRed));
     EXPECT_EQ(part->Pixel(0, 9) & 0xFFFFFFu, 0u);
     EXPECT_FALSE(GR_SURFACE_SCREENSHOT_PART(s, 100, 0, 10, 10));
+    // Unlike the screen's, a surface read of no width or height gives none.
+    EXPECT_FALSE(GR_SURFACE_SCREENSHOT_PART(s, 0, 0, 0, 10));
+    EXPECT_FALSE(GR_SURFACE_SCREENSHOT_PART(s, 0, 0, 10, 0));
     ASSERT_TRUE(GR_SURFACE_RESET_TARGET());
     GR_SURFACE_DRAW(s, 200, 100, 1, 1, 0, kWhite, 1);
     EXPECT_EQ(px(201, 101), kRed);  // upright

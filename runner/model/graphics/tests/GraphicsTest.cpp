@@ -41,6 +41,15 @@ TEST(Graphics, RecordingDoubleKeepsSurfacesLikeTheRealLayer) {
     EXPECT_FALSE(GR_SURFACE_EXISTS(0));
     EXPECT_FALSE(GR_SURFACE_SET_TARGET(0));
     EXPECT_EQ(g.CallsNamed("GR_D3D_RESET").size(), 1u);
+    // Without a screen a read gives no picture, except one of no width or
+    // height, which needs none.
+    const auto narrow = GR_D3D_SCREENSHOT_PART(3, 4, 0, 6);
+    ASSERT_TRUE(narrow);
+    EXPECT_EQ(narrow->width, 0);
+    EXPECT_EQ(narrow->height, 6);
+    EXPECT_TRUE(narrow->pixels.empty());
+    EXPECT_FALSE(GR_D3D_SCREENSHOT_PART(3, 4, 2, 2));
+    EXPECT_FALSE(GR_D3D_SCREENSHOT_PART(3, 4, -1, 0));
     SetGraphicsLayer(nullptr);
 }
 

@@ -127,6 +127,14 @@ TEST_F(GraphicsPixels, ScreenSaveWritesABmpWhateverTheName) {
     EXPECT_EQ(piece->height, 2);
     EXPECT_EQ(piece->Pixel(0, 0) & 0xFFFFFF, screen->Pixel(4, 4) & 0xFFFFFF);
     EXPECT_EQ(piece->Pixel(2, 1) & 0xFFFFFF, screen->Pixel(6, 5) & 0xFFFFFF);
+    // A part of no width or height writes nothing: the older file stays.
+    call("screen_save_part", {RVALUE::String("shots\\part.bmp"), RVALUE::Real(4), RVALUE::Real(4), RVALUE::Real(0),
+                              RVALUE::Real(2)});
+    call("screen_save_part", {RVALUE::String("shots\\flat.bmp"), RVALUE::Real(4), RVALUE::Real(4), RVALUE::Real(3),
+                              RVALUE::Real(0)});
+    EXPECT_EQ(load(folder / "shots" / "part.bmp"), part);
+    EXPECT_FALSE(std::filesystem::exists(folder / "shots" / "flat.bmp"));
+    EXPECT_EQ(ERROR_MEMO_TEXT(), memo);
 
     std::filesystem::current_path(before);
     std::filesystem::remove_all(folder);

@@ -216,8 +216,14 @@ std::vector<Row> spriteRows() {
          "string 610", ""},
         {"create from a missing surface leaves the entry empty", "s = sprite_create_from_surface(7, 0, 0, 8, 8, 0, 0, 0, 0, 0, 0); return string(s) + string(sprite_get_number(s))",
          "string 60", ""},
-        {"create with a size of 0", "s = sprite_create_from_screen(0, 0, 0, 8, 0, 0, 0, 0, 0, 0); return string(s) + string(sprite_get_number(s))",
+        {"create with a size of 0 makes one frame of no pixels", "s = sprite_create_from_screen(0, 0, 0, 8, 0, 0, 0, 0, 0, 0); t = sprite_create_from_screen(3, 3, 5, 0, 0, 0, 0, 0, 0, 0); return string(s) + string(sprite_get_number(s)) + 'x' + string(sprite_get_width(s)) + 'x' + string(sprite_get_height(s)) + ' ' + string(t) + string(sprite_get_number(t)) + 'x' + string(sprite_get_width(t)) + 'x' + string(sprite_get_height(t))",
+         "string 61x0x8 71x5x0", ""},
+        {"create with a negative size leaves the entry empty", "s = sprite_create_from_screen(0, 0, -1, 8, 0, 0, 0, 0, 0, 0); return string(s) + string(sprite_get_number(s))",
          "string 60", ""},
+        {"a frame of no pixels added to a sprite without frames gives it its size", "s = sprite_create_from_surface(7, 0, 0, 8, 8, 0, 0, 0, 0, 0, 0); sprite_add_from_screen(s, 0, 0, 0, 5); return string(sprite_get_number(s)) + 'x' + string(sprite_get_width(s)) + 'x' + string(sprite_get_height(s))",
+         "string 1x0x5", ""},
+        {"a frame of no pixels added to a sprite keeps its size", "sprite_add_from_screen(0, 0, 0, 0, 5); return string(sprite_get_number(0)) + 'x' + string(sprite_get_width(0))",
+         "string 2x16", ""},
         {"add from the screen to a missing sprite", "sprite_add_from_screen(1, 0, 0, 8, 8); return 1", "real 1",
          "Trying to add to non-existing sprite."},
         {"add from a surface to a missing sprite", "sprite_add_from_surface(99, 0, 0, 0, 8, 8); return 1", "real 1",
@@ -259,6 +265,8 @@ std::vector<Row> spriteRows() {
          "string 43", ""},
         {"from the screen and a missing surface", "a = background_create_from_screen(0, 0, 4, 4, 1, 1, 1); b = background_create_from_surface(3, 0, 0, 4, 4, 1, 1, 1); return string(a) + string(b) + string(background_get_width(b))",
          "string 230", ""},
+        {"from the screen with no height", "b = background_create_from_screen(2, 2, 4, 0, 0, 0, 0); return string(background_exists(b)) + string(background_get_width(b)) + 'x' + string(background_get_height(b))",
+         "string 14x0", ""},
         {"flag tests of background_add", "b = background_add(PIC, 0.5, 0.5, 0.5); return string(b) + string(background_get_transparent(b)) + string(background_get_smooth(b)) + string(background_get_preload(b)) + string(background_get_width(b))",
          "string 2110100", ""},
         {"add of a missing file", "return background_add('nothing.png', 0, 0, 0) * 10 + background_exists(2)", "real -10", ""},
@@ -357,16 +365,26 @@ TEST_F(ResourceStateTest, SavedFrameIsABmpWhateverTheExtension) {
     ASSERT_EQ(run("sprite_save(0, 0, 'shots\\a.png'); sprite_save(0, 5, 'shots\\none.png'); background_save(0, 'shots/b.jpg'); return 1"),
               "real 1");
     EXPECT_EQ(ERROR_MEMO_TEXT(), "");
-    for (const char* name : {"shots/a.png", "shots/b.jpg"}) {
-        std::ifstream in(name, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string error;
-        const auto picture = DecodeBmp(bytes.data(), bytes.size(), &error);
-        ASSERT_TRUE(picture) << name << ": " << error;
-        EXPECT_EQ(picture->width, name[6] == 'a' ? 16 : 8);
-        EXPECT_EQ(picture->pixels[0] & 0xFFFFFFu, 0x0000FFu) << name;  // red
-    }
+    // The two files: BMP pictures of sprite 0 (16 wide) and background 0 (8).
+    auto expectSaved = [](const std::string& when) {
+        for (const char* name : {"shots/a.png", "shots/b.jpg"}) {
+            std::ifstream in(name, std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string error;
+            const auto picture = DecodeBmp(bytes.data(), bytes.size(), &error);
+            ASSERT_TRUE(picture) << when << name << ": " << error;
+            EXPECT_EQ(picture->width, name[6] == 'a' ? 16 : 8) << when << name;
+            EXPECT_EQ(picture->pixels[0] & 0xFFFFFFu, 0x0000FFu) << when << name;  // red
+        }
+    };
+    expectSaved("");
     EXPECT_FALSE(fs::exists("shots/none.png")) << "a frame out of range saves nothing";
+    // Pictures of no width or height write nothing and keep the older files.
+    ASSERT_EQ(run("s = sprite_create_from_screen(0, 0, 0, 4, 0, 0, 0, 0, 0, 0); b = background_create_from_screen(0, 0, 3, 0, 0, 0, 0); sprite_save(s, 0, 'shots/a.png'); background_save(b, 'shots/b.jpg'); sprite_save(s, 0, 'shots/c.bmp'); return sprite_get_number(s)"),
+              "real 1");
+    EXPECT_EQ(ERROR_MEMO_TEXT(), "");
+    expectSaved("after saving pictures without pixels: ");
+    EXPECT_FALSE(fs::exists("shots/c.bmp"));
     // A folder that does not exist: the failure is swallowed.
     EXPECT_EQ(run("sprite_save(0, 0, 'missing\\a.png'); return 1"), "real 1");
     EXPECT_EQ(ERROR_MEMO_TEXT(), "");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "functions/FunctionLibraries.h"
 #include "graphics/GraphicsLayer.h"
@@ -59,6 +60,26 @@ TEST(ResourceScreenGl, SpritesAndBackgroundsFromTheScreenAndASurface) {
     ASSERT_EQ(s->frame_count, 2);
     EXPECT_EQ(s->frames[1]->width, 8);
     EXPECT_EQ(rgb(*s->frames[1], 7, 5), PixelFromColor(kGreen) & 0xFFFFFFu);
+    // A rectangle of no width adds a frame of the sprite's size with nothing
+    // to take from the screen: transparent.
+    call("sprite_add_from_screen", {0, 10, 10, 0, 6});
+    ASSERT_EQ(s->frame_count, 3);
+    EXPECT_EQ(s->frames[2]->width, 8);
+    EXPECT_EQ(s->frames[2]->pixels, std::vector<uint32_t>(48, 0u));
+
+    // A sprite from a rectangle of no width: one frame, as wide as the
+    // rectangle and as high; frames added later take its size.
+    EXPECT_EQ(call("sprite_create_from_screen", {10, 10, 0, 6, 0, 0, 0, 0, 0, 0}), 1);
+    const CSPRITE* narrow = SPRITE_DATA(1);
+    ASSERT_EQ(narrow->frame_count, 1);
+    EXPECT_EQ(narrow->width, 0);
+    EXPECT_EQ(narrow->height, 6);
+    EXPECT_GE(narrow->GETTEXTURE(0), 0);
+    call("sprite_add_from_screen", {1, 10, 10, 8, 6});
+    ASSERT_EQ(narrow->frame_count, 2);
+    EXPECT_EQ(narrow->frames[1]->width, 0);
+    EXPECT_EQ(narrow->frames[1]->height, 6);
+    EXPECT_TRUE(narrow->frames[1]->pixels.empty());
 
     // Only the part of the rectangle on the surface is taken.
     EXPECT_EQ(call("background_create_from_surface", {double(surface), 8, 12, 20, 20, 0, 0, 0}), 0);
@@ -71,6 +92,11 @@ TEST(ResourceScreenGl, SpritesAndBackgroundsFromTheScreenAndASurface) {
     // So does one whose far edge lies beyond 32 bits.
     EXPECT_EQ(call("background_create_from_surface", {double(surface), 2147483647, 0, 8, 8, 0, 0, 0}), 2);
     EXPECT_FALSE(BACKGROUND_DATA(2)->bitmap);
+    // From the screen with no height: a background of that size, no pixels.
+    EXPECT_EQ(call("background_create_from_screen", {10, 10, 5, 0, 0, 0, 0}), 3);
+    ASSERT_TRUE(BACKGROUND_DATA(3)->bitmap);
+    EXPECT_EQ(BACKGROUND_DATA(3)->width, 5);
+    EXPECT_EQ(BACKGROUND_DATA(3)->height, 0);
     g->D3DFinishFrame();
 
     GR_SURFACE_FREE(surface);

@@ -28,12 +28,14 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A layer whose screen is a 3 x 2 picture.
+// A layer whose screen is a 3 x 2 picture (or, with noWidth, a region of
+// no width: a picture of 0 x 2 without pixels).
 class ScreenLayer : public RecordingGraphicsLayer {
 public:
     ScreenLayer() : RecordingGraphicsLayer(false) {}
     std::unique_ptr<TBITMAP> D3DScreenshotFull() override {
         if (!hasScreen) return nullptr;
+        if (noWidth) return SCREEN_PICTURE_WITHOUT_PIXELS(0, 2);
         auto b = std::make_unique<TBITMAP>();
         b->width = 3;
         b->height = 2;
@@ -41,6 +43,7 @@ public:
         return b;
     }
     bool hasScreen = true;
+    bool noWidth = false;
 };
 
 class SavedGame : public RunGame {
@@ -301,6 +304,13 @@ TEST_F(SavedGame, ScreenshotsAreBmpFilesWhateverTheirName) {
     COMMAND_SCREENSHOT("none.bmp");
     EXPECT_FALSE(fs::exists(folder / "none.bmp"));
     screen.hasScreen = true;
+    // A screen of no width writes nothing; the older picture stays.
+    screen.noWidth = true;
+    COMMAND_SCREENSHOT("shot.png");
+    COMMAND_SCREENSHOT("flat.bmp");
+    EXPECT_EQ(ReadFile(folder / "shot.png"), bytes);
+    EXPECT_FALSE(fs::exists(folder / "flat.bmp"));
+    screen.noWidth = false;
 
     // F2 takes the first free number from 100.
     OPTION_SCREENSHOTKEY = true;
