@@ -222,6 +222,9 @@ TEST(FixupPack, ChoosesTheDocumentedKinds) {
 // An output that cannot be had gives 13 (the header's counts ask for
 // 0xFFFFFFFF records: 28 bytes each).
 TEST(FixupPack, OutputThatCannotBeHad) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process instead of refusing";
+#endif
     if (FILE* f = std::fopen("/proc/sys/vm/overcommit_memory", "r")) {
         const int mode = std::fgetc(f);
         std::fclose(f);
