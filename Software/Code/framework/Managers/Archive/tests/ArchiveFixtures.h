@@ -13,6 +13,7 @@
 #include "Kavex/Core/PResult.h"
 #include "WadWriter.h"
 #include "kxtest/Files.h"
+#include "kxtest/LogLines.h"
 
 namespace archivetest {
 
@@ -32,38 +33,7 @@ private:
     std::string path_;
 };
 
-class LogLines : public PTTYCallback {
-public:
-    LogLines() { previous_ = PTTYCallback::SetCurrent(this); }
-    ~LogLines() override { PTTYCallback::SetCurrent(previous_); }
-    int output(int, const char* text) override {
-        std::lock_guard<std::mutex> hold(mutex_);
-        lines_.push_back(text);
-        return 0;
-    }
-    size_t Count(const std::string& needle) {
-        std::lock_guard<std::mutex> hold(mutex_);
-        size_t n = 0;
-        for (const auto& l : lines_) n += l.find(needle) != std::string::npos;
-        return n;
-    }
-    // Lines equal to the text, line end included.
-    size_t CountExact(const std::string& text) {
-        std::lock_guard<std::mutex> hold(mutex_);
-        size_t n = 0;
-        for (const auto& l : lines_) n += l == text;
-        return n;
-    }
-    size_t Total() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        return lines_.size();
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    PTTYCallback* previous_;
-};
+using kxtest::LogLines;
 
 struct NamedBytes {
     std::string name;

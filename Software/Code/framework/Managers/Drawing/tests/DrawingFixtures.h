@@ -16,6 +16,7 @@
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PShaderParameter.h"
+#include "kxtest/LogLines.h"
 
 namespace drawtest {
 
@@ -68,27 +69,6 @@ public:
     unsigned char* memory = nullptr;
 };
 
-// Records the engine log's lines while it lives.
-class LogLines : public PTTYCallback {
-public:
-    LogLines() { previous_ = PTTYCallback::SetCurrent(this); }
-    ~LogLines() override { PTTYCallback::SetCurrent(previous_); }
-    int output(int, const char* text) override {
-        std::lock_guard<std::mutex> hold(mutex_);
-        lines_.push_back(text);
-        return 0;
-    }
-    size_t Count(const std::string& needle) {
-        std::lock_guard<std::mutex> hold(mutex_);
-        size_t n = 0;
-        for (const auto& l : lines_) n += l.find(needle) != std::string::npos;
-        return n;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    PTTYCallback* previous_;
-};
+using kxtest::LogLines;
 
 }  // namespace drawtest

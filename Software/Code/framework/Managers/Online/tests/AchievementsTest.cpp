@@ -62,7 +62,7 @@ TEST(AchievementIniTest, KeepsFortyAchievements) {
     vgm::CAchievement table;
     onlinetest::LogLines log;
     EXPECT_EQ(table.ParseIni(text.data(), text.size()), 40);
-    EXPECT_EQ(log.Lines(), std::vector<std::string>{"1 CAchievement::ParseIni - the table holds 40 achievements; 1005 "
+    EXPECT_EQ(log.LevelledLines(), std::vector<std::string>{"1 CAchievement::ParseIni - the table holds 40 achievements; 1005 "
                                                     "more from ACH_40 on are left out\n"});
     EXPECT_EQ(table.GetCount(), 40);
     EXPECT_STREQ(table.GetRecord(39)->name, "ACH_39");

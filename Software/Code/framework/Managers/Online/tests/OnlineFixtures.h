@@ -12,6 +12,7 @@
 
 #include "Kavex/Core/PResult.h"
 #include "WadWriter.h"
+#include "kxtest/LogLines.h"
 
 namespace onlinetest {
 
@@ -20,24 +21,6 @@ inline std::string TempFolder() {
     return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
-class LogLines : public PTTYCallback {
-public:
-    LogLines() { previous_ = PTTYCallback::SetCurrent(this); }
-    ~LogLines() override { PTTYCallback::SetCurrent(previous_); }
-    int output(int level, const char* text) override {
-        std::lock_guard<std::mutex> hold(mutex_);
-        lines_.push_back(std::to_string(level) + " " + text);
-        return 0;
-    }
-    std::vector<std::string> Lines() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        return lines_;
-    }
-
-private:
-    PTTYCallback* previous_ = nullptr;
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using kxtest::LogLines;
 
 }  // namespace onlinetest

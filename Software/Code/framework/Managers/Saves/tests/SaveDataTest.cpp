@@ -26,6 +26,7 @@
 #include "vgm/RecordingManagerHost.h"
 #include "vgm/SaveData.h"
 #include "vrt/ByteStream.h"
+#include "kxtest/LogLines.h"
 
 namespace {
 
@@ -657,26 +658,7 @@ TEST_F(SaveDataTest, SavingIconIsPlacedAndDrawnWhileAWriteIsPending) {
     vgm::MessageDialog::GetInstance().Close();
 }
 
-// The engine log's lines while it lives.
-class LogLines : public PTTYCallback {
-public:
-    LogLines() { previous_ = PTTYCallback::SetCurrent(this); }
-    ~LogLines() override { PTTYCallback::SetCurrent(previous_); }
-    int output(int, const char* text) override {
-        std::lock_guard<std::mutex> hold(mutex_);
-        lines_.push_back(text);
-        return 0;
-    }
-    std::vector<std::string> Lines() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        return lines_;
-    }
-
-private:
-    PTTYCallback* previous_ = nullptr;
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using kxtest::LogLines;
 
 TEST(MessageDialogTest, AnswersAtOnce) {
     vgm::RecordingManagerHost host;

@@ -19,6 +19,7 @@
 #include "vgm/RecordingManagerHost.h"
 #include "vgm/SoundManager.h"
 #include "vgm/WadArchive.h"
+#include "kxtest/LogLines.h"
 
 namespace {
 
@@ -283,21 +284,7 @@ TEST_F(MusicTest, MissingOrForeignTracksPlayNothing) {
 
 namespace {
 
-// The engine log's lines while it lives.
-class LogLines : public PTTYCallback {
-public:
-    LogLines() { previous_ = PTTYCallback::SetCurrent(this); }
-    ~LogLines() override { PTTYCallback::SetCurrent(previous_); }
-    int output(int, const char* text) override {
-        lines_ += text;
-        return 0;
-    }
-    const std::string& Text() const { return lines_; }
-
-private:
-    std::string lines_;
-    PTTYCallback* previous_;
-};
+using kxtest::LogLines;
 
 // Without any sound device the manager is built, saying nothing, and every
 // call does nothing. Runs in a child process of its own, where OpenAL finds
