@@ -1423,7 +1423,7 @@ int WriteCreationCode(const char* input, const char* output, const char* shapes)
 // owns it), some (a handler) or none. TEMPLATE is a template's name
 // (AssignConstantHandler ...).
 
-struct HandlerSpec {
+struct HandlerRule {
     enum class Who { Any, Own, Of, None } who = Who::Any;
     int owner = -1;
     std::string templateName;  // a body name of kTemplates, or empty
@@ -1448,27 +1448,27 @@ bool ParseEventKey(const std::vector<std::string>& w, size_t& i, int& kind, int&
     return false;
 }
 
-bool ParseHandlerSpec(const std::vector<std::string>& w, size_t i, HandlerSpec& spec) {
+bool ParseHandlerRule(const std::vector<std::string>& w, size_t i, HandlerRule& rule) {
     if (i >= w.size()) return false;
-    for (size_t k = i; k < w.size(); ++k) spec.text += (k > i ? " " : "") + w[k];
+    for (size_t k = i; k < w.size(); ++k) rule.text += (k > i ? " " : "") + w[k];
     if (w[i] == "none" || w[i] == "some") {
-        spec.who = w[i] == "none" ? HandlerSpec::Who::None : HandlerSpec::Who::Any;
+        rule.who = w[i] == "none" ? HandlerRule::Who::None : HandlerRule::Who::Any;
         return i + 1 == w.size();
     }
     if (w[i] == "own") {
-        spec.who = HandlerSpec::Who::Own;
+        rule.who = HandlerRule::Who::Own;
         ++i;
     } else if (w[i] == "of") {
-        spec.who = HandlerSpec::Who::Of;
-        if (i + 1 >= w.size() || !ParseInt(w[i + 1], spec.owner) || spec.owner < 0 || spec.owner >= kObjects)
+        rule.who = HandlerRule::Who::Of;
+        if (i + 1 >= w.size() || !ParseInt(w[i + 1], rule.owner) || rule.owner < 0 || rule.owner >= kObjects)
             return false;
         i += 2;
     }
-    if (i == w.size()) return spec.who != HandlerSpec::Who::Any;
+    if (i == w.size()) return rule.who != HandlerRule::Who::Any;
     if (i + 1 != w.size()) return false;
     for (const TemplateSpec& t : kTemplates)
-        if (t.body[0] != '\0' && w[i] == t.body) spec.templateName = w[i];
-    return !spec.templateName.empty();
+        if (t.body[0] != '\0' && w[i] == t.body) rule.templateName = w[i];
+    return !rule.templateName.empty();
 }
 
 struct StatementCheck {
@@ -1482,12 +1482,12 @@ struct StatementCheck {
         const auto it = effective[object].find({kind, number});
         return it == effective[object].end() ? -1 : it->second;
     }
-    bool Matches(int h, int object, const HandlerSpec& s) const {
-        if (s.who == HandlerSpec::Who::None) return h < 0;
+    bool Matches(int h, int object, const HandlerRule& s) const {
+        if (s.who == HandlerRule::Who::None) return h < 0;
         if (h < 0) return false;
         const Handler& handler = d.handlers[static_cast<size_t>(h)];
-        if (s.who == HandlerSpec::Who::Own && handler.owner != object) return false;
-        if (s.who == HandlerSpec::Who::Of && handler.owner != s.owner) return false;
+        if (s.who == HandlerRule::Who::Own && handler.owner != object) return false;
+        if (s.who == HandlerRule::Who::Of && handler.owner != s.owner) return false;
         return s.templateName.empty() || (handler.tmpl >= 0 && s.templateName == kTemplates[handler.tmpl].body);
     }
     std::string Describe(int h) const {
@@ -1607,8 +1607,8 @@ void CheckTableStatements(const char* path, const StatementCheck& c) {
         }
         int kind = 0, number = 0;
         std::string keyText;
-        HandlerSpec spec;
-        if (!ParseEventKey(w, i, kind, number, keyText) || !ParseHandlerSpec(w, i, spec)) {
+        HandlerRule rule;
+        if (!ParseEventKey(w, i, kind, number, keyText) || !ParseHandlerRule(w, i, rule)) {
             Fail(where, "expected EVENT [NUMBER] then own [TEMPLATE], of OWNER [TEMPLATE], TEMPLATE, some or none");
             continue;
         }
@@ -1638,14 +1638,14 @@ void CheckTableStatements(const char* path, const StatementCheck& c) {
         }
         for (int o : objects) {
             const int h = c.Entry(o, kind, number);
-            if (!c.Matches(h, o, spec))
+            if (!c.Matches(h, o, rule))
                 Fail(where, "object " + std::to_string(o) + "'s " + keyText + " is " + c.Describe(h) +
-                                ", the statement gives " + spec.text);
+                                ", the statement gives " + rule.text);
         }
         if (exactly) {
             const std::set<int> inList(objects.begin(), objects.end());
             for (int o = 0; o < kObjects; ++o)
-                if (inList.count(o) == 0 && c.Matches(c.Entry(o, kind, number), o, spec))
+                if (inList.count(o) == 0 && c.Matches(c.Entry(o, kind, number), o, rule))
                     Fail(where, "object " + std::to_string(o) + "'s " + keyText + " is " +
                                     c.Describe(c.Entry(o, kind, number)) + ", which only the listed objects have");
         }
