@@ -67,7 +67,7 @@ POccluderGeometryObject* MakeBox(PCluster& cluster, Vector3 mn, Vector3 mx) {
 
 // The unit cube's faces as triangles, wound as in MakeBox; separate: each
 // face with vertices of its own (24).
-void CubeShape(PShape& shape, bool separate, float lift = 0.0f) {
+void CubeShape(PShape& shape, bool separate, float lift = 0.0f, bool cornerPastTheEnd = false) {
   static const int loops[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
   std::vector<float> positions;
   std::vector<uint32_t> indices;
@@ -85,6 +85,8 @@ void CubeShape(PShape& shape, bool separate, float lift = 0.0f) {
     indices.insert(indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
   }
   positions[7 * 3 + 2] += lift;  // moves corner 7 along z
+  if (cornerPastTheEnd)  // corner 7 named by index 8, one past the stored positions
+    for (uint32_t& i : indices) i = i == 7 ? 8 : i;
   ASSERT_EQ(shape.setIndices(indices.data(), uint32_t(indices.size())), PE_NOERROR);
   ASSERT_EQ(shape.setVertices(positions.data(), uint32_t(positions.size() / 3), 2), PE_NOERROR);
 }
@@ -362,19 +364,21 @@ TEST_F(OccluderTest, FromShapeKeepsTheBentEdgesOfAConvexMesh) {
     const char* what;
     bool separate;
     float lift, tolerance;
+    bool pastTheEnd;
     bool made;
     uint32_t planes, vertices, edges;
   };
   const Row rows[] = {
-      {"cube on shared vertices", false, 0, 1e-4f, true, 6, 8, 12},
-      {"tolerance 0: no two triangles share a plane", false, 0, 0, true, 12, 8, 12},
-      {"faces on separate vertices: not closed", true, 0, 1e-4f, false, 0, 0, 0},
-      {"one corner pushed in: concave", false, -0.3f, 1e-4f, false, 0, 0, 0},
+      {"cube on shared vertices", false, 0, 1e-4f, false, true, 6, 8, 12},
+      {"tolerance 0: no two triangles share a plane", false, 0, 0, false, true, 12, 8, 12},
+      {"faces on separate vertices: not closed", true, 0, 1e-4f, false, false, 0, 0, 0},
+      {"one corner pushed in: concave", false, -0.3f, 1e-4f, false, false, 0, 0, 0},
+      {"an index naming no stored position", false, 0, 1e-4f, true, false, 0, 0, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     PShape shape;
-    CubeShape(shape, r.separate, r.lift);
+    CubeShape(shape, r.separate, r.lift, r.pastTheEnd);
     POccluderGeometryObject* o = POccluderGeometryObject::CreateFromShape(cluster, shape, r.tolerance);
     ASSERT_EQ(o != nullptr, r.made);
     if (!o) continue;
@@ -438,6 +442,21 @@ TEST(OccluderEdges, FlatDoubleSidedTriangleGivesAnEmptyOccluder) {
   EXPECT_EQ(te[0].m_i0, 0u);
   EXPECT_EQ(te[0].m_i1, 2u);
   EXPECT_EQ(te[0].m_i2, 1u);
+
+  // More triangles than a 32-bit block of 768 bytes each can hold: refused
+  // before anything is allocated or read.
+  PInternal::PEdgeCalculator tooMany(tris, UINT32_MAX / 768 + 1);
+  EXPECT_FALSE(tooMany.isValid());
+
+  // A triangle with its corners on one line has no direction: the zero
+  // normal, never a value that is not a number.
+  const float line[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+  float n[3], w;
+  PInternal::PMeshPlaneHelper::GetPlane(tris[0], line, 3, n, w);
+  EXPECT_EQ(n[0], 0.0f);
+  EXPECT_EQ(n[1], 0.0f);
+  EXPECT_EQ(n[2], 0.0f);
+  EXPECT_EQ(w, 0.0f);
 }
 
 }  // namespace

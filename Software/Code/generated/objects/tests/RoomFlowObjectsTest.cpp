@@ -114,6 +114,30 @@ TEST_F(ExitMarkers, GuardsOfTheTwoKinds) {
     EXPECT_EQ(Show(first, 74), "int 3");  // from the first contact only
 }
 
+TEST_F(ExitMarkers, OnlyTheFirstLevelControlTakesTheDestination) {
+    // A second level control in the room (object 98 descends from object 1)
+    // keeps its values: one contact starts one leave, not one per control.
+    Self variant = Make("variant", 98, 0, 0);
+    struct Case {
+        int object;
+        void (*collide)(Self, Self);
+    };
+    for (const Case& c : {Case{81, Object81_Collision44}, Case{170, Object170_Collision44}}) {
+        SCOPED_TRACE("object " + std::to_string(c.object));
+        SetInt(Var(control, 67), 0);
+        for (int slot : {151, 67}) SetInt(Var(variant, slot), 0);
+        world.SetVariable("variant", 78, "room 3");
+        Self m = Marker(c.object, 14, "marker");
+        c.collide(m, first);
+        EXPECT_EQ(Show(control, 78), "room 14");
+        EXPECT_EQ(Show(variant, 151), "int 0");
+        EXPECT_EQ(Show(variant, 67), "int 0");
+        EXPECT_EQ(Show(variant, 78), "room 3");
+        Destroy(m);
+        Instances(81);
+    }
+}
+
 // ------------------------------------------------------------ paired rooms
 
 class PairedRooms : public LevelFlowWorld {
