@@ -120,6 +120,12 @@ TEST(Platform, SemaphoreCounts) {
   waiter.join();
   EXPECT_TRUE(passed.load());
   EXPECT_EQ(empty.terminate(), 0);
+  // An initial count above the maximum, and a maximum the system's semaphore
+  // cannot hold, are refused with 9 at once (never a wait without end).
+  PSemaphore over;
+  EXPECT_EQ(over.initialize(5, 4), 9);
+  PSemaphore beyond;
+  EXPECT_EQ(beyond.initialize(0, 0xFFFFFFFFu), 9);
 }
 
 TEST(Platform, ManualResetEvent) {

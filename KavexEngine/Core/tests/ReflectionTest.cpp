@@ -87,6 +87,13 @@ TEST(TypeTable, RegistrationLookupAndFixups) {
   EXPECT_EQ(PType::FindType("0"), &zero);
   EXPECT_GT(PType::GetTypeTable().validate(), 0);
 
+  // "PType" (members pointing at any type) is registered with the size and
+  // the alignment of a type object on this build: it holds pointers, 8-byte
+  // aligned.
+  EXPECT_EQ(PType::FindType("PType"), PType::GetTypeOfTypes());
+  EXPECT_EQ(PType::GetTypeOfTypes()->m_size, sizeof(PType));
+  EXPECT_EQ(PType::GetTypeOfTypes()->m_alignment, 8u);
+
   PTypeFixupContext ctx;
   void* out = reinterpret_cast<void*>(1);
   EXPECT_EQ(PType::GetTypeOfTypes()->resolveFixupForPointer(&out, "PUInt32", 8, ctx), 0);

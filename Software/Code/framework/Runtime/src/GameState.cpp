@@ -1252,8 +1252,8 @@ bool RefusedAtTheLeast(const std::string& file) {
 // loaded again: the pieces that hold a surface are read back in the order
 // the check reads them back (the scanned ones, then the counted instances,
 // each written alone for it), the refusal is logged as the check logs it,
-// `lastSize` is the state's size (as counted), and the answer is true. Else
-// false, nothing logged: the state is to be written and checked.
+// and the answer is true. Else false, nothing logged: the state is to be
+// written and checked. `written` takes the bytes written into the buffer.
 //
 // Where the room's instances were all counted, the answer, the log, the
 // surfaces and the look-ups are those of the check of the written state.
@@ -1266,7 +1266,7 @@ bool RefusedAtTheLeast(const std::string& file) {
 // made and let go, which the check of the written state did (moving the slot
 // of the next surface the game makes). Either reason is true of the state and
 // the save is refused all the same; no file changes.
-bool RefusedUnwritten(ByteBuffer& buffer, const std::string& file, size_t& lastSize) {
+bool RefusedUnwritten(ByteBuffer& buffer, const std::string& file, size_t& written) {
     ObjectManager* objects = Objects();
     if (Rooms() == nullptr || objects == nullptr) return false;
     // The pools' free counts, which the scan of the written state would read
@@ -1285,6 +1285,7 @@ bool RefusedUnwritten(ByteBuffer& buffer, const std::string& file, size_t& lastS
     ByteStream stream(buffer);
     size_t countAt = SIZE_MAX;
     WriteState(stream, &countAt);
+    written = std::max(written, stream.GetPosition());
     if (stream.Failed() || countAt == SIZE_MAX) return false;
     // The whole state's size, or the least it can be when instances are left.
     const size_t total = stream.GetPosition() - 4 + count->Bytes() + static_cast<size_t>(count->Left()) * kMinInstanceBytes;
@@ -1298,34 +1299,55 @@ bool RefusedUnwritten(ByteBuffer& buffer, const std::string& file, size_t& lastS
         const uint8_t* data = alone.Data();
         ReadBack(Piece{data + 7 * 4, data + out.GetPosition(), r->instanceId, r->objectIndex});
     }
-    lastSize = total;
     LogRefusedForTheBlock(file);
     return true;
 }
 
+// The buffer the saves of a thread write into (in the program, the main
+// thread's): made at its whole 2 MiB at the first save and never
+// reallocated, so a save stores its numbers in place and never grows it.
+struct SaveBuffer {
+    ByteBuffer bytes;
+    size_t written = 0;  // bytes written since it was last zeroed
+};
+
+SaveBuffer& ThreadSaveBuffer() {
+    thread_local SaveBuffer buffer;
+    return buffer;
+}
+
+// The save buffer, all zero: what the saves before wrote is zeroed again
+// (the rest never was written), which is the whole buffer zeroed at the cost
+// of the bytes last used.
+ByteBuffer& ZeroedSaveBuffer(size_t*& written) {
+    SaveBuffer& buffer = ThreadSaveBuffer();
+    if (buffer.bytes.Size() != kGameStateCapacity) {
+        buffer.bytes.Bytes().assign(kGameStateCapacity, 0);
+    } else if (buffer.written != 0) {
+        std::memset(buffer.bytes.Bytes().data(), 0, std::min(buffer.written, kGameStateCapacity));
+    }
+    buffer.written = 0;
+    buffer.bytes.SetLimit(kGameStateCapacity);
+    written = &buffer.written;
+    return buffer.bytes;
+}
+
 }  // namespace
+
+const ByteBuffer& GameStateSaveBuffer() { return ThreadSaveBuffer().bytes; }
 
 bool SaveGameState(const std::u32string& name) {
     std::u32string trimmed = name;
     if (!trimmed.empty() && trimmed[0] == U'\\') trimmed.erase(0, 1);
     const std::string file = Narrow(trimmed);
-    // A save writes hundreds of kilobytes: the buffer is at least as long as
-    // the thread's last save and an eighth more (a room's saves grow while
-    // its instances are made), so that the numbers are stored in place
-    // instead of growing it four bytes at a time (the written part is the
-    // stream's position). It is kept from one save of the thread to the next,
-    // never longer than a game state may be: a room's first frames save
-    // several times, and a buffer made anew for each was zero-filled and its
-    // pages faulted in every time.
-    thread_local size_t lastSize = 0;
-    thread_local ByteBuffer buffer;
-    const size_t wanted = std::min(lastSize + lastSize / 8, kGameStateCapacity);
-    if (buffer.Size() < wanted) buffer.Bytes().resize(wanted);
-    buffer.SetLimit(kGameStateCapacity);
-    if (RefusedAtTheLeast(file) || RefusedUnwritten(buffer, file, lastSize)) return false;
+    // One zeroed 2 MiB buffer, kept from one save to the next (the written
+    // part is the stream's position).
+    size_t* written = nullptr;
+    ByteBuffer& buffer = ZeroedSaveBuffer(written);
+    if (RefusedAtTheLeast(file) || RefusedUnwritten(buffer, file, *written)) return false;
     ByteStream stream(buffer);
     WriteState(stream, nullptr);
-    lastSize = stream.GetPosition();
+    *written = std::max(*written, stream.GetPosition());
     if (stream.Failed()) {
         // The store file would be emptied before a write that cannot fit:
         // the older state stays instead.

@@ -215,16 +215,26 @@ TEST_F(GameState, StateBeyondTwoMebibytesStoresNothing) {
     EXPECT_TRUE(game.Logged("does not fit"));
 }
 
-// The saves' buffer is kept from one save to the next: a save after a longer
-// one writes its own bytes alone, as a save into a new buffer writes them.
+// The saves write into one 2 MiB buffer, made at its whole size and never
+// reallocated, and zeroed before each save: a save after a longer one writes
+// its own bytes alone, and the buffer past them holds zeros.
 TEST_F(GameState, ASaveAfterALongerOneWritesItsOwnBytesAlone) {
-    Globals().Slot(600).value->AssignString(std::u32string(20000, U'x'));
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    const ByteBuffer& buffer = GameStateSaveBuffer();
+    ASSERT_EQ(buffer.Size(), kGameStateCapacity);
+    const uint8_t* const start = buffer.Data();
+    Globals().Slot(600).value->AssignString(std::u32string(200000, U'x'));  // 800 KB of text
     ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
     const size_t longer = Saved().size();
+    EXPECT_EQ(buffer.Data(), start);
     Globals().Slot(600).value->AssignString(U"y");
     ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
     EXPECT_LT(Saved().size(), longer);
     EXPECT_EQ(Saved(), StateBytes());
+    EXPECT_EQ(buffer.Data(), start);
+    ASSERT_EQ(buffer.Size(), kGameStateCapacity);
+    EXPECT_TRUE(std::all_of(buffer.Bytes().begin() + static_cast<std::ptrdiff_t>(Saved().size()), buffer.Bytes().end(),
+                            [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(GameState, RoomTooLargeToLoadAgainIsNotSaved) {

@@ -50,6 +50,7 @@ void InitSimulation();
 void SetBuiltinGlobalDefaults();
 void ShutdownSimulation();
 
+class ByteBuffer;
 class RoomManager;
 // The title's later-visit flag, which a restart clears.
 inline constexpr int32_t kGlobalTitleVisited = 628;
@@ -68,6 +69,9 @@ inline constexpr const char* kTempSaveName = "tempsave.sav";
 bool SaveGameState(const std::u32string& name);
 // Serves a load request, if any; true when a state was loaded.
 bool LoadGameState();
+// The buffer the calling thread's saves are written into: 2 MiB from its
+// first save on, never reallocated (empty before any save).
+const ByteBuffer& GameStateSaveBuffer();
 // Checks a whole game-state file without changing anything; false (with the
 // reason) when it is malformed.
 bool CheckGameState(const uint8_t* data, size_t size, std::string* reason);
