@@ -79,6 +79,14 @@ std::string WebViewAddress(const char* url, const char* parameter) {
     return address;
 }
 
+WebViewLines WebViewLogLines(const char* url, const char* parameter) {
+    const std::string u = url != nullptr ? url : "";
+    const size_t size = parameter != nullptr ? std::string_view(parameter).size() : 0;
+    const std::string hidden = "(parameter of " + std::to_string(size) + " bytes not shown)";
+    const std::string address = u + "?a=" + hidden;
+    return {"urlString=" + address + ", url=" + u + " params=" + hidden, "url=" + address};
+}
+
 bool OpensOutside(std::string_view uri) {
     for (const char c : uri) {
         const auto b = static_cast<unsigned char>(c);

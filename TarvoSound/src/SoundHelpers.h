@@ -25,6 +25,17 @@ std::string UrlEncode(std::string_view text);
 // Null arguments count as empty.
 std::string WebViewAddress(const char* url, const char* parameter);
 
+// The two lines a new web view logs, its address first as text and then as the
+// address loaded: "urlString=<address>, url=<url> params=<parameter>" and
+// "url=<address>", where the encoded parameter stands as "(parameter of N
+// bytes not shown)", N its size before encoding. The parameter may carry
+// private data; its encoding is no protection. Null arguments count as empty.
+struct WebViewLines {
+    std::string address;
+    std::string loaded;
+};
+WebViewLines WebViewLogLines(const char* url, const char* parameter);
+
 // True for the links a page may open outside the web view: absolute http and
 // https addresses ("http://..." or "https://...", any letter case) without
 // control characters or spaces.

@@ -96,8 +96,8 @@ KXWebViewHandle createWebView(const char* url, const char* title, const char* pa
     }
     const std::string address = tarvosound::WebViewAddress(url, parameter);
     // The parameter may carry private data: only its size goes to the log.
-    std::fprintf(stderr, "KXSound :: web view url=%s (parameter of %zu bytes not shown)\n", url != nullptr ? url : "",
-                 parameter != nullptr ? std::string(parameter).size() : size_t{0});
+    const tarvosound::WebViewLines lines = tarvosound::WebViewLogLines(url, parameter);
+    std::fprintf(stderr, "%s\n%s\n", lines.address.c_str(), lines.loaded.c_str());
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);  // closable and resizable, no title bar

@@ -14,6 +14,7 @@ using tarvosound::OpensOutside;
 using tarvosound::UrlEncode;
 using tarvosound::VoiceGain;
 using tarvosound::WebViewAddress;
+using tarvosound::WebViewLogLines;
 
 TEST(VoiceGain, FollowsTheTwoStepRule) {
     struct Row {
@@ -73,6 +74,15 @@ TEST(WebViewAddress, CarriesTheEncodedParameter) {
     const std::string long49 = WebViewAddress("u", std::string(49, 'x').c_str());
     EXPECT_NE(long49.find("%0AeA%3D%3D"), std::string::npos) << long49;
     EXPECT_EQ(long49.find('\n'), std::string::npos);
+}
+
+// The address lines keep their words; the encoded parameter is never in them.
+TEST(WebViewAddress, LogLinesHideTheParameter) {
+    const auto lines = WebViewLogLines("http://h/p", "secret");
+    EXPECT_EQ(lines.address, "urlString=http://h/p?a=(parameter of 6 bytes not shown), url=http://h/p "
+                             "params=(parameter of 6 bytes not shown)");
+    EXPECT_EQ(lines.loaded, "url=http://h/p?a=(parameter of 6 bytes not shown)");
+    EXPECT_EQ(WebViewLogLines(nullptr, nullptr).loaded, "url=?a=(parameter of 0 bytes not shown)");
 }
 
 TEST(LinkPolicy, OnlyHttpAndHttpsOpenOutside) {

@@ -194,6 +194,12 @@ TEST_F(WebView, TheParameterIsNotLogged) {
     const std::string logged = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
     EXPECT_EQ(logged.find("secret-token"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("c2VjcmV0LXRva2Vu"), std::string::npos) << logged;  // its base64 form
+    // The two address lines, the parameter in its place only as its size.
+    const std::string hidden = "(parameter of 16 bytes not shown)";
+    EXPECT_NE(logged.find("urlString=" + g_page + "?a=" + hidden + ", url=" + g_page + " params=" + hidden + "\n" +
+                          "url=" + g_page + "?a=" + hidden + "\n"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(WebView, UnknownHandlesAreIgnored) {

@@ -158,14 +158,7 @@ void AppDelegate::WindowWillClose() {
 }
 
 int LauncherMain(int argc, char** argv, AppDelegate& app, const std::function<int(AppDelegate&)>& runApplication) {
-    // A person at a terminal asking for help: the usage, and no window.
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i] != nullptr && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) {
-            std::fputs(kLauncherUsage, stdout);
-            std::fflush(stdout);
-            return kExitOk;
-        }
-    }
+    // Every argument but "-skip" is ignored: the window opens.
     app.InitDirs();
     app.LoadConfig();
     for (int i = 0; i < argc; ++i) {

@@ -58,12 +58,6 @@ public:
 inline constexpr const char* kRunnerProgram = "Tarvo70_Original";
 inline constexpr const char* kUpdatedGameProgram = "VelmoraDunmere.app";
 inline constexpr const char* kSkipArgument = "-skip";
-// What "--help" (or "-h") prints on standard output before the launcher ends
-// with status 0, without a window.
-inline constexpr const char* kLauncherUsage =
-    "Usage: launcher [-skip]\n"
-    "Shows the choices of velmora.cfg and starts the updated game or the original version.\n"
-    "-skip starts the program chosen in velmora.cfg at once, without the window; other arguments are ignored.\n";
 inline constexpr const char* kSaveWarningMessage = "Save warning";
 inline constexpr const char* kSaveWarningInformation =
     "The original version does not support the save game from the updated version.";

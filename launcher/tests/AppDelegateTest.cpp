@@ -376,7 +376,6 @@ struct SkipCase {
     std::string expectedRun;     // empty: nothing started
     bool window;
     int status = kExitOk;
-    bool usage = false;  // the usage on standard output
 };
 
 class SkipTest : public testing::TestWithParam<SkipCase> {};
@@ -406,7 +405,7 @@ TEST_P(SkipTest, StartsTheChosenProgram) {
         return 0;
     });
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("Usage: launcher [-skip]\n", 0) == 0, c.usage) << out;
+    EXPECT_EQ(out.find("Usage"), std::string::npos) << "no usage text: " << out;
     EXPECT_EQ(rc, c.status);
     EXPECT_EQ(windowShown, c.window);
     if (app.LastLaunch().spawn.started) {
@@ -435,8 +434,11 @@ INSTANTIATE_TEST_SUITE_P(
                  kExitNothingStarted},
         SkipCase{"NearMissShowsWindow", "1", kBoth, {"launcher", "--skip", "-Skip", "-skip=1"}, "", true},
         SkipCase{"NoArgumentShowsWindow", "1", kBoth, {"launcher"}, "", true},
-        SkipCase{"HelpPrintsTheUsageWithoutAWindow", "1", kBoth, {"launcher", "--help"}, "", false, kExitOk, true},
-        SkipCase{"HelpBeforeSkipStartsNothing", "1", kBoth, {"launcher", "-h", "-skip"}, "", false, kExitOk, true}),
+        // Help options are arguments like any other: the window, or with
+        // "-skip" the chosen program.
+        SkipCase{"HelpShowsWindow", "1", kBoth, {"launcher", "--help"}, "", true},
+        SkipCase{"HelpBeforeSkipStartsTheChosenProgram", "1", kBoth, {"launcher", "-h", "-skip"}, "Tarvo70_Original",
+                 false}),
     [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
 
 #ifdef KX_LAUNCHER_BINARY

@@ -152,7 +152,15 @@ int ListPackage(const std::string& path, std::ostream& out, std::ostream& err) {
         out << " kind " << p.kind << " closed " << p.closed << " precision " << p.precision << " points "
             << p.points.size() << " length " << p.length;
     });
-    listSection(out, "scripts", SCRIPT_LIST, [&](const CSCRIPT& s) { out << " \"" << code(s.GETTEXT()) << "\""; });
+    listSection(out, "scripts", SCRIPT_LIST, [&](const CSCRIPT& s) {
+        std::string text;
+        try {
+            text = " \"" + code(s.GETTEXT()) + "\"";
+        } catch (const StreamReadError&) {
+            text = " (its text cannot be read)";
+        }
+        out << text;
+    });
     listSection(out, "fonts", FONT_LIST, [&](const CFONT& f) {
         out << " " << f.name << " " << f.size << (f.bold ? " bold" : "") << (f.italic ? " italic" : "") << " chars "
             << f.first << "-" << f.last << " atlas " << f.atlas_width << "x" << f.atlas_height;

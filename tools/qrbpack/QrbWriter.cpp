@@ -6,6 +6,7 @@
 #include "graphics/Bitmap32.h"
 #include "kxplat/AtomicFile.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace qrb {
@@ -471,6 +472,16 @@ std::vector<uint8_t> ScrambledBody(const Game& game, const Body& body) {
     std::vector<uint8_t> scrambled = body.bytes;
     scrambleInPlace(scrambled, game.seed, body.scramble_from, true);
     return scrambled;
+}
+
+void ReplaceSection(Body& body, size_t section, const std::vector<uint8_t>& bytes) {
+    const size_t from = body.section_offsets.at(section);
+    const size_t to = section + 1 < body.section_offsets.size() ? body.section_offsets[section + 1] : body.bytes.size();
+    body.bytes.erase(body.bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                     body.bytes.begin() + static_cast<std::ptrdiff_t>(to));
+    body.bytes.insert(body.bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin(), bytes.end());
+    for (size_t k = section + 1; k < body.section_offsets.size(); ++k)
+        body.section_offsets[k] = body.section_offsets[k] - (to - from) + bytes.size();
 }
 
 std::vector<uint8_t> WrapBody(const Game& game, const Body& body) {

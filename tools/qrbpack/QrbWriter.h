@@ -266,6 +266,10 @@ struct Body {
     size_t scramble_from = 0;
 };
 Body BuildBody(const Game& game);
+// Puts `bytes` in the place of section `section` (0 to 13) of the body, the
+// offsets of the sections after it moved along: a section as no writer
+// makes it (a damaged one, for tests).
+void ReplaceSection(Body& body, size_t section, const std::vector<uint8_t>& bytes);
 // The package file from a plain body: header, options, the two skipped
 // items, and the scrambled, compressed body.
 std::vector<uint8_t> WrapBody(const Game& game, const Body& body);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include <kxplat/QuotedInput.h>
@@ -232,7 +233,14 @@ bool LoadPackage(const std::string& path) {
     SOUND_UNIT_START();
     // The runner's own preparation (included files, extensions, constants,
     // scripts, time lines, objects, sounds), without its window and input.
-    const bool loaded = TARVO70_LOADGAME(path) && GAME_PREPARE(GamePrepareSteps {});
+    bool loaded = false;
+    try {
+        loaded = TARVO70_LOADGAME(path) && GAME_PREPARE(GamePrepareSteps {});
+    } catch (const std::exception& e) {
+        // As in the runner's work routine: an error that escapes the
+        // preparation (a script whose text cannot be read) ends the load.
+        LOG_ERROR(std::string("Unexpected error occured when running the game. Error : ") + e.what(), "DoTheWork");
+    }
     if (!loaded) copyLoggedErrors();
     if (logInMemory) RunnerLog::Instance().Close();
     if (!loaded) return false;

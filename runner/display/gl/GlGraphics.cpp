@@ -114,9 +114,6 @@ bool SdlGlGraphicsLayer::InitSdl() {
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) >= 0;
     if (!driverChosen) ::unsetenv("SDL_VIDEODRIVER");  // programs the game starts choose their own
     if (!started) {
-        startError_ = display != nullptr && *display != '\0'
-                          ? "the display " + std::string(display) + " cannot be opened (" + sdlError() + ")"
-                          : "the video system cannot start (" + sdlError() + ")";
         LOG_ERROR("Unable to Initialise SDL : " + sdlError(), "Graphics_Init_SDL");
         return false;
     }
@@ -152,7 +149,6 @@ bool SdlGlGraphicsLayer::InitSdl() {
         G_SCREEN = SDL_SetVideoMode(640, 480, 32, videoFlags_);
     }
     if (G_SCREEN == nullptr) {
-        startError_ = "the window cannot be opened (" + sdlError() + ")";
         LOG_ERROR("Unable to Set SDL Video Mode : " + sdlError(), "Graphics_Init_SDL");
         return false;
     }

@@ -37,23 +37,14 @@ void CSCRIPT::ASSIGN(const CSCRIPT& source) {
 bool CSCRIPT::LOADFROMSTREAM(CSTREAM& stream) {
     CLEAR();
     if (stream.READINTEGER() != SCRIPT_ITEM_VERSION) return false;
+    // The block is kept as it is: its text is read when it is asked for.
     text_block = stream.READSTREAMC(CSTREAM::DeclaredBlockLimit(SCRIPT_SOURCE_LIMIT + 4));
-    try {
-        readText(*text_block);
-    } catch (const StreamReadError&) {
-        CLEAR();
-        return false;
-    }
     return true;
 }
 
 std::string CSCRIPT::GETTEXT() const {
     if (!text_block) return std::string();
-    try {
-        return readText(*text_block);
-    } catch (const StreamReadError&) {
-        return std::string();
-    }
+    return readText(*text_block);
 }
 
 void SCRIPT_INIT() { SCRIPT_LIST.Init(); }

@@ -27,10 +27,11 @@ public:
     }
     void ASSIGN(const CSCRIPT& source);
     // The package record (version 400, then a compressed text block). False
-    // for a wrong version or a block that holds no readable text; a block
-    // inflating beyond SCRIPT_SOURCE_LIMIT throws StreamReadError.
+    // for a wrong version; a block inflating beyond SCRIPT_SOURCE_LIMIT throws
+    // StreamReadError. The block is kept as it is, read only by GETTEXT.
     bool LOADFROMSTREAM(CSTREAM& stream);
-    // The source text; empty without a text block or when it is damaged.
+    // The source text; empty without a text block. A block that holds no
+    // whole text throws StreamReadError (so compiling the script does).
     std::string GETTEXT() const;
 
     std::unique_ptr<CSTREAM> text_block;

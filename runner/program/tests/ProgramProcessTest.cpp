@@ -200,6 +200,7 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
         int status;
         const char* error;  // on standard error and in the kept log
         const char* logged = nullptr;  // in the kept log, when it is not `error`
+        bool sdlText = false;  // `error` is followed directly by SDL's own text
     };
     const Case cases[] = {
         // A cancelled open dialog: the player is told no game was chosen;
@@ -208,11 +209,11 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
          "Error: no game chosen", "Error: Game File does not exist."},
         {"missing package", {{"KXRUN_TEST_PACKAGE", (folder_ / "none.qrb").string()}}, 1, "none.qrb"},
         {"damaged package", {{"KXRUN_TEST_PACKAGE", (folder_ / "damaged.qrb").string()}}, 1, "game"},
-        // The loader's line, with the cause straight behind its full stop,
+        // The loader's line, with SDL's text straight behind its full stop,
         // after one prefix (it once read "Error: Error: Failed ...").
         {"a display that cannot be opened",
          {{"KXRUN_HEADLESS", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
-         "Error: Failed to initialize SDL.the display :97 cannot be opened ("},
+         "Error: Failed to initialize SDL.", nullptr, true},
         {"no display",
          {{"KXRUN_HEADLESS", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
          "Error: Failed to initialize SDL.there is no display to open the window on (DISPLAY is not set)"},
@@ -238,6 +239,17 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
             EXPECT_EQ(o.err.find("The log of this run"), std::string::npos) << o.err;
             EXPECT_FALSE(fs::exists(keptLog));
             continue;
+        }
+        if (c.sdlText) {
+            // SDL's text: what the start of SDL's video logged as SDL's error.
+            const std::string said = "Unable to Initialise SDL : ";
+            std::string sdl;
+            for (const std::string& l : lines)
+                if (l.starts_with(said)) sdl = l.substr(said.size(), l.rfind(" IN : ") - said.size());
+            ASSERT_FALSE(sdl.empty()) << o.out;
+            const std::string loader = std::string(c.error) + sdl;
+            EXPECT_EQ(countOf(lines, loader + " IN : Tarvo70.LoadGameData"), 1u) << o.out;
+            EXPECT_NE(o.err.find("Tarvo70_Original: " + loader + "\n"), std::string::npos) << o.err;
         }
         const std::string where = "The log of this run is kept in " + keptLog.string();
         EXPECT_NE(o.err.find("Tarvo70_Original: "), std::string::npos) << o.err;

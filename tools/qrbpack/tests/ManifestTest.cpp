@@ -4,6 +4,7 @@
 #include "QrbWriter.h"
 #include "SampleGame.h"
 #include "core/PlatformBitmap.h"
+#include "core/Stream.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -130,6 +131,29 @@ TEST(Manifest, ListIgnoresTrailingBytesAndListsThePackage) {
     EXPECT_EQ(qrb::ListPackage(pkg, out, err), 0);
     // The loader neither reads nor mentions the bytes behind the game data.
     EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("room order: 0\n"), std::string::npos) << out.str();
+}
+
+// A script whose text block holds no whole text is listed as such; the
+// rest of the package is listed as ever.
+TEST(Manifest, ListShowsAScriptTextThatCannotBeRead) {
+    qrb::Game g = qrb::MinimalGame();
+    qrb::Body body = qrb::BuildBody(g);
+    tarvo::CSTREAM section;
+    section.WRITEINTEGER(400);
+    section.WRITEINTEGER(1);
+    section.WRITEBOOLEAN(true);
+    section.WRITESTRING("scr_broken");
+    section.WRITEINTEGER(400);
+    qrb::WriteCompressed(section, {1, 2});
+    qrb::ReplaceSection(body, 5, section.Bytes());
+    const std::string pkg = scratch() + "/broken-script.qrb";
+    const std::vector<uint8_t> bytes = qrb::WrapBody(g, body);
+    std::ofstream(pkg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    std::ostringstream out, err;
+    EXPECT_EQ(qrb::ListPackage(pkg, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("scripts: 1\n  [0] scr_broken (its text cannot be read)\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("room order: 0\n"), std::string::npos) << out.str();
 }
 

@@ -171,4 +171,39 @@ TEST_F(PackageTest, UserTransitionKindsAreDefinedByAScriptsName) {
               "string 01100\n");
 }
 
+// A package whose script text cannot be read: it loads, and its preparation
+// (which compiles the script) fails with the runner's line for an error
+// escaping its work; zdr-run tells of a failed load and goes on.
+TEST(DamagedPackage, AScriptTextThatCannotBeReadEndsThePreparation) {
+    qrb::Game g;
+    qrb::Script script;
+    script.name = "scr_broken";
+    script.text = "x = 1;";
+    g.scripts = {script};
+    qrb::Room room;
+    room.name = "rm";
+    g.rooms = {room};
+    qrb::Body body = qrb::BuildBody(g);
+    // The scripts section again, its one text block two bytes long.
+    tarvo::CSTREAM section;
+    section.WRITEINTEGER(400);
+    section.WRITEINTEGER(1);
+    section.WRITEBOOLEAN(true);
+    section.WRITESTRING("scr_broken");
+    section.WRITEINTEGER(400);
+    qrb::WriteCompressed(section, {1, 2});
+    qrb::ReplaceSection(body, 5, section.Bytes());
+    const std::string damaged = soundtest::ScratchFolder() + "/zdr-run-damaged-script.qrb";
+    const std::vector<uint8_t> package = qrb::WrapBody(g, body);
+    std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(package.data()),
+                                                   static_cast<std::streamsize>(package.size()));
+    testing::internal::CaptureStderr();
+    const bool loaded = zdrrun::LoadPackage(damaged);
+    const std::string said = testing::internal::GetCapturedStderr();
+    zdrrun::FinishHeadlessRunner();
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(said.find("Unexpected error occured when running the game. Error : "), std::string::npos) << said;
+    EXPECT_EQ(said.find("Error in resource data"), std::string::npos) << said;
+}
+
 }  // namespace

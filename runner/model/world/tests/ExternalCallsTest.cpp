@@ -85,6 +85,11 @@ TEST_F(ExternalCallsTest, DefinitionsAndRefusals) {
     EXPECT_EQ(DLL_DEFINE("/nowhere/x.dll", "f", 0, 1, types.data(), 0), -1);
     EXPECT_EQ(defineN("kx_not_exported", 0, {}, 0), -1);
     EXPECT_EQ(FUNCTION_NUMBER, 0);
+    // The library that definition opened is closed again (no one else holds
+    // it in this process: the fixture frees every library after each test).
+    void* left = ::dlopen(KX_TEST_LIBRARY, RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_EQ(left, nullptr) << "a failed definition left its library open";
+    if (left != nullptr) ::dlclose(left);
     // Ids from 0; the same function twice gives two working ids.
     const int32_t first = defineN("kx_count", 0, {}, 0);
     const int32_t second = defineN("kx_count", 0, {}, 0);

@@ -210,6 +210,25 @@ TEST_F(Scripts, ArgumentSlotRules) {
     }
 }
 
+// A text block that holds no whole text (two bytes, not even a text's
+// length) loads as it is; reading its text, as compiling the script does,
+// is the stream's read error.
+TEST_F(Scripts, ATextBlockWithoutATextLoadsAndFailsWhenRead) {
+    CSTREAM st;
+    st.WRITEINTEGER(400);
+    st.WRITEINTEGER(1);
+    st.WRITEBOOLEAN(true);
+    st.WRITESTRING("scr_broken");
+    st.WRITEINTEGER(400);
+    qrb::WriteCompressed(st, {1, 2});
+    st.Seek(0);
+    ASSERT_TRUE(SCRIPT_LOAD(st));
+    ASSERT_TRUE(SCRIPT_EXISTS(0));
+    EXPECT_EQ(SCRIPT_NAME(0), "scr_broken");
+    EXPECT_THROW(SCRIPT_DATA(0)->GETTEXT(), StreamReadError);
+    EXPECT_THROW(SCRIPT_PREPARE(), StreamReadError);
+}
+
 TEST_F(Scripts, SecondScriptFailingNamesItself) {
     load({"x = 1;", "x = ;", "y = ;"});
     EXPECT_FALSE(SCRIPT_PREPARE());

@@ -332,6 +332,16 @@ TEST_F(RoomDraw, ViewPortsAndRotatedRectangles) {
     EXPECT_EQ(ArgsOf("GR_SURFACE_CLIPVIEWPORT_TOCURRENTSURFACE"), (std::vector<std::string> {"10, 260, 300, 200"}));
     EXPECT_EQ(ArgsOf("GR_D3D_SET_VIEW_AREA"), (std::vector<std::string> {"0, 0, 300, 200, -90", "0, 0, 640, 480, 0"}));
     EXPECT_EQ(g.Names().front(), "GR_WINDOW_VIEW_UNDEFINE");
+    // Drawn into a 320 x 240 surface, y counts from the surface's bottom
+    // (240 - 20 - 200), not the window's (480 - 20 - 200 = 260, below it).
+    const int32_t surface = g.SurfaceCreate(320, 240);
+    ASSERT_TRUE(g.SurfaceSetTarget(surface));
+    g.calls.clear();
+    DRAW_ROOM();
+    ASSERT_FALSE(ArgsOf("GR_D3D_SET_VIEW_PORT").empty());
+    EXPECT_EQ(ArgsOf("GR_D3D_SET_VIEW_PORT").front(), "10, 20, 300, 200");
+    g.SurfaceResetTarget();
+    g.SurfaceFree(surface);
 }
 
 TEST_F(RoomDraw, CaptionShowsScoreOnceAssignedOrAboveZero) {
