@@ -619,8 +619,9 @@ PSegmentBlockSizes ComputeBlockSizes(const PShader& shader, const PMaterial& mat
   sizes.m_material = (flags & 2) && parameters ? RoundUp16(parameters->m_parameterBufferSize) : 0;
   sizes.m_segment = (flags & 8) ? RoundUp16(shader.m_parameterBufferSize) : 0;
   sizes.m_instance = (flags & 4) && variant ? RoundUp16(variant->m_untweakableParameterBufferSize) : 0;
-  const PDynamicSegmentLayout dynamicLayout =
-      sizes.m_segment ? DynamicLayout(dynamicMesh, segmentIndex) : PDynamicSegmentLayout();
+  // Counted with a dynamic mesh whatever sets the shader asks for; only a
+  // segment set has the slots placed behind it.
+  const PDynamicSegmentLayout dynamicLayout = DynamicLayout(dynamicMesh, segmentIndex);
   sizes.m_dynamic = dynamicLayout.extraBytes();
   if (layout) *layout = dynamicLayout;
   return sizes;
@@ -707,7 +708,7 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
   // memory is exact (no room check), and a segment that fails is skipped.
   const bool fromBatch = entries != nullptr;
   if (!isSceneBegun()) return PE_SET_ONCE;
-  if (!fromBatch && !m_currentSceneRenderPassType) return PE_NOT_INITIALIZED;
+  if (!m_currentSceneRenderPassType) return PE_NOT_INITIALIZED;
   if (!instance.m_mesh) return PE_NULL_POINTER;
   PMesh& mesh = *instance.m_mesh;
   if (!instanceSegment) instanceSegment = instance.m_instanceSegment;

@@ -5,7 +5,6 @@
 #include "Kavex/Rendering/PBitmapFontText.h"
 #include "Kavex/Rendering/PScene.h"
 #include "Kavex/Occluders/POccluderGeometry.h"
-#include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PClusterGL.h"
 #include "Kavex/Rendering/PContextSwitch.h"
@@ -99,10 +98,6 @@ PResult PUtilityRendering::initialize() {
   PStructuredBufferBase::BindClassDescriptor();
   PStructuredBuffer::BindClassDescriptor();
   PMeshInstanceSegmentContext::BindClassDescriptor();
-  // The renderer's camera classes, bound with the module.
-  PCamera::BindClassDescriptor();
-  PCameraOrthographic::BindClassDescriptor();
-  PCameraPerspective::BindClassDescriptor();
   // Formats first: a second initialize stops at their taken names (18)
   // before it could replace the scene-wide ring the renderer is using.
   PResult result = RegisterTextureFormats();

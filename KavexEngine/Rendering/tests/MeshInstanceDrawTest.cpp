@@ -70,6 +70,8 @@ TEST_F(MeshInstanceDraws, ResultsOfTheDrawRecording) {
   EXPECT_EQ(record(), PE_SET_ONCE);  // no scene
   ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
   EXPECT_EQ(record(), PE_NOT_INITIALIZED);  // no pass type
+  PMeshInstanceBatchEntry fromBatch[1];
+  EXPECT_EQ(m_renderer->recordMeshInstanceFromBatch(*instance, fromBatch), PE_NOT_INITIALIZED);  // likewise
   m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
   const size_t before = recordedCount();
   ASSERT_EQ(record(), PE_NOERROR);
@@ -639,8 +641,23 @@ TEST_F(MeshInstanceDraws, DynamicBlocksHaveASlotPerDynamicStream) {
   EXPECT_EQ(DynamicSegmentExtraBytes(&generated, 0), slots);
   generated.m_segments[0].m_indexCount = 6;
 
-  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  // The argument bytes counted for the segment take the slots with a dynamic
+  // mesh, also when its shader asks for no segment set.
   m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  const uint32_t materialBytes = (material->m_parameterBuffer->m_parameterBufferSize + 15) / 16 * 16;
+  const uint32_t segmentBytes = (shader->m_parameterBufferSize + 15) / 16 * 16;
+  const uint32_t frequencies = shader->m_parameterBufferFrequenciesRequired;
+  ASSERT_EQ(frequencies & 0xE, 0xAu);  // material and segment sets
+  PMeshInstanceBatchEntry entries[1];
+  uint32_t records = 0, bytes = 0;
+  ASSERT_EQ(m_renderer->selectBatchEntries(*instance, entries, 1, records, bytes, nullptr), PE_NOERROR);
+  EXPECT_EQ(bytes, materialBytes + segmentBytes + slots + indexBytes);
+  shader->m_parameterBufferFrequenciesRequired = frequencies & ~8u;
+  ASSERT_EQ(m_renderer->selectBatchEntries(*instance, entries, 1, records, bytes, nullptr), PE_NOERROR);
+  EXPECT_EQ(bytes, materialBytes + slots + indexBytes);
+  shader->m_parameterBufferFrequenciesRequired = frequencies;
+
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
   ASSERT_EQ(record(), PE_NOERROR);
   const auto& draw = lastRecord().as<PRenderCommandLayout::Draw>();
   ASSERT_NE(draw.m_dynamicVertexBlocks, nullptr);

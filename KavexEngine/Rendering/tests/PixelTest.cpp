@@ -8,7 +8,9 @@
 
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PSamplerState.h"
 #include "kxrendertest/WindowFixture.h"
+#include "kxtest/LogLines.h"
 
 namespace kx_rendering_test::window_pixels {
 namespace {
@@ -177,6 +179,20 @@ TEST_F(Pixels, AReadWriteMappingEditsTheImageItReadBack) {
     }
     texture.releaseGLTextures();
   }
+}
+
+// Mesa has sampler objects: setting up the sampler entry points says
+// nothing of a missing extension, and states still take the fallback name
+// (they reach the GPU as texture parameters on every driver).
+TEST_F(Pixels, ADriverWithSamplerObjectsIsNotToldItLacksThem) {
+  ASSERT_TRUE(PGL::HasSamplerObjects());
+  kxtest::LogLines log;
+  SamplerEntryPoints table;
+  ASSERT_EQ(PSamplerStateGL::InitializeEntryPoints(table), PE_NOERROR);
+  EXPECT_EQ(log.Count("GL_sampler_objects"), 0u) << log.Text();
+  uint32_t name = 0;
+  table.GenSamplers(1, &name);
+  EXPECT_EQ(name, 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "kxtest/LogLines.h"
 
 namespace {
 
@@ -90,6 +91,25 @@ TEST_F(Samplers, ABoundTextureGetsTheSettingsInOrder) {
       EXPECT_EQ(gl.count(c.sent), 1u);
     }
   }
+}
+
+// With no driver's sampler objects (this test has no GL context) the
+// entry points fall back, and each fallback is announced once.
+TEST_F(Samplers, MissingSamplerObjectsAreAnnounced) {
+  ASSERT_FALSE(PGL::HasSamplerObjects());
+  kxtest::LogLines log;
+  SamplerEntryPoints table;
+  ASSERT_EQ(PSamplerStateGL::InitializeEntryPoints(table), PE_NOERROR);
+  EXPECT_EQ(log.LevelledLines(),
+            (std::vector<std::string>{"1 GL_sampler_objects extension not found. Sampler states will not work "
+                                      "correctly. Using fallback for glGenSamplers.\n",
+                                      "1 GL_sampler_objects extension not found. Sampler states will not work "
+                                      "correctly. Using fallback for glBindSampler.\n"}));
+  ASSERT_NE(table.GenSamplers, nullptr);
+  uint32_t names[2] = {0, 0};
+  table.GenSamplers(2, names);
+  EXPECT_EQ(names[0], 1u);
+  EXPECT_EQ(names[1], 1u);
 }
 
 }  // namespace

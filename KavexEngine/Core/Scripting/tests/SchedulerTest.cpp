@@ -179,8 +179,11 @@ TEST_F(SchedulerTest, ErrorsNestingAndMissingImages) {
   BridgeThing o;
   ASSERT_EQ(scheduler.addPeriodicScript(&script, &o, cls, "quit", 1, nullptr), 0);
   ASSERT_EQ(scheduler.addScript(&script, &o, cls, "nested"), 0);
+  const uint32_t before = PScheduler::GetUpdateCounter();
   EXPECT_EQ(scheduler.update(), 0);
   EXPECT_EQ(sink.count("nested\t23\n"), 1u);
+  // The refused update inside the run left the counter where this update put it.
+  EXPECT_EQ(PScheduler::GetUpdateCounter(), before + 1 == 0 ? 1u : before + 1);
   EXPECT_EQ(sink.count("Class member 'locked' from 'TestBridgeThing' is read only"), 1u);
   EXPECT_EQ(o.value, 6u);
   scheduler.update();

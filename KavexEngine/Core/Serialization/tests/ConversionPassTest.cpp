@@ -164,6 +164,53 @@ TEST_F(ConversionPass, StoredDynamicClassIsLoaded) {
     EXPECT_EQ(stored->getSize(), sizeof(CPlain) + 8);
 }
 
+// A list of the stored class's name: after the load it takes the class the
+// file's class objects made, and the file's default object goes into that
+// class only when their sizes agree (12 bytes: CPlain's 4 and two members).
+// Of another size it is not merged at all (the class keeps its zeros): a
+// smaller one is not read past its end, a larger one of another layout puts
+// none of its bytes at the class's offsets.
+TEST_F(ConversionPass, FileDefaultsJoinAStoredClassOfTheirSize) {
+    const char* const plain = "class CPlain size=4\n  member m_a PInt32 offset=0\nend\n";
+    const struct {
+        const char* record;
+        PUInt32 count;
+        float scale;
+    } cases[] = {
+        {"class CStored size=12 super=CPlain flags=1\n  member m_count PUInt32 offset=4\n"
+         "  member m_scale float offset=8\n  default 00000000 07000000 0000c03f\nend\n",
+         7, 1.5f},
+        {"class CStored size=8 super=CPlain flags=1\n  member m_count PUInt32 offset=4\n"
+         "  default 00000000 07000000\nend\n",
+         0, 0.0f},
+        {"class CStored size=16 super=CPlain flags=1\n  member m_scale float offset=8\n"
+         "  member m_count PUInt32 offset=12\n  default 00000000 00000000 0000c03f 07000000\nend\n",
+         0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::string text = std::string(kStoredClass) + plain + c.record + "list CStored count=1\nend\n";
+        PCluster cluster;
+        LogCapture log;
+        ASSERT_EQ(loadDescription(text, cluster), 0) << log.text;
+        PClassDescriptor* stored = cluster.getNamespace().getClassDescriptor("CStored");
+        ASSERT_NE(stored, nullptr);
+        ASSERT_EQ(stored->getSize(), 12u);
+        PInstanceList* objects = nullptr;
+        for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists()))
+            if (std::string(l->getClass()->getNameOrUnnamed()) == "CStored") objects = l;
+        ASSERT_NE(objects, nullptr);
+        EXPECT_EQ(objects->getClass(), stored);
+        auto* def = reinterpret_cast<PBase*>(stored->getDefaultBuffer() + stored->m_offsetToBaseInAllocatedBlock);
+        PUInt32 count = 0;
+        float scale = 0;
+        std::memcpy(&count, stored->findDataMember("m_count")->getAddress(def), 4);
+        std::memcpy(&scale, stored->findDataMember("m_scale")->getAddress(def), 4);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(scale, c.scale);
+    }
+}
+
 // The pass rebuilds the stored class as a copy with members of its own, one
 // NEW record per member; the member lists are dropped. With no trigger or
 // quarry component class in the program those steps do nothing.

@@ -47,6 +47,22 @@ struct GRoot : PBase {
     }
 };
 
+// A fixed array of three pointers: every element leads to an object.
+struct GTrio : PBase {
+    GLeaf* m_leaves[3] = {};
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<GTrio> d("GTrio", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PClassDescriptor* d = GetClassDescriptor();
+        PType::registerType(d);
+        static PClassDataMember leaves(d, GLeaf::GetClassDescriptor(), "m_leaves", KX_OFFSETOF(GTrio, m_leaves),
+                                       PClassMember::FlagPointer, PArrayKindFixed, 3);
+        d->setBound();
+    }
+};
+
 struct GBag : PBase {
     PArray<GLeaf> m_items;
     static PClassDescriptor* GetClassDescriptor() {
@@ -124,6 +140,7 @@ protected:
         GLeaf::GetClassDescriptor()->bind();
         GRoot::GetClassDescriptor()->bind();
         GBag::GetClassDescriptor()->bind();
+        GTrio::GetClassDescriptor()->bind();
         GHeader::GetClassDescriptor()->bind();
         GSub::GetClassDescriptor()->bind();
         GMany::GetClassDescriptor()->bind();
@@ -206,6 +223,35 @@ TEST_F(Gathering, FollowsPointersAndArraysAndPrintsBacktraces) {
     size_t lines = 0;
     for (size_t at = log.text.find("\tList "); at != std::string::npos; at = log.text.find("\tList ", at + 1)) ++lines;
     EXPECT_EQ(lines, 1u);
+}
+
+// Each element of a fixed array of pointers is followed, the null one
+// passed over: the objects behind the second and third elements are
+// gathered as well as the first one's.
+TEST_F(Gathering, FollowsEveryPointerOfAFixedArray) {
+    PCluster cluster;
+    auto* trio = static_cast<GTrio*>(cluster.create(1, GTrio::GetClassDescriptor()));
+    auto* leaves = static_cast<GLeaf*>(cluster.create(4, GLeaf::GetClassDescriptor()));
+    ASSERT_NE(trio, nullptr);
+    ASSERT_NE(leaves, nullptr);
+    trio->m_leaves[0] = &leaves[0];
+    trio->m_leaves[1] = nullptr;
+    trio->m_leaves[2] = &leaves[3];
+
+    PGatherState state(&cluster, 0);
+    PInstanceList* trioList = cluster.findListContaining(trio);
+    ASSERT_NE(trioList, nullptr);
+    state.addRootList(trioList);
+    state.gatherFromLists(nullptr, nullptr);
+    auto& out = state.outputLists();
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[1].view->getFirstObject(), static_cast<PBase*>(&leaves[0]));
+    EXPECT_EQ(out[2].view->getFirstObject(), static_cast<PBase*>(&leaves[3]));
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(out[i].view->getObjectCount(), 1u) << i;
+        EXPECT_STREQ(out[i].member->getName(), "m_leaves") << i;
+        EXPECT_EQ(out[i].sourceIndex, 0) << i;
+    }
 }
 
 TEST_F(Gathering, SuspectAddressesAndClassMappings) {
