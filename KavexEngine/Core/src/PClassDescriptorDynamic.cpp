@@ -317,7 +317,10 @@ PResult PClassDescriptorDynamic::fixupAfterLoading(PInstanceList* list) {
     cls->m_classId = TakeNextClassId();
     PClassDescriptor* existing = cluster->getNamespace().getClassDescriptor(cls->m_name);
     if (existing && existing != cls) {
-      cls->mergeIntoDefaultBuffer(existing->getDefaultBuffer());
+      // Only a class on the same parent lays its defaults out as this one does: from another, the merge would read
+      // this class's size from a smaller object, or put its bytes at another layout's offsets.
+      if (existing->m_parent == cls->m_parent && existing->m_size >= cls->m_size)
+        cls->mergeIntoDefaultBuffer(existing->getDefaultBuffer());
       if (cluster->findListContaining(existing))
         cluster->deleteObjectAt(PToBase(existing));
       else

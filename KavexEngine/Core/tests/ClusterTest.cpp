@@ -664,6 +664,36 @@ TEST(DynamicClass, LoadedClassTakesOverARunTimeClassOfTheSameName) {
   EXPECT_EQ(loaded->m_size, sizeof(Thing) + 4);
 }
 
+// A run-time class of the same name on another parent is smaller and laid
+// out otherwise: the loaded class keeps its own parent's defaults.
+TEST(DynamicClass, LoadedClassTakesNoDefaultsFromAClassOnAnotherParent) {
+  PCluster cluster;
+  PClassDescriptor* thing = Thing::GetClassDescriptor();
+  PClassDescriptorDynamic* runtime = PClassDescriptorDynamic::createInCluster(&cluster, "SharedOther", thing);
+  ASSERT_NE(runtime, nullptr);
+  const PUInt32 ninetyNine = 99;
+  ASSERT_EQ(runtime->setDefaultValueOfDataMember(thing->findOwnDataMember("value"), &ninetyNine), 0);
+
+  PClassDescriptorDynamic wide(nullptr, "SharedOtherWide", thing);
+  PClassDataMemberDynamic* w = wide.addDataMember("w", PTypeDefault<PUInt32>::GetType(), 0);
+  ASSERT_NE(w, nullptr);
+  const PUInt32 seventySeven = 77;
+  ASSERT_EQ(wide.setDefaultValueOfDataMember(w, &seventySeven), 0);
+  ASSERT_GT(wide.m_size, runtime->m_size);
+
+  PInstanceList* classes = cluster.allocateInstanceList(1, PClassDescriptorDynamic::GetClassDescriptor());
+  PClassDescriptorDynamic* loaded = new (classes->getStorage()) PClassDescriptorDynamic(nullptr, "SharedOther", &wide);
+  ASSERT_EQ(PClassDescriptorDynamic::fixupAfterLoading(classes), 0);
+  EXPECT_EQ(cluster.getNamespace().getClassDescriptor("SharedOther"), loaded);
+  EXPECT_EQ(cluster.getNamespace().getClassList().count(), 1u);  // the run-time class is gone all the same
+  ASSERT_EQ(loaded->m_size, wide.m_size);
+  PUInt32 value = 0, wValue = 0;
+  memcpy(&value, loaded->getDefaultBuffer() + KX_OFFSETOF(Thing, value), 4);
+  memcpy(&wValue, loaded->getDefaultBuffer() + sizeof(Thing) + w->m_offset, 4);
+  EXPECT_EQ(value, 11u);   // the compiled class's default, not the other class's 99
+  EXPECT_EQ(wValue, 77u);  // its parent's own default
+}
+
 // Dynamic classes stacked on dynamic classes: every level's members lie
 // behind the data of the level below, and member addresses found through
 // each owner class agree with that placement.
