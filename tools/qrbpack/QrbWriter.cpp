@@ -484,6 +484,17 @@ void ReplaceSection(Body& body, size_t section, const std::vector<uint8_t>& byte
         body.section_offsets[k] = body.section_offsets[k] - (to - from) + bytes.size();
 }
 
+std::vector<uint8_t> ScriptsSectionWithoutAText(const std::string& name) {
+    CSTREAM section;
+    section.WRITEINTEGER(400);
+    section.WRITEINTEGER(1);
+    section.WRITEBOOLEAN(true);
+    section.WRITESTRING(name);
+    section.WRITEINTEGER(400);
+    WriteCompressed(section, {1, 2});
+    return section.Bytes();
+}
+
 std::vector<uint8_t> WrapBody(const Game& game, const Body& body) {
     const std::vector<uint8_t> scrambled = ScrambledBody(game, body);
     CSTREAM out;

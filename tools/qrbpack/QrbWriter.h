@@ -270,6 +270,9 @@ Body BuildBody(const Game& game);
 // offsets of the sections after it moved along: a section as no writer
 // makes it (a damaged one, for tests).
 void ReplaceSection(Body& body, size_t section, const std::vector<uint8_t>& bytes);
+// A scripts section of one script, `name`, whose text block is two bytes
+// long: no whole text, not even a text's length (a damaged one, for tests).
+std::vector<uint8_t> ScriptsSectionWithoutAText(const std::string& name);
 // The package file from a plain body: header, options, the two skipped
 // items, and the scrambled, compressed body.
 std::vector<uint8_t> WrapBody(const Game& game, const Body& body);

@@ -139,14 +139,7 @@ TEST(Manifest, ListIgnoresTrailingBytesAndListsThePackage) {
 TEST(Manifest, ListShowsAScriptTextThatCannotBeRead) {
     qrb::Game g = qrb::MinimalGame();
     qrb::Body body = qrb::BuildBody(g);
-    tarvo::CSTREAM section;
-    section.WRITEINTEGER(400);
-    section.WRITEINTEGER(1);
-    section.WRITEBOOLEAN(true);
-    section.WRITESTRING("scr_broken");
-    section.WRITEINTEGER(400);
-    qrb::WriteCompressed(section, {1, 2});
-    qrb::ReplaceSection(body, 5, section.Bytes());
+    qrb::ReplaceSection(body, 5, qrb::ScriptsSectionWithoutAText("scr_broken"));
     const std::string pkg = scratch() + "/broken-script.qrb";
     const std::vector<uint8_t> bytes = qrb::WrapBody(g, body);
     std::ofstream(pkg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

@@ -185,14 +185,7 @@ TEST(DamagedPackage, AScriptTextThatCannotBeReadEndsThePreparation) {
     g.rooms = {room};
     qrb::Body body = qrb::BuildBody(g);
     // The scripts section again, its one text block two bytes long.
-    tarvo::CSTREAM section;
-    section.WRITEINTEGER(400);
-    section.WRITEINTEGER(1);
-    section.WRITEBOOLEAN(true);
-    section.WRITESTRING("scr_broken");
-    section.WRITEINTEGER(400);
-    qrb::WriteCompressed(section, {1, 2});
-    qrb::ReplaceSection(body, 5, section.Bytes());
+    qrb::ReplaceSection(body, 5, qrb::ScriptsSectionWithoutAText("scr_broken"));
     const std::string damaged = soundtest::ScratchFolder() + "/zdr-run-damaged-script.qrb";
     const std::vector<uint8_t> package = qrb::WrapBody(g, body);
     std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(package.data()),

@@ -214,14 +214,7 @@ TEST_F(Scripts, ArgumentSlotRules) {
 // length) loads as it is; reading its text, as compiling the script does,
 // is the stream's read error.
 TEST_F(Scripts, ATextBlockWithoutATextLoadsAndFailsWhenRead) {
-    CSTREAM st;
-    st.WRITEINTEGER(400);
-    st.WRITEINTEGER(1);
-    st.WRITEBOOLEAN(true);
-    st.WRITESTRING("scr_broken");
-    st.WRITEINTEGER(400);
-    qrb::WriteCompressed(st, {1, 2});
-    st.Seek(0);
+    CSTREAM st(qrb::ScriptsSectionWithoutAText("scr_broken"));
     ASSERT_TRUE(SCRIPT_LOAD(st));
     ASSERT_TRUE(SCRIPT_EXISTS(0));
     EXPECT_EQ(SCRIPT_NAME(0), "scr_broken");

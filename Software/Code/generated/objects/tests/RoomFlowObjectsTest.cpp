@@ -45,12 +45,15 @@ protected:
     Self control = nullptr, first = nullptr, second = nullptr;
 };
 
+// The two exit markers and their collision with the player.
+struct MarkerKind {
+    int object;
+    void (*collide)(Self, Self);
+};
+const MarkerKind kMarkerKinds[] = {{81, Object81_Collision44}, {170, Object170_Collision44}};
+
 TEST_F(ExitMarkers, TakingAMarkerHandsOnTheRoomAndTheDirection) {
-    struct Case {
-        int object;
-        void (*collide)(Self, Self);
-    };
-    for (const Case& c : {Case{81, Object81_Collision44}, Case{170, Object170_Collision44}}) {
+    for (const MarkerKind& c : kMarkerKinds) {
         SCOPED_TRACE("object " + std::to_string(c.object));
         SetInt(Var(control, 67), 0);
         Self taken = Marker(c.object, 14, "taken");
@@ -118,11 +121,7 @@ TEST_F(ExitMarkers, OnlyTheFirstLevelControlTakesTheDestination) {
     // A second level control in the room (object 98 descends from object 1)
     // keeps its values: one contact starts one leave, not one per control.
     Self variant = Make("variant", 98, 0, 0);
-    struct Case {
-        int object;
-        void (*collide)(Self, Self);
-    };
-    for (const Case& c : {Case{81, Object81_Collision44}, Case{170, Object170_Collision44}}) {
+    for (const MarkerKind& c : kMarkerKinds) {
         SCOPED_TRACE("object " + std::to_string(c.object));
         SetInt(Var(control, 67), 0);
         for (int slot : {151, 67}) SetInt(Var(variant, slot), 0);
