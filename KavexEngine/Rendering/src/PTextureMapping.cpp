@@ -338,7 +338,7 @@ PResult Generate2D(uint32_t width, uint32_t height, uint32_t bitsPerPixel, const
 PResult generateMipmaps(const PTexture2DBase& texture, const void* base, uint32_t basePitch, PTextureMapInfo& info,
                         uint32_t levelCount, PMipFilter2D filter) {
   if (!texture.m_format) return PE_NULL_POINTER;
-  levelCount = std::min(levelCount, PTextureMapInfo::kMaxLevels);
+  if (levelCount > PTextureMapInfo::kMaxLevels) return PE_INVALID_ARGUMENT;  // past the record's levels
   return Generate2D(texture.m_width, texture.m_height, texture.m_format->m_bitsPerPixel, base, basePitch, levelCount,
                     filter, &info.m_levels[0].m_address, sizeof(PTextureMapInfo::Level), &info.m_levels[0].m_rowPitch,
                     sizeof(PTextureMapInfo::Level));
@@ -347,7 +347,7 @@ PResult generateMipmaps(const PTexture2DBase& texture, const void* base, uint32_
 PResult generateMipmaps(const PTexture3DBase& texture, const void* base, uint32_t basePitch, uint32_t baseSlicePitch,
                         PTexture3DMapInfo& info, uint32_t levelCount, PMipFilter3D filter) {
   if (!texture.m_format) return PE_NULL_POINTER;
-  levelCount = std::min(levelCount, PTexture3DMapInfo::kMaxLevels);
+  if (levelCount > PTexture3DMapInfo::kMaxLevels) return PE_INVALID_ARGUMENT;  // past the record's levels
   if (levelCount <= 1) return PE_NOERROR;
   const uint32_t bpp = texture.m_format->m_bitsPerPixel;
   uint32_t w = texture.m_width / 2, h = texture.m_height / 2, d = texture.m_depth / 2;
@@ -377,7 +377,7 @@ PResult generateMipmaps(const PTexture3DBase& texture, const void* base, uint32_
 PResult generateMipmaps(const PTextureCubeMapBase& texture, const void* const baseFaces[6], uint32_t basePitch,
                         PTextureCubeMapInfo& info, uint32_t levelCount, PMipFilter2D filter) {
   if (!texture.m_format) return PE_NULL_POINTER;
-  levelCount = std::min(levelCount, PTextureCubeMapInfo::kMaxLevels);
+  if (levelCount > PTextureCubeMapInfo::kMaxLevels) return PE_INVALID_ARGUMENT;  // past the record's levels
   if (levelCount <= 1) return PE_NOERROR;
   if (Bytes(texture.m_size / 2, texture.m_format->m_bitsPerPixel) == 0) return PE_OUT_OF_MEMORY;
   for (uint32_t face = 0; face < 6; ++face) {
@@ -393,7 +393,7 @@ PResult generateMipmaps(const PTextureCubeMapBase& texture, const void* const ba
 PResult generateMipmaps(const PTextureCubeMapBase& texture, const void* const baseFaces[6], PTextureCubeMapInfo& info,
                         uint32_t levelCount, PMipFilterPixels filter) {
   if (!texture.m_format) return PE_NULL_POINTER;
-  levelCount = std::min(levelCount, PTextureCubeMapInfo::kMaxLevels);
+  if (levelCount > PTextureCubeMapInfo::kMaxLevels) return PE_INVALID_ARGUMENT;  // past the record's levels
   if (levelCount <= 1) return PE_NOERROR;
   const uint32_t bpp = texture.m_format->m_bitsPerPixel;
   const uint32_t first = texture.m_size / 2;

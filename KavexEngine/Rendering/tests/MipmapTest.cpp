@@ -158,4 +158,35 @@ TEST_F(Mipmaps, CubeGeneratorsRunEveryFace) {
   EXPECT_EQ(generateMipmaps(single, bases, info, 2, [](void*, const void*, uint32_t) {}), PE_OUT_OF_MEMORY);
 }
 
+TEST_F(Mipmaps, GeneratorsRefuseMoreLevelsThanTheRecordHolds) {
+  // 13 levels on a 12-level record: refused before any level is built.
+  static int calls;
+  calls = 0;
+  const unsigned char base[16] = {};
+  const void* bases[6] = {base, base, base, base, base, base};
+  const uint32_t levels = PTextureMapInfo::kMaxLevels + 1;
+  PTexture2D flat;
+  ASSERT_EQ(flat.setDimensions(4096, 4096, F("L8"), 0), PE_NOERROR);
+  PTextureMapInfo info;
+  EXPECT_EQ(generateMipmaps(flat, base, 4, info, levels,
+                            [](void*, uint32_t, const void*, uint32_t, uint32_t, uint32_t) { ++calls; }),
+            PE_INVALID_ARGUMENT);
+  PTexture3D volume;
+  ASSERT_EQ(volume.setDimensions(4096, 4096, 4, F("L8"), 0), PE_NOERROR);
+  PTexture3DMapInfo volumeInfo;
+  EXPECT_EQ(generateMipmaps(volume, base, 4, 16, volumeInfo, levels,
+                            [](void*, uint32_t, uint32_t, const void*, uint32_t, uint32_t, uint32_t, uint32_t,
+                               uint32_t) { ++calls; }),
+            PE_INVALID_ARGUMENT);
+  PTextureCubeMap cube;
+  ASSERT_EQ(cube.setDimensions(4096, F("L8"), 0), PE_NOERROR);
+  PTextureCubeMapInfo cubeInfo;
+  EXPECT_EQ(generateMipmaps(cube, bases, 4, cubeInfo, levels,
+                            [](void*, uint32_t, const void*, uint32_t, uint32_t, uint32_t) { ++calls; }),
+            PE_INVALID_ARGUMENT);
+  EXPECT_EQ(generateMipmaps(cube, bases, cubeInfo, levels, [](void*, const void*, uint32_t) { ++calls; }),
+            PE_INVALID_ARGUMENT);
+  EXPECT_EQ(calls, 0);
+}
+
 }  // namespace

@@ -39,7 +39,8 @@ typedef void (*PMipFilter3D)(void* destination, uint32_t destinationPitch, uint3
                              uint32_t height, uint32_t depth);
 typedef void (*PMipFilterPixels)(void* destination, const void* source, uint32_t pixelCount);
 
-// 0, or 13 when the scratch block is empty or cannot be had. A level 1 with
+// 0, or 13 when the scratch block is empty or cannot be had; 5 (nothing
+// written) for more levels than the record holds. A level 1 with
 // a zero width or height (2D) is no work.
 PResult generateMipmaps(const PTexture2DBase& texture, const void* base, uint32_t basePitch, PTextureMapInfo& info,
                         uint32_t levelCount, PMipFilter2D filter);
