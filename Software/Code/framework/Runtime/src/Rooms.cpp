@@ -491,10 +491,9 @@ bool RoomManager::UpdateRoomSwitch() {
         target = pending_;
     }
     if (target == -1) return false;
-    // `room` may name a room that does not exist: nothing switches, and `room`
-    // names the current room again.
+    // `room` may name a room that does not exist: the request is ignored
+    // without a message, and `room` names the current room again.
     if (target < 0 || target >= kRoomCount || Tables().GetRoomRecord(target) == nullptr) {
-        RuntimeLog(kLogWarning, "Room %i does not exist; the room stays\n", target);
         pending_ = -1;
         if (current_ != nullptr) {
             RoomHandle* handle = Host().GetRoomIndexValue(current_->Room());

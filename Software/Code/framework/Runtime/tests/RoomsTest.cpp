@@ -92,12 +92,14 @@ TEST_F(Rooms_, RoomNamingNoRoomSwitchesNothing) {
     Frame();
     for (int missing : {150, 175}) {  // rooms without a record
         Builtins().room.value->AssignRoom(game.GetRoomIndexValue(missing));
+        game.Log().clear();
         Frame();
         EXPECT_EQ(Rooms().CurrentRoomIndex(), 0);
         EXPECT_EQ(Builtins().room.value->ToInt(), 0) << missing;
         EXPECT_EQ(Rooms().PendingRoom(), -1);
+        // Ignored without a message, as a request for such a room is.
+        EXPECT_TRUE(game.Log().empty()) << missing;
     }
-    EXPECT_TRUE(game.Logged("does not exist"));
 }
 
 TEST_F(Rooms_, SwitchAskedInRoomStartWaitsAFrame) {
