@@ -682,12 +682,16 @@ std::unique_ptr<TBITMAP> SdlGlGraphicsLayer::D3DScreenshotPart(int32_t x, int32_
     // No width or height: nothing to read, wherever the rectangle lies.
     if (auto empty = SCREEN_PICTURE_WITHOUT_PIXELS(width, height)) return empty;
     // Region coordinates from the top, clipped to the region.
+    // In 64 bits: a sum past 2^31 would wrap round and skip the clip.
     const int32_t rw = settings_.regionWidth, rh = settings_.regionHeight;
-    if (x < 0) width += x, x = 0;
-    if (y < 0) height += y, y = 0;
-    width = std::min(width, rw - x);
-    height = std::min(height, rh - y);
-    if (width <= 0 || height <= 0) return nullptr;
+    int64_t x64 = x, y64 = y, w64 = width, h64 = height;
+    if (x64 < 0) w64 += x64, x64 = 0;
+    if (y64 < 0) h64 += y64, y64 = 0;
+    w64 = std::min<int64_t>(w64, rw - x64);
+    h64 = std::min<int64_t>(h64, rh - y64);
+    if (w64 <= 0 || h64 <= 0) return nullptr;
+    x = static_cast<int32_t>(x64), y = static_cast<int32_t>(y64);
+    width = static_cast<int32_t>(w64), height = static_cast<int32_t>(h64);
     bindFramebuffer(screenFbo_);
     auto b = readPixels(x, rh - (y + height), width, height, true);
     bindCurrentTarget();
