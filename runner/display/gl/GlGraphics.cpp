@@ -682,12 +682,16 @@ std::unique_ptr<TBITMAP> SdlGlGraphicsLayer::D3DScreenshotPart(int32_t x, int32_
     // No width or height: nothing to read, wherever the rectangle lies.
     if (auto empty = SCREEN_PICTURE_WITHOUT_PIXELS(width, height)) return empty;
     // Region coordinates from the top, clipped to the region.
+    // In 64 bits: a sum past 2^31 would wrap round and skip the clip.
     const int32_t rw = settings_.regionWidth, rh = settings_.regionHeight;
-    if (x < 0) width += x, x = 0;
-    if (y < 0) height += y, y = 0;
-    width = std::min(width, rw - x);
-    height = std::min(height, rh - y);
-    if (width <= 0 || height <= 0) return nullptr;
+    int64_t x64 = x, y64 = y, w64 = width, h64 = height;
+    if (x64 < 0) w64 += x64, x64 = 0;
+    if (y64 < 0) h64 += y64, y64 = 0;
+    w64 = std::min<int64_t>(w64, rw - x64);
+    h64 = std::min<int64_t>(h64, rh - y64);
+    if (w64 <= 0 || h64 <= 0) return nullptr;
+    x = static_cast<int32_t>(x64), y = static_cast<int32_t>(y64);
+    width = static_cast<int32_t>(w64), height = static_cast<int32_t>(h64);
     bindFramebuffer(screenFbo_);
     auto b = readPixels(x, rh - (y + height), width, height, true);
     bindCurrentTarget();
@@ -1201,11 +1205,15 @@ std::unique_ptr<TBITMAP> SdlGlGraphicsLayer::SurfaceScreenshotPart(int32_t id, i
                                                                    int32_t h) {
     if (!SurfaceExists(id)) return nullptr;
     const RSURFACE& s = surfaces_[static_cast<size_t>(id)];
-    if (x < 0) w += x, x = 0;
-    if (y < 0) h += y, y = 0;
-    if (x + w > s.width) w = s.width - x;
-    if (y + h > s.height) h = s.height - y;
-    if (w <= 0 || h <= 0) return nullptr;
+    // In 64 bits: a sum past 2^31 would wrap round and skip the clip.
+    int64_t x64 = x, y64 = y, w64 = w, h64 = h;
+    if (x64 < 0) w64 += x64, x64 = 0;
+    if (y64 < 0) h64 += y64, y64 = 0;
+    if (x64 + w64 > s.width) w64 = s.width - x64;
+    if (y64 + h64 > s.height) h64 = s.height - y64;
+    if (w64 <= 0 || h64 <= 0) return nullptr;
+    x = static_cast<int32_t>(x64), y = static_cast<int32_t>(y64);
+    w = static_cast<int32_t>(w64), h = static_cast<int32_t>(h64);
     const RTEXTURE* t = TextureEntry(s.texture);
     if (t == nullptr || t->FRAMEBUFFER == 0) return nullptr;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t->FRAMEBUFFER);

@@ -32,26 +32,27 @@ bool sizeWithinLimits(int32_t w, int32_t h) {
 // Anything else makes an empty resource rather than a huge or failing
 // allocation.
 bool sizeUsable(int32_t w, int32_t h) { return w > 0 && h > 0 && sizeWithinLimits(w, h); }
-// A rectangle to read: a usable size (for the screen, also one of no width
-// or height) whose far edges stay within 32 bits (one that does not lies
-// off every screen and surface).
-bool rectangleUsable(int32_t x, int32_t y, int32_t w, int32_t h, bool empty) {
-    const bool size = empty ? w >= 0 && h >= 0 && sizeWithinLimits(w, h) : sizeUsable(w, h);
+// A screen rectangle to read: a usable size (also one of no width or
+// height) whose far edges stay within 32 bits (one that does not lies off
+// every screen).
+bool screenRectangleUsable(int32_t x, int32_t y, int32_t w, int32_t h) {
+    const bool size = w >= 0 && h >= 0 && sizeWithinLimits(w, h);
     return size && int64_t(x) + w <= INT32_MAX && int64_t(y) + h <= INT32_MAX;
 }
 
-// The screen's rectangle, or the part of it on surface `id` (none for a
-// surface that does not exist, an unusable size, or nothing read). A screen
-// rectangle of no width or height is a picture without pixels; a surface
-// read of no size gives none.
+// The screen's rectangle (none for an unusable size or nothing read; one of
+// no width or height is a picture without pixels), or the part of the
+// rectangle on surface `id`, which is never larger than the surface (none
+// for a surface that does not exist, or a part without pixels or beyond the
+// limits).
 std::unique_ptr<TBITMAP> readScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (!rectangleUsable(x, y, w, h, true)) return nullptr;
+    if (!screenRectangleUsable(x, y, w, h)) return nullptr;
     return GR_D3D_SCREENSHOT_PART(x, y, w, h);
 }
 std::unique_ptr<TBITMAP> readSurface(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (!rectangleUsable(x, y, w, h, false) || !GR_SURFACE_EXISTS(id)) return nullptr;
+    if (!GR_SURFACE_EXISTS(id)) return nullptr;
     std::unique_ptr<TBITMAP> image = GR_SURFACE_SCREENSHOT_PART(id, x, y, w, h);
-    if (image && (image->width <= 0 || image->height <= 0)) return nullptr;
+    if (image && !sizeUsable(image->width, image->height)) return nullptr;
     return image;
 }
 

@@ -97,6 +97,13 @@ TEST(ResourceScreenGl, SpritesAndBackgroundsFromTheScreenAndASurface) {
     ASSERT_TRUE(BACKGROUND_DATA(3)->bitmap);
     EXPECT_EQ(BACKGROUND_DATA(3)->width, 5);
     EXPECT_EQ(BACKGROUND_DATA(3)->height, 0);
+    // However large the rectangle, the part of it on the surface is taken.
+    EXPECT_EQ(call("background_create_from_surface", {double(surface), -100000, 6, 100010, 100000, 0, 0, 0}), 4);
+    EXPECT_EQ(BACKGROUND_DATA(4)->width, 10);
+    EXPECT_EQ(BACKGROUND_DATA(4)->height, 10);
+    EXPECT_EQ(call("sprite_create_from_surface", {double(surface), 4, -100000, 3, 100002, 0, 0, 0, 0, 0, 0}), 2);
+    EXPECT_EQ(SPRITE_DATA(2)->width, 3);
+    EXPECT_EQ(SPRITE_DATA(2)->height, 2);
     g->D3DFinishFrame();
 
     GR_SURFACE_FREE(surface);

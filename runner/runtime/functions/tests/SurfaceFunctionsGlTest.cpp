@@ -120,6 +120,26 @@ TEST_F(SurfaceFunctionsGl, SaveAndSavePart) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
 }
 
+// A rectangle clipped to nothing saves no file and reads no pixel, also
+// where its sums lie past 2^31; so does a part of the screen.
+TEST_F(SurfaceFunctionsGl, PartsOffTheTargetGiveNothing) {
+    const std::string s = std::to_string(surface_);
+    const char* const rectangles[] = {"9, 0, 2, 2", "-2000000000, 0, -2000000000, 2", "2147483000, 0, 1000, 1",
+                                      "0, 2147483000, 1, 1000"};
+    for (const char* r : rectangles) {
+        run("surface_save_part(" + s + ", 'part.bmp', " + r + ")");
+        EXPECT_EQ(ERROR_MEMO_TEXT(), "") << r;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "part.bmp")) << r;
+        std::filesystem::remove(dir_ / "part.bmp");
+    }
+    for (const char* r : {"-2000000000, 0, -2000000000, 2", "0, -2000000000, 2, -2000000000"}) {
+        run(std::string("screen_save_part('screen.bmp', ") + r + ")");
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "screen.bmp")) << r;
+        std::filesystem::remove(dir_ / "screen.bmp");
+    }
+    EXPECT_EQ(run("return surface_getpixel(" + s + ", 2147483647, 0)"), "real 0\n");
+}
+
 // A size of 0 makes a surface without pixels: it exists, can be the target
 // and be drawn, and reads nothing; a negative size makes none.
 TEST_F(SurfaceFunctionsGl, SurfacesOfNoSize) {
