@@ -1,6 +1,7 @@
 #include "vgm/WavFile.h"
 
 #include <cstring>
+#include <utility>
 
 #include "vgm/FileReader.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 class Cursor {
 public:
-    Cursor(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+    Cursor(const uint8_t* bytes, size_t size, bool byteSwap) : bytes_(bytes), size_(size), byteSwap_(byteSwap) {}
     size_t Left() const { return at_ < size_ ? size_ - at_ : 0; }
     size_t Position() const { return at_; }
     bool Take(void* out, size_t n) {
@@ -22,12 +23,16 @@ public:
     bool U16(uint16_t& v) {
         uint8_t b[2];
         if (!Take(b, 2)) return false;
-        v = static_cast<uint16_t>(b[0] | (b[1] << 8));
+        v = byteSwap_ ? static_cast<uint16_t>(b[1] | (b[0] << 8)) : static_cast<uint16_t>(b[0] | (b[1] << 8));
         return true;
     }
     bool U32(uint32_t& v) {
         uint8_t b[4];
         if (!Take(b, 4)) return false;
+        if (byteSwap_) {
+            std::swap(b[0], b[3]);
+            std::swap(b[1], b[2]);
+        }
         v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
             (static_cast<uint32_t>(b[3]) << 24);
         return true;
@@ -44,6 +49,7 @@ private:
     const uint8_t* bytes_;
     size_t size_;
     size_t at_ = 0;
+    bool byteSwap_;
 };
 
 }  // namespace
@@ -68,9 +74,9 @@ void WavFile::CopyFormat(const WavFile& other) {
     hasFormat_ = other.hasFormat_;
 }
 
-bool WavFile::Parse(const uint8_t* bytes, size_t size) {
+bool WavFile::Parse(const uint8_t* bytes, size_t size, bool byteSwap) {
     *this = WavFile{};
-    Cursor in(bytes, size);
+    Cursor in(bytes, size, byteSwap);
     uint8_t tag[4];
     uint32_t riffSize = 0;
     if (!in.Take(tag, 4) || !in.U32(riffSize) || !in.Take(tag, 4)) return false;
@@ -108,7 +114,7 @@ bool WavFile::Parse(const uint8_t* bytes, size_t size) {
 bool WavFile::Read(FileReader& reader) {
     reader.WaitUntilLoaded();
     if (reader.GetData() == nullptr) return false;
-    return Parse(reader.GetData(), reader.GetSize());
+    return Parse(reader.GetData(), reader.GetSize(), reader.GetByteSwap());
 }
 
 }  // namespace vgm

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -151,6 +152,48 @@ TEST(WavFileTest, BuildsFromASizeFromReaderBytesAndCopiesAFormat) {
     EXPECT_EQ(copy.bitsPerSample, 16u);
     EXPECT_TRUE(copy.HasFormat());
     EXPECT_EQ(std::string(copy.samples.begin(), copy.samples.end()), samples.substr(0, 6));  // its own samples stay
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// A reader built with its byte-swap flag set reads the file's numbers with
+// their bytes swapped (the samples as they stand); without it the same file's
+// sizes and format make no sense.
+TEST(WavFileTest, TheReadersByteSwapFlagSwapsTheNumbers) {
+    WavLayout layout;
+    layout.channels = 2;
+    layout.sampleRate = 44100;
+    layout.frames = 50;
+    std::string file = soundwriter::MakeWav(layout);
+    ASSERT_EQ(file.compare(12, 4, "fmt "), 0);
+    ASSERT_EQ(file.compare(36, 4, "data"), 0);
+    // The numbers of the plain layout: RIFF size, format chunk size and its
+    // six fields, data chunk size.
+    const struct {
+        size_t at, bytes;
+    } numbers[] = {{4, 4}, {16, 4}, {20, 2}, {22, 2}, {24, 4}, {28, 4}, {32, 2}, {34, 2}, {40, 4}};
+    for (const auto& n : numbers) std::reverse(file.begin() + n.at, file.begin() + n.at + n.bytes);
+
+    std::string folder = (std::filesystem::temp_directory_path() / "wavswap.XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/swapped.wav";
+    kxtest::WriteWholeFile(path, file);
+    for (bool swap : {true, false}) {
+        SCOPED_TRACE(swap ? "swapping" : "not swapping");
+        vgm::FileReader reader(path.c_str(), swap, false, nullptr, 0, false);
+        vgm::WavFile wav;
+        const bool read = wav.Read(reader);
+        if (swap) {
+            ASSERT_TRUE(read);
+            EXPECT_EQ(wav.formatTag, 1u);
+            EXPECT_EQ(wav.channels, 2u);
+            EXPECT_EQ(wav.sampleRate, 44100u);
+            EXPECT_EQ(wav.bitsPerSample, 16u);
+            EXPECT_EQ(std::string(wav.samples.begin(), wav.samples.end()), soundwriter::WavSamples(layout));
+        } else {
+            EXPECT_FALSE(read && wav.channels == 2 && wav.sampleRate == 44100);
+        }
+    }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

@@ -37,9 +37,12 @@ public:
     void CopyFormat(const WavFile& other);
 
     // Reads the file's bytes; false when it has no format chunk or no data
-    // chunk (the fields then hold what was found).
-    bool Parse(const uint8_t* bytes, size_t size);
-    // The reader's whole data (it stays with the reader).
+    // chunk (the fields then hold what was found). With `byteSwap` set the
+    // 16- and 32-bit numbers (RIFF size, chunk sizes, format fields) are read
+    // with their bytes swapped; the sample bytes are taken as they stand.
+    bool Parse(const uint8_t* bytes, size_t size, bool byteSwap = false);
+    // The reader's whole data (it stays with the reader), its numbers swapped
+    // when the reader's byte-swap flag is set (the game never sets it).
     bool Read(FileReader& reader);
 
     bool HasFormat() const { return hasFormat_; }
