@@ -30,7 +30,8 @@ void SoundSlot::LoadWav(const SoundRecord* record) {
     const std::string name(record->name, nameLength);
     // As music names: a name that could lead out of the data folder is refused.
     if (name.find("..") != std::string::npos) {
-        PTTYCallback::Printf(PLOG_WARNING, "SoundSlot::LoadWav - the sound name %s is refused\n", name.c_str());
+        PTTYCallback::Printf(PLOG_WARNING, "SoundSlot::LoadWav - the sound name %s is refused\n",
+                             kxplat::QuotedName(name).c_str());
         return;
     }
     const std::string path = DataFilePath((name + ".wav").c_str());
@@ -293,7 +294,9 @@ void SoundManager::startMusic(const std::string& path) {
     const size_t folder = std::strlen(kMusicFolder);
     const std::string name = path.size() > folder ? path.substr(folder) : std::string();
     const std::string file = GetManagerHost().GetBundleResourcePath(name);
-    if (file.empty()) PTTYCallback::Printf(PLOG_WARNING, "SoundManager - music %s is not in the bundle\n", name.c_str());
+    if (file.empty())
+        PTTYCallback::Printf(PLOG_WARNING, "SoundManager - music %s is not in the bundle\n",
+                             kxplat::QuotedName(name).c_str());
     // Kept even when it did not open: the next StopMusic frees it.
     music_ = std::make_unique<OggMusicStream>(file);
     if (!music_->IsOpen()) return;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -278,6 +279,27 @@ TEST_F(MusicTest, MissingOrForeignTracksPlayNothing) {
         EXPECT_FALSE(state.streamOpen);
         EXPECT_EQ(state.source, 0u);
     }
+}
+
+// A refused sound name and a music name missing from the bundle are logged
+// escaped: a line break or an escape byte in them neither splits the line
+// nor reaches the terminal.
+TEST_F(MusicTest, RefusedAndMissingNamesAreLoggedEscaped) {
+    kxtest::LogLines log;
+    vgm::SoundSlot slot;
+    vgm::SoundRecord record{};
+    std::strncpy(record.name, "../a\nb\x1b", sizeof record.name);
+    slot.LoadWav(&record);
+    EXPECT_FALSE(slot.IsLoaded());
+    vgm::SoundManager sound;
+    host.resourceFolder.clear();  // the program's own bundle lookup, which has no such track
+    sound.RequestMusic("Music/gone\n.ogg");
+    ASSERT_TRUE(WaitFor([&] { return !sound.GetMusicState().requested; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("SoundSlot::LoadWav - the sound name ../a\\nb\\x1b is refused\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SoundManager - music gone\\n.ogg is not in the bundle\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
 }
 
 }  // namespace
