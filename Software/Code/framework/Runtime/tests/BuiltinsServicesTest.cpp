@@ -137,6 +137,28 @@ TEST_F(TextFileBuiltins, BytesAndWideLinesRoundTrip) {
     delete in;
 }
 
+TEST_F(TextFileBuiltins, LongLinesAreReadWhole) {
+    const ScriptString narrow(1500, U'a');
+    const ScriptString wide(1500, U'\x4E2D');
+    FileIndexHandle* out = Builtin_file_text_open_write(U"long.txt");
+    Builtin_file_text_write_string(out, narrow);
+    Builtin_file_text_writeln(out);
+    Builtin_FileWriteWideString(out, wide);
+    Builtin_file_text_writeln(out);
+    Builtin_file_text_write_string(out, U"end");
+    Builtin_file_text_close(out);
+    delete out;
+    FileIndexHandle* in = Builtin_file_text_open_read(U"long.txt");
+    EXPECT_EQ(Builtin_file_text_read_string(in), narrow);
+    Builtin_file_text_readln(in);
+    EXPECT_EQ(Builtin_FileReadWideLine(in), wide);
+    Builtin_file_text_readln(in);
+    EXPECT_EQ(Builtin_file_text_read_string(in), U"end");
+    EXPECT_TRUE(Builtin_file_text_eof(in));
+    Builtin_file_text_close(in);
+    delete in;
+}
+
 TEST_F(TextFileBuiltins, MissingFilesAndNullHandles) {
     EXPECT_EQ(Builtin_file_text_open_read(U"\\absent.txt"), nullptr);
     EXPECT_TRUE(Builtin_file_text_eof(nullptr));  // a reading loop over it ends
