@@ -65,7 +65,8 @@ TEST_F(SoundBuiltins, MusicPathsAndVolumeTable) {
     struct Volume {
         double setting, x;
         const char* gain;
-    } volumes[] = {{0.5, 1, "gain 0.5"}, {3, 1, "gain 1"}, {1, -2, "gain 0"}, {0.5, 0.5, "gain 0.25"}};
+    } volumes[] = {{0.5, 1, "gain 0.5"}, {3, 1, "gain 1"}, {1, -2, "gain 0"}, {0.5, 0.5, "gain 0.25"},
+                   {0, HUGE_VAL, "gain 0"}};  // not a number (0 x infinity): no gain OpenAL would refuse
     for (const Volume& v : volumes) {
         services.sound.calls.clear();
         Globals().Slot(kGlobalMusicVolume).value->AssignReal(v.setting);
