@@ -385,6 +385,7 @@ TEST(BuiltinsStubs, LogLinesOnEveryCall) {
     Builtin_NotImplemented(nullptr, nullptr);
     Builtin_NotImplemented(nullptr, nullptr);
     Builtin_show_debug_message(U"hello \x0141");
+    Builtin_show_debug_message(U"cut \x0100here");  // narrowed to a 0 byte: "%s" stops there, the line end stays
     ScopedHandle r1, r2;
     ext_SteamRunCallbacks(r1.get());
     ext_SteamRunCallbacks(r2.get());
@@ -394,7 +395,7 @@ TEST(BuiltinsStubs, LogLinesOnEveryCall) {
         EXPECT_EQ(l.level, kLogWarning);
         lines.push_back(l.text);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"Not implemented", "Not implemented", "hello A\n",
+    EXPECT_EQ(lines, (std::vector<std::string>{"Not implemented", "Not implemented", "hello A\n", "cut \n",
                                                "ext_SteamRunCallbacks\n", "ext_SteamRunCallbacks\n",
                                                "ext_ruvo_kel_clean\n"}));
     // A name query answers the integer 1, not a text.
