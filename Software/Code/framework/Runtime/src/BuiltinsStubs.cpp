@@ -1,5 +1,7 @@
 #include "vrt/BuiltinsStubs.h"
 
+#include <cstring>
+
 #include "vrt/BuiltinsStrings.h"
 #include "vrt/Host.h"
 
@@ -56,7 +58,10 @@ void Builtin_UndefinedResultStub(ValueHandle& result) { MakeEmptyValue(result, k
 void Builtin_NotImplemented(ValueHandle*, ValueHandle*) { Host().Log(kLogWarning, "Not implemented"); }
 
 void Builtin_show_debug_message(const ScriptString& text) {
-    const std::string line = NarrowToBytes(text) + "\n";
+    // As "%s\n" writes it: the narrowed text up to a 0 byte, then the line end.
+    std::string line = NarrowToBytes(text);
+    line.resize(std::strlen(line.c_str()));
+    line += '\n';
     Host().Log(kLogWarning, line.c_str());
 }
 

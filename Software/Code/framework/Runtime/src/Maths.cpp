@@ -22,8 +22,14 @@ const double* SineTable() {
 
 int SineTableIndex(double radians) {
     const double scaled = radians * 4096.0 * 0.15915494309189535;
-    if (!(scaled > -9.2e18 && scaled < 9.2e18)) return 0;
-    return static_cast<int>(static_cast<int64_t>(scaled) & 4095);
+    if (scaled > -9.2e18 && scaled < 9.2e18) return static_cast<int>(static_cast<int64_t>(scaled) & 4095);
+    // Beyond 64 bits every real is a whole number: its low 12 bits are its
+    // remainder by 4096 (taken upward for negatives). Not a number, or
+    // infinite, has none: index 0.
+    if (!std::isfinite(scaled)) return 0;
+    double low = std::fmod(scaled, 4096.0);
+    if (low < 0) low += 4096.0;
+    return static_cast<int>(low);
 }
 
 double Builtin_lengthdir_x(double length, double direction) {

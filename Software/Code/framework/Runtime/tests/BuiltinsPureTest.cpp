@@ -75,6 +75,26 @@ TEST(BuiltinsMaths, TrigonometryReadsTheSineTable) {
     EXPECT_EQ(Builtin_sin(-M_PI / 2), t[3072]);
 }
 
+TEST(BuiltinsMaths, HugeAnglesKeepTheLowTwelveBitsOfTheirTruncation) {
+    // Beyond 2^63 the reals step by 2,048: half of them have bit 11 set.
+    double r = std::ldexp(1.0, 63) / (4096.0 * 0.15915494309189535);
+    int halfTurns = 0;
+    for (int i = 0; i < 16; ++i, r = std::nextafter(r, HUGE_VAL)) {
+        const double scaled = r * 4096.0 * 0.15915494309189535;
+        if (scaled < 0x1p63 || scaled >= 0x1p64) continue;
+        const int low = static_cast<int>(static_cast<uint64_t>(scaled) & 4095);
+        const int lowOfNegative = (4096 - low) & 4095;  // two's complement of the same magnitude
+        halfTurns += low == 2048;
+        EXPECT_EQ(SineTableIndex(r), low) << i;
+        EXPECT_EQ(SineTableIndex(-r), lowOfNegative) << i;
+    }
+    EXPECT_GT(halfTurns, 0);
+    EXPECT_EQ(SineTableIndex(1e300), 0);  // a multiple of 4,096
+    EXPECT_EQ(SineTableIndex(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(SineTableIndex(HUGE_VAL), 0);
+    EXPECT_EQ(SineTableIndex(-HUGE_VAL), 0);
+}
+
 TEST(BuiltinsMaths, MaxAndMinReadValuesAsReals) {
     FakeGame game;
     ScopedHandle a(NewIntValue(3));
@@ -365,6 +385,7 @@ TEST(BuiltinsStubs, LogLinesOnEveryCall) {
     Builtin_NotImplemented(nullptr, nullptr);
     Builtin_NotImplemented(nullptr, nullptr);
     Builtin_show_debug_message(U"hello \x0141");
+    Builtin_show_debug_message(U"cut \x0100here");  // narrowed to a 0 byte: "%s" stops there, the line end stays
     ScopedHandle r1, r2;
     ext_SteamRunCallbacks(r1.get());
     ext_SteamRunCallbacks(r2.get());
@@ -374,7 +395,7 @@ TEST(BuiltinsStubs, LogLinesOnEveryCall) {
         EXPECT_EQ(l.level, kLogWarning);
         lines.push_back(l.text);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"Not implemented", "Not implemented", "hello A\n",
+    EXPECT_EQ(lines, (std::vector<std::string>{"Not implemented", "Not implemented", "hello A\n", "cut \n",
                                                "ext_SteamRunCallbacks\n", "ext_SteamRunCallbacks\n",
                                                "ext_ruvo_kel_clean\n"}));
     // A name query answers the integer 1, not a text.

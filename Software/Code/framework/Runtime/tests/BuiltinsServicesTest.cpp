@@ -65,7 +65,8 @@ TEST_F(SoundBuiltins, MusicPathsAndVolumeTable) {
     struct Volume {
         double setting, x;
         const char* gain;
-    } volumes[] = {{0.5, 1, "gain 0.5"}, {3, 1, "gain 1"}, {1, -2, "gain 0"}, {0.5, 0.5, "gain 0.25"}};
+    } volumes[] = {{0.5, 1, "gain 0.5"}, {3, 1, "gain 1"}, {1, -2, "gain 0"}, {0.5, 0.5, "gain 0.25"},
+                   {0, HUGE_VAL, "gain 0"}};  // not a number (0 x infinity): no gain OpenAL would refuse
     for (const Volume& v : volumes) {
         services.sound.calls.clear();
         Globals().Slot(kGlobalMusicVolume).value->AssignReal(v.setting);
@@ -133,6 +134,28 @@ TEST_F(TextFileBuiltins, BytesAndWideLinesRoundTrip) {
     EXPECT_EQ(bytes[1], U'A');
     Builtin_file_text_readln(in);
     EXPECT_EQ(Builtin_FileReadWideLine(in), U"\x4E2D\x6587");
+    Builtin_file_text_close(in);
+    delete in;
+}
+
+TEST_F(TextFileBuiltins, LongLinesAreReadWhole) {
+    const ScriptString narrow(1500, U'a');
+    const ScriptString wide(1500, U'\x4E2D');
+    FileIndexHandle* out = Builtin_file_text_open_write(U"long.txt");
+    Builtin_file_text_write_string(out, narrow);
+    Builtin_file_text_writeln(out);
+    Builtin_FileWriteWideString(out, wide);
+    Builtin_file_text_writeln(out);
+    Builtin_file_text_write_string(out, U"end");
+    Builtin_file_text_close(out);
+    delete out;
+    FileIndexHandle* in = Builtin_file_text_open_read(U"long.txt");
+    EXPECT_EQ(Builtin_file_text_read_string(in), narrow);
+    Builtin_file_text_readln(in);
+    EXPECT_EQ(Builtin_FileReadWideLine(in), wide);
+    Builtin_file_text_readln(in);
+    EXPECT_EQ(Builtin_file_text_read_string(in), U"end");
+    EXPECT_TRUE(Builtin_file_text_eof(in));
     Builtin_file_text_close(in);
     delete in;
 }

@@ -145,6 +145,13 @@ TEST_F(Rooms_, NextAndPreviousWrapAroundTheOrder) {
         else Rooms().GotoPreviousRoom();
         EXPECT_EQ(Rooms().PendingRoom(), c.expected) << c.from << (c.next ? " next" : " previous");
     }
+    // An empty order has no room after or before: the pending target stays.
+    game.tables.SetRoomOrder({});
+    Rooms().RequestRoomChange(3);
+    Rooms().GotoNextRoom();
+    EXPECT_EQ(Rooms().PendingRoom(), 3);
+    Rooms().GotoPreviousRoom();
+    EXPECT_EQ(Rooms().PendingRoom(), 3);
 }
 
 TEST_F(Rooms_, RestartMakesFreshInstancesAndKeepsPersistentOnes) {

@@ -142,11 +142,15 @@ std::string FileHandleTable::ReadLineRaw(FileHandle* handle) {
 }
 
 std::string FileHandleTable::ReadLine(FileHandle* handle) {
-    std::string line = ReadLineRaw(handle);
-    if (!line.empty() && line.back() == static_cast<char>(kNewline)) {
-        line.pop_back();
-        handle->file_->Advance(-1);
-    }
+    if (handle == nullptr || !handle->IsOpen()) return {};
+    MemoryFile& file = *handle->file_;
+    const uint32_t remaining = file.Remaining();
+    const uint8_t* start = file.GetData() + file.GetPosition();
+    const void* newline = remaining == 0 ? nullptr : std::memchr(start, kNewline, remaining);
+    const uint32_t count =
+        newline != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(newline) - start) : remaining;
+    std::string line(reinterpret_cast<const char*>(start), count);
+    file.Advance(count);
     return line;
 }
 
@@ -159,7 +163,7 @@ vrt::ScriptString FileHandleTable::ReadWideLine(FileHandle* handle) {
     vrt::ScriptString text;
     if (handle == nullptr || !handle->IsOpen()) return text;
     MemoryFile& file = *handle->file_;
-    while (text.size() < kMaxLineLength && file.Remaining() != 0) {
+    while (file.Remaining() != 0) {
         const uint8_t* at = file.GetData() + file.GetPosition();
         if (*at == kNewline) break;  // the newline byte stays unread
         if (file.Remaining() < 4) {

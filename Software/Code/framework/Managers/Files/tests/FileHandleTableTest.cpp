@@ -140,6 +140,10 @@ TEST(FileHandleTableText, LongLinesComeIn1023BytePieces) {
         EXPECT_EQ(pieces, c.pieces) << c.length;
         EXPECT_EQ(FileHandleTable::ReadLine(h), "next") << c.length;
         EXPECT_TRUE(FileHandleTable::IsEof(h));
+        // ReadLine takes the whole line at once and leaves its newline.
+        h->GetFile()->Rewind();
+        EXPECT_EQ(FileHandleTable::ReadLine(h), std::string(c.length, 'x')) << c.length;
+        EXPECT_EQ(FileHandleTable::ReadLineRaw(h), "\n") << c.length;
     }
 }
 
@@ -189,11 +193,12 @@ TEST(FileHandleTableText, WideLinesRoundTrip) {
     EXPECT_EQ(FileHandleTable::ReadWideLine(r), U"x");
     EXPECT_TRUE(FileHandleTable::IsEof(r));
 
-    // At most 1,023 characters per call.
-    Store(table, "wide2.txt", std::string(1100 * 4, 'a'));
+    // A long line comes whole, up to its newline.
+    Store(table, "wide2.txt", std::string(1100 * 4, 'a') + "\n");
     r = table.Open("wide2.txt", 0);
-    EXPECT_EQ(FileHandleTable::ReadWideLine(r).size(), 1023u);
-    EXPECT_EQ(FileHandleTable::ReadWideLine(r).size(), 77u);
+    EXPECT_EQ(FileHandleTable::ReadWideLine(r), vrt::ScriptString(1100, static_cast<char32_t>(0x61616161)));
+    EXPECT_EQ(FileHandleTable::ReadLineRaw(r), "\n");
+    EXPECT_TRUE(FileHandleTable::IsEof(r));
 }
 
 TEST(FileHandleTableSafety, ClosedAndNullHandlesAnswerNeutrally) {

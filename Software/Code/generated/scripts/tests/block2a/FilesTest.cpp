@@ -154,19 +154,18 @@ TEST_F(Files, LoadingStatisticsEndsOnAMissingShortOrHugeFile) {
     write(U"two");
     RunScript(scripts::LoadStatsFile, writer, writer);
     EXPECT_EQ(Statistics(), (std::vector<std::string>{"string \"one\"", "string \"two\""}));
-    // One huge line: read in pieces, and the loop still ends.
+    // One huge line: read whole, one entry.
     write(ScriptString(20000, U'z'));
     world.ClearLog();
     RunScript(scripts::LoadStatsFile, writer, writer);
     vrt::ValueList* list = Global(575).GetList();
     ASSERT_NE(list, nullptr);
-    EXPECT_GE(vrt::ValueList::Size(list), 2);
-    EXPECT_LT(vrt::ValueList::Size(list), 200);
+    EXPECT_EQ(vrt::ValueList::Size(list), 2);
     Tmp zero = Int(0), one = Int(1);
     Tmp first(vrt::ValueList::Get(list, zero));
     Tmp second(vrt::ValueList::Get(list, one));
     EXPECT_TRUE(vrt::StringOf(first) == U"one");
-    EXPECT_TRUE(vrt::StringOf(second).rfind(U"zzz", 0) == 0);
+    EXPECT_TRUE(vrt::StringOf(second) == ScriptString(20000, U'z'));
     EXPECT_TRUE(world.LogLines().empty());
 }
 

@@ -101,12 +101,13 @@ public:
     // Bytes from the position up to and including the next byte 10, at most
     // 1,023 and never past the size; the position moves past all of them.
     static std::string ReadLineRaw(FileHandle* handle);
-    // As ReadLineRaw, but a trailing newline is dropped and left unread.
+    // Bytes from the position up to the next byte 10 (left unread) or the
+    // size, however long the line; the position moves past them.
     static std::string ReadLine(FileHandle* handle);
     // ReadLine read as "%lf"; 0 when it holds no number; single precision.
     static float ReadReal(FileHandle* handle);
     // 4-byte characters from the position until a character starts with the
-    // byte 10 (left unread) or the size is reached, at most 1,023 characters.
+    // byte 10 (left unread) or the size is reached, however many there are.
     // Bytes too few for a whole character at the end are consumed and dropped.
     static vrt::ScriptString ReadWideLine(FileHandle* handle);
     // True when the position is at (or past) the file's size, or the handle
