@@ -49,10 +49,13 @@ bool OPTION_LOAD(CSTREAM& stream) {
     OPTION_ABORTERRORS = stream.READBOOLEAN();
     OPTION_VARIABLEERRORS = stream.READBOOLEAN();
     const int32_t n = stream.READINTEGER();
-    // Each constant is two strings of at least their 4 count bytes. A count
-    // the bytes left cannot hold is refused before anything is sized; what
-    // was read before it stays, as after any failed read.
-    if (!stream.ListCountFits(n, 8)) return false;
+    // Each constant is two strings of at least their 4 count bytes: a count
+    // the bytes left cannot hold is the read that ends early, raised before
+    // anything is sized; what was read before it stays, as after any failed
+    // read. A count below 0 or beyond the list limit is refused.
+    if (n < 0) return false;
+    if (!stream.CountFits(n, 8)) throw StreamReadError("Stream read error: constant count");
+    if (n > RESOURCE_LIST_LIMIT) return false;
     OPTION_CONST_NUMB = n;
     OPTION_CONST_NAME.resize(static_cast<size_t>(n));
     OPTION_CONST_VAL.resize(static_cast<size_t>(n));

@@ -65,10 +65,15 @@ bool CSPRITE::LOADFROMSTREAM(CSTREAM& stream) {
     xorigin = stream.READINTEGER();
     yorigin = stream.READINTEGER();
     const int32_t n = stream.READINTEGER();
-    if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > kMaxBitmapPixels ||
-        !stream.CountFits(n, 4)) {
+    if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > kMaxBitmapPixels || n < 0) {
         CLEAR();
         return false;
+    }
+    // A frame count the bytes left cannot hold is the read that ends early,
+    // raised before any frame is made.
+    if (!stream.CountFits(n, 4)) {
+        CLEAR();
+        throw StreamReadError("Stream read error: frame count");
     }
     for (int32_t f = 0; f < n; ++f) {
         auto frame = CBITMAP32::CREATEFROMSTREAM(stream);

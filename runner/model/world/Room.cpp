@@ -153,9 +153,11 @@ bool CROOM::LOADFROMSTREAM(CSTREAM& stream) {
     }
 
     const int32_t ni = stream.READINTEGER();
+    // A count the bytes left cannot hold is the read that ends early, raised
+    // before anything is made.
     if (ni > 0 && !stream.CountFits(ni, 20)) {
         CLEAR();
-        return false;
+        throw StreamReadError("Stream read error: instance count");
     }
     for (int32_t k = 0; k < ni; ++k) {
         const double x = stream.READINTEGER();
@@ -168,9 +170,11 @@ bool CROOM::LOADFROMSTREAM(CSTREAM& stream) {
     }
 
     const int32_t nt = stream.READINTEGER();
+    // A count the bytes left cannot hold is the read that ends early, raised
+    // before anything is made.
     if (nt > 0 && !stream.CountFits(nt, 36)) {
         CLEAR();
-        return false;
+        throw StreamReadError("Stream read error: tile count");
     }
     tiles.resize(static_cast<size_t>(std::max(nt, 0)));
     for (auto& t : tiles) {
@@ -293,10 +297,8 @@ bool CROOM::LOADGAMEFROMSTREAM(CSTREAM& st) {
         }
         for (CINSTANCELIST* list : {&active_, &deactivated_}) {
             const int32_t n = st.READINTEGER();
-            if (n > 0 && !st.CountFits(n, kMinInstanceRecord)) {
-                CLEAR();
-                return false;
-            }
+            if (n > 0 && !st.CountFits(n, kMinInstanceRecord))
+                throw StreamReadError("Stream read error: instance count");
             for (int32_t k = 0; k < n; ++k) {
                 auto instance = std::make_unique<CINSTANCE>(0, 0, 0, 0);
                 instance->LOADFROMSTREAM(st);
@@ -304,10 +306,7 @@ bool CROOM::LOADGAMEFROMSTREAM(CSTREAM& st) {
             }
         }
         const int32_t nt = st.READINTEGER();
-        if (nt > 0 && !st.CountFits(nt, kTileRecord)) {
-            CLEAR();
-            return false;
-        }
+        if (nt > 0 && !st.CountFits(nt, kTileRecord)) throw StreamReadError("Stream read error: tile count");
         tiles.resize(static_cast<size_t>(std::max(nt, 0)));
         for (RTILE& t : tiles) {
             t.x = st.READREAL();

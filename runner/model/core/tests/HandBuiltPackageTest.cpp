@@ -875,6 +875,43 @@ TEST_F(HandBuiltPackage, AWrongVersionInEachSectionStopsAtThatStep) {
 }
 
 // Item-level records: wrong item versions and damaged counts or sizes.
+// A count that the bytes behind it cannot hold is a read that ends early:
+// refused before anything is allocated, and reported as the read failure.
+TEST_F(HandBuiltPackage, CountsBeyondTheBytesAreReadFailures) {
+    auto setInt = [](Bytes& b, size_t offset, int32_t value) {
+        ASSERT_LE(offset + 4, b.size());
+        for (int k = 0; k < 4; ++k) b[offset + k] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * k));
+    };
+    const size_t spriteFrameCount = 4 + 4 + 4 + 4 + 8 + 14 * 4;  // list header, name "spr_ball", fields 1 to 14
+    const size_t optionConstants = 4 + 9 + 7 + 9 + 11;  // from the end: the count, then the two pairs
+    struct Row {
+        const char* what;
+        std::function<void(Sections&, Bytes&)> damage;
+    };
+    const std::vector<Row> rows = {
+        {"option constants",
+         [&](Sections&, Bytes& o) {
+             ASSERT_EQ(o[o.size() - optionConstants], 2);
+             setInt(o, o.size() - optionConstants, 1 << 28);
+         }},
+        {"sprite frames",
+         [&](Sections& s, Bytes&) {
+             ASSERT_EQ(s.sprites[spriteFrameCount], 1);
+             setInt(s.sprites, spriteFrameCount, 1 << 28);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Sections s = FullSections();
+        Bytes options = OptionsSection(false, true);
+        r.damage(s, options);
+        RunnerLog::Instance().Open(logPath_);
+        EXPECT_FALSE(LoadBytes(Package(Body(s, 0, 0, 3), options)));
+        ASSERT_FALSE(Errors().empty());
+        EXPECT_EQ(Errors().back(), "Error: Cannot read the game file. | LoadGame");
+    }
+}
+
 TEST_F(HandBuiltPackage, DamagedItemsAreRefused) {
     struct Row {
         const char* what;

@@ -112,6 +112,8 @@ TEST_F(Options, VersionAndConstantCountRefusals) {
     EXPECT_FALSE(OPTION_LOAD(v));
     EXPECT_EQ(v.Position(), 4u);
 
+    // Below 0: refused. More constants than the bytes left hold: the read
+    // failure of data that ends early.
     for (int32_t count : {-1, 3, 1 << 28}) {
         CSTREAM s;
         qrb::Options o;
@@ -122,7 +124,10 @@ TEST_F(Options, VersionAndConstantCountRefusals) {
         const uint32_t c = static_cast<uint32_t>(count);
         for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(c >> (8 * i));
         CSTREAM t(bytes);
-        EXPECT_FALSE(OPTION_LOAD(t)) << count;
+        if (count < 0)
+            EXPECT_FALSE(OPTION_LOAD(t)) << count;
+        else
+            EXPECT_THROW(OPTION_LOAD(t), StreamReadError) << count;
         EXPECT_EQ(OPTION_CONST_NUMB, 0);
         EXPECT_TRUE(OPTION_CONST_NAME.empty());
         EXPECT_TRUE(OPTION_FULLSCREEN) << "what was read before the count stays";

@@ -71,6 +71,19 @@ TEST(SpriteRecord, FramesMustMatchTheSpriteAndCountsMustFit) {
     emptyFrame.Seek(0);
     EXPECT_FALSE(s.LOADFROMSTREAM(emptyFrame));
 
+    // A frame count below 0 is refused; one the bytes left cannot hold is
+    // the read failure of data that ends early.
+    for (int32_t count : {-1, 1000}) {
+        std::vector<uint8_t> bytes = spriteRecord(good).Bytes();
+        for (int k = 0; k < 4; ++k) bytes[56 + k] = static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * k));
+        CSTREAM patched(bytes);
+        if (count < 0)
+            EXPECT_FALSE(s.LOADFROMSTREAM(patched));
+        else
+            EXPECT_THROW(s.LOADFROMSTREAM(patched), StreamReadError);
+        EXPECT_EQ(s.frame_count, 0) << count;
+    }
+
     qrb::Sprite negative = good;
     negative.width = -2;
     CSTREAM neg = spriteRecord(negative);
@@ -202,6 +215,31 @@ TEST(RoomRecord, CountsOutsideTheRoomsLayersAreRefused) {
         EXPECT_EQ(ROOM_DATA(0)->views[0].wview, 640) << at;
         EXPECT_EQ(ROOM_DATA(0)->INSTANCECOUNT(), 0) << at;
         EXPECT_EQ(ROOM_DATA(0)->TILECOUNT(), 0) << at;
+    }
+    // An instance or tile count the bytes left cannot hold is the read
+    // failure of data that ends early, in the package record and in the
+    // room state record of a saved game.
+    for (const size_t at : {65u, 69u}) {
+        qrb::Game g;
+        qrb::Room room;
+        room.name = "r";
+        g.rooms = {room};
+        CSTREAM s;
+        qrb::WriteRooms(s, g);
+        std::vector<uint8_t> bytes = s.Bytes();
+        bytes[at] = 100;
+        CSTREAM patched(bytes);
+        EXPECT_THROW(ROOM_LOAD(patched), StreamReadError) << at;
+    }
+    for (const size_t fromEnd : {12u, 8u, 4u}) {  // active, deactivated and tile counts
+        CROOM saved;
+        CSTREAM st;
+        saved.SAVEGAMETOSTREAM(st);
+        std::vector<uint8_t> bytes = st.Bytes();
+        bytes[bytes.size() - fromEnd] = 100;
+        CSTREAM patched(bytes);
+        CROOM back;
+        EXPECT_THROW(back.LOADGAMEFROMSTREAM(patched), StreamReadError) << fromEnd;
     }
     // A stretched background that does not exist keeps the scales at 1.
     BACKGROUND_INIT();
