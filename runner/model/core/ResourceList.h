@@ -112,7 +112,9 @@ public:
         Init();
         if (stream.READINTEGER() != version_) return false;
         const int32_t count = stream.READINTEGER();
-        if (!stream.ListCountFits(count, 4)) return false;
+        if (count < 0) return false;
+        stream.RequireCount(count, 4, "list count");
+        if (count > RESOURCE_LIST_LIMIT) return false;
         NUMBER = count;
         slots_.resize(static_cast<size_t>(count));
         for (auto& s : slots_) {

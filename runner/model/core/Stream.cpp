@@ -211,6 +211,10 @@ bool CSTREAM::CountFits(int64_t count, int64_t minBytes) const {
     return count <= static_cast<int64_t>(Remaining()) / minBytes;
 }
 
+void CSTREAM::RequireCount(int64_t count, int64_t minBytes, const char* what) const {
+    if (count >= 0 && !CountFits(count, minBytes)) throw StreamReadError(std::string("Stream read error: ") + what);
+}
+
 int32_t CSTREAM::READINTEGER() {
     uint8_t b[4];
     ReadBytes(b, 4);

@@ -118,6 +118,10 @@ public:
     bool ListCountFits(int64_t count, int64_t minBytes) const {
         return count <= RESOURCE_LIST_LIMIT && CountFits(count, minBytes);
     }
+    // A count of 0 or more that the bytes left cannot hold is the read that
+    // ends early: raised as the read error ("Stream read error: <what>")
+    // before anything is sized for it.
+    void RequireCount(int64_t count, int64_t minBytes, const char* what) const;
 
     // Typed reads and writes.
     int32_t READINTEGER();

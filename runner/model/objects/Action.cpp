@@ -72,7 +72,9 @@ bool LIBRARY_LOAD_INITCODE(CSTREAM& stream) {
     LIBNUMB = 0;
     if (stream.READINTEGER() != LIBRARY_INITCODE_VERSION) return false;
     const int32_t count = stream.READINTEGER();
-    if (!stream.ListCountFits(count, 4)) return false;
+    if (count < 0) return false;
+    stream.RequireCount(count, 4, "init code count");
+    if (count > RESOURCE_LIST_LIMIT) return false;
     LIBCODE.resize(static_cast<size_t>(count));
     for (auto& text : LIBCODE) text = stream.READSTRING();
     LIBNUMB = count;

@@ -42,7 +42,8 @@ bool CEVENT::LOADFROMSTREAM(CSTREAM& stream) {
     CLEAR();
     if (stream.READINTEGER() != EVENT_VERSION) return false;
     const int32_t n = stream.READINTEGER();
-    if (!stream.CountFits(n, 4)) return false;
+    if (n < 0) return false;
+    stream.RequireCount(n, 4, "action count");
     for (int32_t i = 0; i < n; ++i) {
         auto action = std::make_unique<CACTION>(0);
         if (!action->LOADFROMSTREAM(stream)) return false;

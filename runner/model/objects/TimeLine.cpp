@@ -29,7 +29,8 @@ bool CTIMELINE::LOADFROMSTREAM(CSTREAM& stream) {
     CLEAR();
     if (stream.READINTEGER() != TIMELINE_ITEM_VERSION) return false;
     const int32_t count = stream.READINTEGER();
-    if (!stream.CountFits(count, 8)) return false;
+    if (count < 0) return false;
+    stream.RequireCount(count, 8, "moment count");
     for (int32_t i = 0; i < count; ++i) {
         const int32_t step = stream.READINTEGER();
         if (!steps.empty() && step <= steps.back()) return false;

@@ -165,7 +165,9 @@ bool DATAFILE_LOAD(CSTREAM& stream) {
     DATAFILE_INIT();
     if (stream.READINTEGER() != DATAFILE_LIST_VERSION) return false;
     const int32_t count = stream.READINTEGER();
-    if (!stream.ListCountFits(count, 4)) return false;
+    if (count < 0) return false;
+    stream.RequireCount(count, 4, "included file count");
+    if (count > RESOURCE_LIST_LIMIT) return false;
     for (int32_t i = 0; i < count; ++i) {
         auto item = std::make_unique<CDATAFILE>();
         const bool ok = item->LOADFROMSTREAM(stream);

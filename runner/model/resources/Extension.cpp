@@ -196,7 +196,7 @@ bool CEXTENSIONPACKAGE::LOADFROMEXESTREAM(CSTREAM& stream) {
     name = stream.READSTRING();
     folder = stream.READSTRING();
     const int32_t nfiles = stream.READINTEGER();
-    if (nfiles > 0 && !stream.CountFits(nfiles, 4)) return false;
+    stream.RequireCount(nfiles, 4, "file count");
     SETCINCLUDES(nfiles);
     // A file record of another version stays empty and reading goes on.
     for (auto& file : includes) file->LOADFROMEXESTREAM(stream);
@@ -243,7 +243,9 @@ bool EXTENSION_LOAD(CSTREAM& stream) {
     EXTENSION_INIT();
     if (stream.READINTEGER() != EXTENSION_VERSION) return false;
     const int32_t count = stream.READINTEGER();
-    if (!stream.ListCountFits(count, 4)) return false;
+    if (count < 0) return false;
+    stream.RequireCount(count, 4, "extension count");
+    if (count > RESOURCE_LIST_LIMIT) return false;
     EXTENSION_NUMBER = count;
     EXTENSION_ITEMS.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {

@@ -30,7 +30,8 @@ bool CPATH::LOADFROMSTREAM(CSTREAM& stream) {
     closed = stream.READBOOLEAN();
     precision = std::clamp(stream.READINTEGER(), 0, 8);
     const int32_t n = stream.READINTEGER();
-    if (!stream.CountFits(n, 24)) return false;
+    if (n < 0) return false;
+    stream.RequireCount(n, 24, "point count");
     points.resize(static_cast<size_t>(n));
     for (auto& p : points) {
         p.x = stream.READREAL();

@@ -590,7 +590,8 @@ bool ROOM_LOADORDER(CSTREAM& stream) {
     ROOMNUMB = 0;
     if (stream.READINTEGER() != ROOM_ORDER_VERSION) return false;
     const int32_t count = stream.READINTEGER();
-    if (count <= 0 || !stream.CountFits(count, 4)) return false;
+    if (count <= 0) return false;
+    stream.RequireCount(count, 4, "room order count");
     // The entries are taken as they are: a room start checks that its room
     // exists (a missing one is a fatal error then).
     std::vector<int32_t> order(static_cast<size_t>(count));

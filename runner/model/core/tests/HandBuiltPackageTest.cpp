@@ -912,6 +912,57 @@ TEST_F(HandBuiltPackage, CountsBeyondTheBytesAreReadFailures) {
     }
 }
 
+// Every other reader of a stored count does the same: a count the bytes
+// behind it cannot hold raises the read error before anything is sized; a
+// count below 0 is refused as damaged data.
+TEST_F(HandBuiltPackage, EveryReadersCountBeyondTheBytesIsAReadFailure) {
+    struct Row {
+        const char* what;
+        int32_t version;
+        bool named;  // two texts (name, folder) before the count
+        std::function<bool(CSTREAM&)> read;
+    };
+    const std::vector<Row> rows = {
+        {"an event's actions", EVENT_VERSION, false, [](CSTREAM& st) { return CEVENT().LOADFROMSTREAM(st); }},
+        {"a time line's moments", TIMELINE_ITEM_VERSION, false,
+         [](CSTREAM& st) { return CTIMELINE().LOADFROMSTREAM(st); }},
+        {"a path's points", PATH_ITEM_VERSION, false,
+         [](CSTREAM& st) {
+             // kind, closed and precision come before the count
+             return CPATH().LOADFROMSTREAM(st);
+         }},
+        {"the library init code", LIBRARY_INITCODE_VERSION, false, LIBRARY_LOAD_INITCODE},
+        {"the room order", ROOM_ORDER_VERSION, false, ROOM_LOADORDER},
+        {"the extension packages", EXTENSION_VERSION, false, EXTENSION_LOAD},
+        {"an extension package's files", EXTENSION_VERSION, true,
+         [](CSTREAM& st) { return CEXTENSIONPACKAGE().LOADFROMEXESTREAM(st); }},
+        {"the included files", DATAFILE_LIST_VERSION, false, DATAFILE_LOAD},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (int32_t count : {1 << 28, -1}) {
+            CSTREAM st;
+            st.WRITEINTEGER(r.version);
+            if (r.version == PATH_ITEM_VERSION) {
+                st.WRITEINTEGER(0);
+                st.WRITEBOOLEAN(false);
+                st.WRITEINTEGER(4);
+            }
+            if (r.named) {
+                st.WRITESTRING("pkg");
+                st.WRITESTRING("folder");
+            }
+            st.WRITEINTEGER(count);
+            st.Seek(0);
+            if (count >= 0) {
+                EXPECT_THROW(r.read(st), StreamReadError) << count;
+            } else if (!r.named) {  // a package's negative file count is no files
+                EXPECT_FALSE(r.read(st)) << count;
+            }
+        }
+    }
+}
+
 TEST_F(HandBuiltPackage, DamagedItemsAreRefused) {
     struct Row {
         const char* what;

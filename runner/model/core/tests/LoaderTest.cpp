@@ -258,7 +258,11 @@ TEST_F(PackageTest, HugeCountsAreRefused) {
             qrb::Body body = clean;
             PutInt(body.bytes, body.section_offsets[s] + 4, count);
             EXPECT_FALSE(LoadBytes(qrb::WrapBody(g, body))) << kSectionTexts[s] << " " << count;
-            EXPECT_EQ(Errors().back(), "Error: Error in resource data. | LoadActualGame") << kSectionTexts[s];
+            // A count the bytes left cannot hold is data that ends early;
+            // one below 0 is refused as damaged.
+            EXPECT_EQ(Errors().back(), count < 0 ? "Error: Error in resource data. | LoadActualGame"
+                                                 : "Error: Cannot read the game file. | LoadGame")
+                << kSectionTexts[s];
         }
     }
     // The filler counts of the body.

@@ -90,11 +90,19 @@ TEST(ResourceList, LoadVersionsAndCounts) {
     EXPECT_FALSE(SPRITE_LOAD(old));
     EXPECT_EQ(SPRITE_LIST.NUMBER, 0);
 
+    // More slots than the bytes left can hold: the read that ends early,
+    // raised before the list is sized. Below 0: refused.
     CSTREAM huge;
     huge.WRITEINTEGER(400);
     huge.WRITEINTEGER(1 << 30);
     huge.Seek(0);
-    EXPECT_FALSE(SPRITE_LOAD(huge));
+    EXPECT_THROW(SPRITE_LOAD(huge), StreamReadError);
+    EXPECT_EQ(SPRITE_LIST.NUMBER, 0);
+    CSTREAM negative;
+    negative.WRITEINTEGER(400);
+    negative.WRITEINTEGER(-1);
+    negative.Seek(0);
+    EXPECT_FALSE(SPRITE_LOAD(negative));
     EXPECT_EQ(SPRITE_LIST.NUMBER, 0);
 }
 
