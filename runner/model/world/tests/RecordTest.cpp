@@ -180,6 +180,16 @@ TEST(PathRecord, PrecisionIsClampedAndPositionsAlongThePath) {
 }
 
 TEST(RoomRecord, CountsOutsideTheRoomsLayersAreRefused) {
+    // The package record of one plain room named "r".
+    auto plainRoomBytes = [] {
+        qrb::Game g;
+        qrb::Room room;
+        room.name = "r";
+        g.rooms = {room};
+        CSTREAM s;
+        qrb::WriteRooms(s, g);
+        return s.Bytes();
+    };
     struct Row {
         size_t backgrounds, views;
         bool ok;
@@ -199,13 +209,7 @@ TEST(RoomRecord, CountsOutsideTheRoomsLayersAreRefused) {
     // A count below 0 gives no record, as 0 does, for each of the four
     // counts: the room loads with its defaults.
     for (const size_t at : {53u, 61u, 65u, 69u}) {
-        qrb::Game g;
-        qrb::Room room;
-        room.name = "r";
-        g.rooms = {room};
-        CSTREAM s;
-        qrb::WriteRooms(s, g);
-        std::vector<uint8_t> bytes = s.Bytes();
+        std::vector<uint8_t> bytes = plainRoomBytes();
         ASSERT_EQ(bytes[at] | bytes[at + 1] | bytes[at + 2] | bytes[at + 3], 0) << at;
         for (size_t k = 0; k < 4; ++k) bytes[at + k] = 0xFF;  // -1
         CSTREAM patched(bytes);
@@ -220,13 +224,7 @@ TEST(RoomRecord, CountsOutsideTheRoomsLayersAreRefused) {
     // failure of data that ends early, in the package record and in the
     // room state record of a saved game.
     for (const size_t at : {65u, 69u}) {
-        qrb::Game g;
-        qrb::Room room;
-        room.name = "r";
-        g.rooms = {room};
-        CSTREAM s;
-        qrb::WriteRooms(s, g);
-        std::vector<uint8_t> bytes = s.Bytes();
+        std::vector<uint8_t> bytes = plainRoomBytes();
         bytes[at] = 100;
         CSTREAM patched(bytes);
         EXPECT_THROW(ROOM_LOAD(patched), StreamReadError) << at;
