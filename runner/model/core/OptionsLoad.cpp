@@ -54,7 +54,7 @@ bool OPTION_LOAD(CSTREAM& stream) {
     // anything is sized; what was read before it stays, as after any failed
     // read. A count below 0 or beyond the list limit is refused.
     if (n < 0) return false;
-    if (!stream.CountFits(n, 8)) throw StreamReadError("Stream read error: constant count");
+    stream.RequireCount(n, 8, "constant count");
     if (n > RESOURCE_LIST_LIMIT) return false;
     OPTION_CONST_NUMB = n;
     OPTION_CONST_NAME.resize(static_cast<size_t>(n));

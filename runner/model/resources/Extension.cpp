@@ -94,11 +94,11 @@ bool CEXTENSIONFILE::LOADFROMEXESTREAM(CSTREAM& stream) {
     init_function = stream.READSTRING();
     final_function = stream.READSTRING();
     const int32_t nf = stream.READINTEGER();
-    if (nf > 0 && !stream.CountFits(nf, 4)) throw StreamReadError("Stream read error: function count");
+    stream.RequireCount(nf, 4, "function count");
     SETCFUNCTIONS(nf);
     for (auto& f : functions) f->LOADFROMEXESTREAM(stream);
     const int32_t nc = stream.READINTEGER();
-    if (nc > 0 && !stream.CountFits(nc, 4)) throw StreamReadError("Stream read error: constant count");
+    stream.RequireCount(nc, 4, "constant count");
     SETCCONSTANTS(nc);
     for (auto& c : constants) c->LOADFROMEXESTREAM(stream);
     return true;

@@ -297,8 +297,7 @@ bool CROOM::LOADGAMEFROMSTREAM(CSTREAM& st) {
         }
         for (CINSTANCELIST* list : {&active_, &deactivated_}) {
             const int32_t n = st.READINTEGER();
-            if (n > 0 && !st.CountFits(n, kMinInstanceRecord))
-                throw StreamReadError("Stream read error: instance count");
+            st.RequireCount(n, kMinInstanceRecord, "instance count");
             for (int32_t k = 0; k < n; ++k) {
                 auto instance = std::make_unique<CINSTANCE>(0, 0, 0, 0);
                 instance->LOADFROMSTREAM(st);
@@ -306,7 +305,7 @@ bool CROOM::LOADGAMEFROMSTREAM(CSTREAM& st) {
             }
         }
         const int32_t nt = st.READINTEGER();
-        if (nt > 0 && !st.CountFits(nt, kTileRecord)) throw StreamReadError("Stream read error: tile count");
+        st.RequireCount(nt, kTileRecord, "tile count");
         tiles.resize(static_cast<size_t>(std::max(nt, 0)));
         for (RTILE& t : tiles) {
             t.x = st.READREAL();
