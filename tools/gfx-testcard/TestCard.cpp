@@ -77,6 +77,7 @@ void Draw() {
         for (int32_t x = 0; x < 32; ++x)
             words[static_cast<size_t>(y * 32 + x)] = PixelFromColor(((x / 16) + (y / 16)) % 2 == 0 ? kYellow : kBlue);
     auto bitmap = CBITMAP32::CREATEFROMPIXELS(32, 32, words);
+    MakeBitmapSurface(*bitmap, true);
     const int32_t texture = GR_TEXTURE_CREATE_DIRECT(*bitmap);
     GR_TEXTURE_DRAW(texture, 0, 0, 320, 20, 1, 1, 0, 0xFFFFFF, 1);
     // A surface: magenta with a cyan band at its top, drawn back.

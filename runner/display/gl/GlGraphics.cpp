@@ -78,7 +78,12 @@ SDL_Surface* makeRgbaSurface(int32_t w, int32_t h) {
 }
 }  // namespace
 
+namespace {
+void releaseBitmapSurface(SDL_Surface* surface) { SDL_FreeSurface(surface); }
+}  // namespace
+
 SdlGlGraphicsLayer::SdlGlGraphicsLayer() {
+    BITMAP_SURFACE_RELEASE = releaseBitmapSurface;
     pace = [this] {
         // Transition frames at 60 per second, on the runner's clock.
         const int64_t now = TIMING_TIME();
@@ -316,6 +321,41 @@ SDL_Surface* SdlGlGraphicsLayer::CreateSurfaceFromBitmap(const TBITMAP& bitmap) 
 
 void SdlGlGraphicsLayer::FreeSurface(SDL_Surface* surface) {
     if (surface != nullptr) SDL_FreeSurface(surface);
+}
+
+namespace {
+void logWordArrayFailure() {
+    LOG_ERROR("Failed to Convert SDL Surface. Error" + sdlError(), "Graphics_CreateSDLSurfaceFromWordArray");
+}
+}  // namespace
+
+// The words are declared with red in the low byte, so the surface's red
+// channel holds the bitmap's blue (its words carry blue low) and its blue
+// the bitmap's red; the texture fill takes them back by the converted
+// surface's own masks, whatever the display's order.
+SDL_Surface* SdlGlGraphicsLayer::CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
+                                                            bool keepAlpha) {
+    if (width < 0 || height < 0 || (words == nullptr && width > 0 && height > 0)) {
+        SDL_SetError(" no pixels of %dx%d", width, height);
+        logWordArrayFailure();
+        return nullptr;
+    }
+    SDL_Surface* declared = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(words), width, height, 32, width * 4,
+                                                     0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u);
+    if (declared == nullptr) {
+        logWordArrayFailure();
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_DisplayFormatAlpha(declared);
+    SDL_FreeSurface(declared);
+    if (s == nullptr) {
+        logWordArrayFailure();
+        return nullptr;
+    }
+    // The flag only changes how SDL would blit the surface; its pixels keep
+    // their alpha either way.
+    SDL_SetAlpha(s, keepAlpha ? SDL_SRCALPHA : 0, SDL_ALPHA_OPAQUE);
+    return s;
 }
 
 void SdlGlGraphicsLayer::Flip() {
@@ -884,16 +924,72 @@ int32_t SdlGlGraphicsLayer::createFromPixels(std::vector<uint32_t> rgba, int32_t
     return id;
 }
 
+namespace {
+// The pixels of a bitmap's surface (CreateSurfaceFromWordArray) as words
+// whose bytes are the bitmap's red, green, blue and alpha, width x height of
+// them (a surface of another size gives what the two share, the rest
+// transparent black). False without a surface.
+bool bitmapSurfaceWords(SDL_Surface* surface, int32_t width, int32_t height, std::vector<uint32_t>& out) {
+    if (surface == nullptr || surface->format == nullptr) return false;
+    out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const int32_t w = std::min(width, surface->w), h = std::min(height, surface->h);
+    if (w <= 0 || h <= 0) return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const SDL_PixelFormat* f = surface->format;
+    const int bpp = f->BytesPerPixel;
+    if (bpp == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu &&
+        f->Amask == 0xFF000000u) {
+        // The usual display order: the bytes are already the bitmap's red,
+        // green, blue and alpha.
+        for (int32_t y = 0; y < h; ++y)
+            std::memcpy(&out[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                        static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                        static_cast<size_t>(w) * 4);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return true;
+    }
+    const bool plain32 = bpp == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 && f->Aloss == 0;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        uint32_t* dst = &out[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t p = 0;
+            std::memcpy(&p, row + static_cast<size_t>(x) * bpp, static_cast<size_t>(bpp));
+            uint8_t r, g, b, a;
+            if (plain32) {
+                r = static_cast<uint8_t>((p & f->Rmask) >> f->Rshift);
+                g = static_cast<uint8_t>((p & f->Gmask) >> f->Gshift);
+                b = static_cast<uint8_t>((p & f->Bmask) >> f->Bshift);
+                a = f->Amask != 0 ? static_cast<uint8_t>((p & f->Amask) >> f->Ashift) : 255;
+            } else {
+                SDL_GetRGBA(p, const_cast<SDL_PixelFormat*>(f), &r, &g, &b, &a);
+            }
+            // The surface's red is the bitmap's blue, its blue the bitmap's red.
+            dst[x] = uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16 | uint32_t(a) << 24;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+}  // namespace
+
 // A bitmap of no width or height gets its texture too (one texel wide or
-// high, holding nothing).
+// high, holding nothing). The pixels come from the bitmap's surface: a
+// bitmap without one gets no texture.
 int32_t SdlGlGraphicsLayer::TextureCreateDirect(const CBITMAP32& bitmap) {
-    if (!bitmap.present || bitmap.width < 0 || bitmap.height < 0 ||
-        bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height))
+    if (!bitmap.present || bitmap.width < 0 || bitmap.height < 0) return -1;
+    const int32_t id = TextureCreateEmpty(bitmap.width, bitmap.height, false);
+    if (id < 0) return -1;
+    std::vector<uint32_t> rgba;
+    if (!bitmapSurfaceWords(bitmap.surface, bitmap.width, bitmap.height, rgba) ||
+        !fillTexture(id, reinterpret_cast<const uint8_t*>(rgba.data()), true, bitmap.width, bitmap.height, false)) {
+        TextureFree(id);
         return -1;
-    // The bitmap's words (blue in the low byte) as bytes red, green, blue, alpha.
-    std::vector<uint32_t> rgba(bitmap.pixels.size());
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = SwapRedBlue(bitmap.pixels[i]);
-    return createFromPixels(std::move(rgba), bitmap.width, bitmap.height, false);
+    }
+    RTEXTURE& t = textures_[static_cast<size_t>(id)];
+    t.SOURCE = std::move(rgba);
+    t.LOGALLOC = false;
+    return id;
 }
 
 int32_t SdlGlGraphicsLayer::TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) {

@@ -58,6 +58,8 @@ public:
     bool InitSdl() override;
     SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) override;
     void FreeSurface(SDL_Surface* surface) override;
+    SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
+                                            bool keepAlpha) override;
     // The window's events from SDL's queue (GlEvents.cpp).
     bool EventPoll(WindowEvent& event) override;
     bool EventPush(const WindowEvent& event) override;

@@ -7,7 +7,17 @@
 
 namespace tarvo {
 
+void (*BITMAP_SURFACE_RELEASE)(SDL_Surface* surface) = nullptr;
+
+CBITMAP32::~CBITMAP32() { ReplaceSurface(nullptr); }
+
+void CBITMAP32::ReplaceSurface(SDL_Surface* s) {
+    if (surface != nullptr && surface != s && BITMAP_SURFACE_RELEASE != nullptr) BITMAP_SURFACE_RELEASE(surface);
+    surface = s;
+}
+
 bool CBITMAP32::LoadFromStream(CSTREAM& stream) {
+    ReplaceSurface(nullptr);
     present = false;
     width = height = 0;
     pixels.clear();
@@ -277,6 +287,7 @@ std::unique_ptr<CBITMAP32> CBITMAP32::CREATEFROMPIXELS(int32_t width, int32_t he
 
 void CBITMAP32::SETALPHAFROMBITMAP(const CBITMAP32* other) {
     if (!present || other == nullptr || !other->present) return;
+    ReplaceSurface(nullptr);
     const int32_t w = std::min(width, other->width), h = std::min(height, other->height);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -291,6 +302,7 @@ void CBITMAP32::SETALPHAFROMBITMAP(const CBITMAP32* other) {
 void CBITMAP32::STRETCH(int32_t newWidth, int32_t newHeight) {
     if (!present || (newWidth == width && newHeight == height)) return;
     if (newWidth < 0 || newHeight < 0 || static_cast<int64_t>(newWidth) * newHeight > kMaxBitmapPixels) return;
+    ReplaceSurface(nullptr);
     // A new size of no width or height holds no pixel; a picture without
     // pixels has none to take, so its stretched pixels stay transparent black.
     std::vector<uint32_t> out(static_cast<size_t>(newWidth) * newHeight, 0);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
 namespace tarvo {
 class TGifImage;
 }
@@ -26,7 +28,7 @@ struct TRECT {
 class CBITMAP32 {
 public:
     CBITMAP32() = default;
-    ~CBITMAP32() = default;
+    ~CBITMAP32();
     CBITMAP32(const CBITMAP32&) = delete;
     CBITMAP32& operator=(const CBITMAP32&) = delete;
 
@@ -82,11 +84,31 @@ public:
     // The record as the package carries it (the writers' side).
     static void WriteRecord(CSTREAM& out, const CBITMAP32* bitmap);
 
+    // Gives the surface held back (BITMAP_SURFACE_RELEASE) and keeps `s`
+    // (may be none).
+    void ReplaceSurface(SDL_Surface* s);
+    // The pixel words for a surface of width x height: none unless there are
+    // that many.
+    const uint32_t* SurfaceWords() const {
+        return width >= 0 && height >= 0 && pixels.size() == size_t(width) * size_t(height) ? pixels.data() : nullptr;
+    }
+
     bool present = false;
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> pixels;
+    // The SDL copy of the pixels a texture is filled from: none after every
+    // constructor, made by the texture set-up of sprites and backgrounds
+    // through the graphics layer (GRAPHICS_CREATESDLSURFACEFROMWORDARRAY),
+    // owned by the bitmap. STRETCH and SETALPHAFROMBITMAP, which change the
+    // pixels, let it go.
+    SDL_Surface* surface = nullptr;
 };
+
+// How a bitmap gives its surface back: set by the graphics layer that made
+// it (a plain function of the layer's, so a bitmap freed after the layer is
+// gone still frees its surface).
+extern void (*BITMAP_SURFACE_RELEASE)(SDL_Surface* surface);
 
 // The pixel word of an opaque TGRAPHICSCOLOR, and back.
 inline uint32_t PixelFromColor(TGRAPHICSCOLOR c, uint32_t alpha = 255) {

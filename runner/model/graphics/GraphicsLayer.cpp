@@ -31,6 +31,15 @@ bool GRAPHICS_INIT_SDL() { return GRAPHICS().InitSdl(); }
 SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMBITMAP(const TBITMAP& bitmap) {
     return GRAPHICS().CreateSurfaceFromBitmap(bitmap);
 }
+SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(const uint32_t* words, int32_t width, int32_t height,
+                                                     bool keepAlpha) {
+    return GRAPHICS().CreateSurfaceFromWordArray(words, width, height, keepAlpha);
+}
+void MakeBitmapSurface(CBITMAP32& bitmap, bool keepAlpha) {
+    bitmap.ReplaceSurface(nullptr);
+    bitmap.ReplaceSurface(
+        GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(bitmap.SurfaceWords(), bitmap.width, bitmap.height, keepAlpha));
+}
 void GRAPHICS_FLIP_SDL() { GRAPHICS().Flip(); }
 uint32_t GR_WINDOW_GET_HANDLE() { return GRAPHICS().WindowGetHandle(); }
 bool GR_D3D_INIT(int32_t width, int32_t height, bool vsync) { return GRAPHICS().D3DInit(width, height, vsync); }

@@ -144,6 +144,15 @@ public:
     virtual SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) = 0;
     // Frees a picture CreateSurfaceFromBitmap made (none: nothing).
     virtual void FreeSurface(SDL_Surface* surface) {}
+    // The SDL copy of a bitmap's words (width x height of them) a texture is
+    // filled from, in the display's format with alpha, given back through
+    // BITMAP_SURFACE_RELEASE; none from a layer that fills its textures
+    // from nothing (the recording and headless layers).
+    virtual SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
+                                                    bool keepAlpha) {
+        return nullptr;
+    }
+    // A texture of the bitmap's size filled from the bitmap's surface.
     virtual int32_t TextureCreateDirect(const CBITMAP32& bitmap) = 0;
     virtual int32_t TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) = 0;
     virtual void TextureFree(int32_t texture) = 0;
@@ -282,6 +291,11 @@ void SetGraphicsLayer(GraphicsLayer* layer);
 // The runner's names for the calls.
 bool GRAPHICS_INIT_SDL();
 SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMBITMAP(const TBITMAP& bitmap);
+SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(const uint32_t* words, int32_t width, int32_t height,
+                                                     bool keepAlpha);
+// Gives the bitmap's surface back, then makes it a new one of its pixels
+// (the step of the sprite and background texture set-up).
+void MakeBitmapSurface(CBITMAP32& bitmap, bool keepAlpha);
 void GRAPHICS_FLIP_SDL();
 bool GR_D3D_INIT(int32_t width, int32_t height, bool vsync);
 void GR_D3D_START_FRAME();

@@ -165,6 +165,9 @@ void CBACKGROUND::DRAWTILED(bool htiled, double x, double y, double xscale, doub
 void CBACKGROUND::INITTEXTURE() {
     FREETEXTURE();
     if (!bitmap || !bitmap->present) return;
+    // The surface holds the image's own width x height (the background's
+    // stored size may differ from it).
+    if (bitmap->surface == nullptr) MakeBitmapSurface(*bitmap, transparent);
     texture = GR_TEXTURE_CREATE_DIRECT(*bitmap);
     if (texture < 0) {
         LOG_WARNING("Could not init texture", "CBackground.InitTexture");

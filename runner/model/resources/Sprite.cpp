@@ -373,6 +373,7 @@ void CSPRITE::INITTEXTURE() {
     for (int32_t f = 0; f < frame_count; ++f) {
         CBITMAP32* b = frames[static_cast<size_t>(f)].get();
         if (b == nullptr) continue;
+        MakeBitmapSurface(*b, transparent);
         const int32_t id = GR_TEXTURE_CREATE_DIRECT(*b);
         textures[static_cast<size_t>(f)] = id;
         if (id == -1) {

@@ -27,6 +27,7 @@ void QuadsPerFrame(benchmark::State& state) {
     std::vector<uint32_t> words(32 * 32);
     for (size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
     auto bitmap = CBITMAP32::CREATEFROMPIXELS(32, 32, words);
+    MakeBitmapSurface(*bitmap, true);
     const int32_t texture = g->TextureCreateDirect(*bitmap);
     const int quads = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -56,4 +57,28 @@ void EmptyFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sprite frame's texture set-up: its SDL copy, the texture filled from it,
+// freed again (argument: the frame's width and height).
+void FrameTextureSetUp(benchmark::State& state) {
+    SdlGlGraphicsLayer* g = layer();
+    if (g == nullptr) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    const int32_t side = static_cast<int32_t>(state.range(0));
+    std::vector<uint32_t> words(static_cast<size_t>(side) * side);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = static_cast<uint32_t>(i * 2654435761u);
+    auto bitmap = CBITMAP32::CREATEFROMPIXELS(side, side, words);
+    for (auto _ : state) {
+        MakeBitmapSurface(*bitmap, true);
+        const int32_t texture = g->TextureCreateDirect(*bitmap);
+        if (texture < 0) {
+            state.SkipWithError("no texture");
+            return;
+        }
+        g->TextureFree(texture);
+    }
+}
+BENCHMARK(FrameTextureSetUp)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }  // namespace

@@ -103,6 +103,7 @@ TEST_F(Gl3D, ShapesRepeatTheirTextureAndLeaveTheSettingAsItWas) {
     // facing the camera: repeat gives red, green, red, green.
     std::vector<uint32_t> words = {PixelFromColor(kRed), PixelFromColor(0x00FF00)};
     auto b = CBITMAP32::CREATEFROMPIXELS(2, 1, words);
+    MakeBitmapSurface(*b, true);
     const int32_t t = GR_TEXTURE_CREATE_DIRECT(*b);
     ASSERT_GE(t, 0);
     g->D3DSetTextureInterpolation(false);

@@ -71,6 +71,7 @@ protected:
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) words[static_cast<size_t>(y) * w + x] = pixel(x, y);
         auto b = CBITMAP32::CREATEFROMPIXELS(w, h, words);
+        MakeBitmapSurface(*b, true);
         return GR_TEXTURE_CREATE_DIRECT(*b);
     }
     static SdlGlGraphicsLayer* g;
@@ -125,6 +126,7 @@ TEST_F(GlLayer, BitmapDrawnOneToOneBeforeAndAfterTheSwap) {
     // A picture of no width (a strip cut into more frames than it has
     // columns) still gets its texture, one texel wide.
     const auto narrow = CBITMAP32::CREATEFROMPIXELS(0, 4, {});
+    MakeBitmapSurface(*narrow, true);
     const int32_t n = GR_TEXTURE_CREATE_DIRECT(*narrow);
     ASSERT_GE(n, 0);
     EXPECT_EQ(g->TextureEntry(n)->TEXWIDTH, 1);

@@ -97,5 +97,77 @@ TEST(SpriteDrawGl, TiledBackground) {
     SetGraphicsLayer(nullptr);
 }
 
+// The texture set-up gives every frame an SDL copy of its pixels and fills
+// the texture from that copy: pixels changed behind it do not reach a texture
+// until the set-up runs again.
+TEST(SpriteDrawGl, TexturesComeFromTheFramesSurfaces) {
+    SdlGlGraphicsLayer* g = StartLayer();
+    ASSERT_NE(g, nullptr);
+    SetGraphicsLayer(g);
+    constexpr TGRAPHICSCOLOR kGreen = 0x00FF00, kBlue = 0xFF0000;
+    auto drawn = [&](int32_t texture) {
+        g->D3DStartFrame();
+        g->DrawClear(kBack);
+        GR_D3D_RESET_BLENDMODE();
+        GR_TEXTURE_DRAW(texture, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+        const TGRAPHICSCOLOR c = GR_D3D_GETPIXEL(11, 11);
+        g->D3DFinishFrame();
+        return c;
+    };
+    CSPRITE s;
+    s.width = s.height = 4;
+    s.frames.push_back(CBITMAP32::CREATEFROMPIXELS(4, 4, std::vector<uint32_t>(16, PixelFromColor(kRed))));
+    s.frames.push_back(CBITMAP32::CREATEFROMPIXELS(4, 4, std::vector<uint32_t>(16, PixelFromColor(kGreen))));
+    s.frame_count = 2;
+    EXPECT_EQ(s.frames[0]->surface, nullptr);
+    s.INITTEXTURE();
+    for (const auto& f : s.frames) {
+        ASSERT_NE(f->surface, nullptr);
+        EXPECT_EQ(f->surface->w, 4);
+        EXPECT_EQ(f->surface->h, 4);
+    }
+    EXPECT_EQ(drawn(s.GETTEXTURE(0)), kRed);
+    EXPECT_EQ(drawn(s.GETTEXTURE(1)), kGreen);
+    // Frame 0's words turn blue behind its surface: a texture made now still
+    // shows the surface's red; the next set-up makes a new surface.
+    for (uint32_t& p : s.frames[0]->pixels) p = PixelFromColor(kBlue);
+    const int32_t stale = GR_TEXTURE_CREATE_DIRECT(*s.frames[0]);
+    EXPECT_EQ(drawn(stale), kRed);
+    GR_TEXTURE_FREE(stale);
+    s.INITTEXTURE();
+    EXPECT_EQ(drawn(s.GETTEXTURE(0)), kBlue);
+
+    // A bitmap with no surface gets no texture.
+    const auto bare = CBITMAP32::CREATEFROMPIXELS(4, 4, std::vector<uint32_t>(16, PixelFromColor(kRed)));
+    EXPECT_EQ(GR_TEXTURE_CREATE_DIRECT(*bare), -1);
+
+    // A surface in the other channel order (a display whose red mask is the
+    // low byte keeps the declared layout) still gives the bitmap's colours.
+    SDL_Surface* kept = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xFFu, 0xFF00u, 0xFF0000u, 0xFF000000u);
+    ASSERT_NE(kept, nullptr);
+    for (int32_t i = 0; i < 16; ++i) static_cast<uint32_t*>(kept->pixels)[i] = PixelFromColor(kRed);
+    bare->ReplaceSurface(kept);
+    const int32_t swapped = GR_TEXTURE_CREATE_DIRECT(*bare);
+    ASSERT_GE(swapped, 0);
+    EXPECT_EQ(drawn(swapped), kRed);
+    GR_TEXTURE_FREE(swapped);
+
+    // A background makes its surface once; the alpha taken from a black one
+    // changes the pixels, so the texture made again is transparent.
+    CBACKGROUND b, clear;
+    b.CREATECOLOR(4, 4, kRed, false);
+    ASSERT_NE(b.bitmap->surface, nullptr);
+    SDL_Surface* first = b.bitmap->surface;
+    b.INITTEXTURE();
+    EXPECT_EQ(b.bitmap->surface, first);
+    clear.CREATECOLOR(4, 4, 0x000000, false);  // intensity 0: alpha 0
+    b.SETALPHAFROMBACKGROUND(clear);
+    EXPECT_EQ(drawn(b.GETTEXTURE()), kBack);
+    s.CLEAR();
+    b.CLEAR();
+    clear.CLEAR();
+    SetGraphicsLayer(nullptr);
+}
+
 }  // namespace
 }  // namespace tarvo

@@ -224,6 +224,7 @@ TEST(WorldDrawGl, PicturesOfSurfaces) {
     EXPECT_FALSE(CBITMAP32::CREATEFROMGRAPHICS(nullptr, true, true, true)->present);
 
     // Drawn: the transparent pixels show the background.
+    MakeBitmapSurface(*keyed, true);
     const int32_t tex = GR_TEXTURE_CREATE_DIRECT(*keyed);
     ASSERT_GE(tex, 0);
     g->D3DStartFrame();

@@ -52,6 +52,7 @@ protected:
         for (int32_t y = 0; y < 8; ++y)
             for (int32_t x = 0; x < 8; ++x) words.push_back(PixelFromColor(colourAt(x, y)));
         const auto bitmap = CBITMAP32::CREATEFROMPIXELS(8, 8, words);
+        MakeBitmapSurface(*bitmap, true);
         texture_ = g_->TextureCreateDirect(*bitmap);
         ASSERT_GE(texture_, 0);
         surface_ = g_->SurfaceCreate(8, 8);
