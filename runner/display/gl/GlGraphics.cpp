@@ -913,7 +913,11 @@ bool SdlGlGraphicsLayer::fillTexture(int32_t id, const uint8_t* pixels, bool fou
 int32_t SdlGlGraphicsLayer::createFromPixels(std::vector<uint32_t> rgba, int32_t width, int32_t height,
                                              bool logAlloc) {
     const int32_t id = TextureCreateEmpty(width, height, false);
-    if (id < 0) return -1;
+    return id < 0 ? -1 : fillKept(id, std::move(rgba), width, height, logAlloc);
+}
+
+int32_t SdlGlGraphicsLayer::fillKept(int32_t id, std::vector<uint32_t> rgba, int32_t width, int32_t height,
+                                     bool logAlloc) {
     if (!fillTexture(id, reinterpret_cast<const uint8_t*>(rgba.data()), true, width, height, logAlloc)) {
         TextureFree(id);
         return -1;
@@ -981,15 +985,11 @@ int32_t SdlGlGraphicsLayer::TextureCreateDirect(const CBITMAP32& bitmap) {
     const int32_t id = TextureCreateEmpty(bitmap.width, bitmap.height, false);
     if (id < 0) return -1;
     std::vector<uint32_t> rgba;
-    if (!bitmapSurfaceWords(bitmap.surface, bitmap.width, bitmap.height, rgba) ||
-        !fillTexture(id, reinterpret_cast<const uint8_t*>(rgba.data()), true, bitmap.width, bitmap.height, false)) {
+    if (!bitmapSurfaceWords(bitmap.surface, bitmap.width, bitmap.height, rgba)) {
         TextureFree(id);
         return -1;
     }
-    RTEXTURE& t = textures_[static_cast<size_t>(id)];
-    t.SOURCE = std::move(rgba);
-    t.LOGALLOC = false;
-    return id;
+    return fillKept(id, std::move(rgba), bitmap.width, bitmap.height, false);
 }
 
 int32_t SdlGlGraphicsLayer::TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) {

@@ -277,6 +277,8 @@ private:
     void releaseGlTexture(RTEXTURE& t);
     // A texture made from pixels, remembered for the mode changes.
     int32_t createFromPixels(std::vector<uint32_t> rgba, int32_t width, int32_t height, bool logAlloc);
+    // Fills texture `id` from the words and keeps them; frees it and answers -1 when filling fails.
+    int32_t fillKept(int32_t id, std::vector<uint32_t> rgba, int32_t width, int32_t height, bool logAlloc);
     // Around a mode change: every texture's OpenGL objects go, then every
     // texture is made again in its own slot (drawing targets empty).
     void releaseTextures();
