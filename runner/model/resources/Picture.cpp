@@ -116,8 +116,7 @@ std::unique_ptr<CBITMAP32> LoadPictureBitmap(const std::string& path, bool trans
     std::unique_ptr<TBITMAP> picture = LoadPictureFile(path, error);
     if (!picture) return nullptr;
     if (alpha) return CBITMAP32::CREATEFROMBITMAP(picture.get(), false, false);
-    picture->bitsPerPixel = 24;  // the picture's colours only
-    return CBITMAP32::CREATEFROMBITMAP(picture.get(), transparent, smooth);
+    return CBITMAP32::CREATEFROMGRAPHICS(picture.get(), transparent, smooth, false);
 }
 
 }  // namespace tarvo

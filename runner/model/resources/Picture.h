@@ -43,9 +43,10 @@ std::function<void(const std::string& path, const std::string& reason)>& PICTURE
 bool ReadGifBytes(const std::string& path, std::vector<uint8_t>& bytes, const std::string& source);
 
 // A picture file as one 32-bit bitmap: with `alpha` keeping the picture's
-// own alpha channel (no transparent or smooth step), otherwise from its
-// colours with the transparent and smooth steps. None (and `error`) when
-// the picture cannot be read.
+// own alpha channel (no transparent or smooth step), otherwise the picture
+// drawn over the key colour (when transparent) with the transparent and
+// smooth steps (CBITMAP32::CREATEFROMGRAPHICS). None (and `error`) when the
+// picture cannot be read.
 std::unique_ptr<CBITMAP32> LoadPictureBitmap(const std::string& path, bool transparent, bool smooth, bool alpha,
                                              std::string* error);
 

@@ -6,6 +6,7 @@
 #include "graphics/RecordingGraphics.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +32,40 @@ TBITMAP Picture(int32_t w, int32_t h) {
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) b.pixels.push_back(0xFF000000u | (x == 0 ? 0x302010u : uint32_t(x)));
     return b;
+}
+
+// A PNG file of w x h pixels with an alpha channel (words red low, alpha
+// high), written here: signature, IHDR, one IDAT of unfiltered rows, IEND.
+std::vector<uint8_t> RgbaPng(int32_t w, int32_t h, const std::vector<uint32_t>& words) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto be32 = [](std::vector<uint8_t>& v, uint32_t n) {
+        for (int shift = 24; shift >= 0; shift -= 8) v.push_back(uint8_t(n >> shift));
+    };
+    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        be32(out, uint32_t(data.size()));
+        out.insert(out.end(), body.begin(), body.end());
+        be32(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+    };
+    std::vector<uint8_t> header;
+    be32(header, uint32_t(w));
+    be32(header, uint32_t(h));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, colour with alpha
+    std::vector<uint8_t> rows;
+    for (int32_t y = 0; y < h; ++y) {
+        rows.push_back(0);  // no filter
+        for (int32_t x = 0; x < w; ++x)
+            for (int shift = 0; shift < 32; shift += 8) rows.push_back(uint8_t(words[size_t(y * w + x)] >> shift));
+    }
+    uLongf size = compressBound(uLong(rows.size()));
+    std::vector<uint8_t> packed(size);
+    EXPECT_EQ(compress(packed.data(), &size, rows.data(), uLong(rows.size())), Z_OK);
+    packed.resize(size);
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return out;
 }
 
 class SpriteFiles : public testing::Test {
@@ -95,6 +130,40 @@ TEST_F(SpriteFiles, StripLoading) {
     EXPECT_TRUE(kept.mask_present);
     EXPECT_EQ(kept.frames[0]->pixels[0] >> 24, 0u);
     EXPECT_EQ(kept.bbox, (TRECT {0, 0, 49, 3}));
+}
+
+// Without the alpha flag a strip is the picture drawn over the key colour
+// (red 64, green 128, blue 0), whose bottom-left colour then becomes
+// transparent: the pixels the picture leaves transparent, whatever colour
+// they store, and no opaque pixel of that stored colour. A background keeps
+// the picture's own alpha and takes the bottom-left pixel's stored colour.
+TEST_F(SpriteFiles, StripWithoutAlphaIsThePictureOverTheKeyColour) {
+    // Transparent black, opaque black, opaque red, transparent black.
+    WriteBytes(dir_ / "keyed.png", RgbaPng(4, 1, {0x00000000u, 0xFF000000u, 0xFF0000FFu, 0x00000000u}));
+    SPRITE_INIT();
+    BACKGROUND_INIT();
+    const int32_t s = SPRITE_ADD("keyed.png", 1, true, true, false, false, 0, 0);
+    ASSERT_GE(s, 0);
+    const int32_t r = SPRITE_ADD("keyed.png", 1, true, false, false, false, 0, 0);
+    ASSERT_GE(r, 0);
+    ASSERT_TRUE(SPRITE_REPLACE(r, "keyed.png", 1, true, true, false, false, 0, 0));
+    for (const int32_t index : {s, r}) {
+        const CSPRITE& sprite = *SPRITE_DATA(index);
+        EXPECT_EQ(sprite.bbox, (TRECT {1, 0, 2, 0})) << index;
+        ASSERT_EQ(sprite.frames.size(), 1u);
+        const std::vector<uint32_t>& px = sprite.frames[0]->pixels;
+        EXPECT_EQ(px[1], 0xFF000000u);
+        EXPECT_EQ(px[2], 0xFFFF0000u);
+        EXPECT_EQ(px[0] >> 24, 0u);
+        EXPECT_EQ(px[3] >> 24, 0u);
+    }
+    const int32_t b = BACKGROUND_ADD("keyed.png", true, false, false);
+    ASSERT_GE(b, 0);
+    const std::vector<uint32_t>& bg = BACKGROUND_DATA(b)->bitmap->pixels;
+    EXPECT_EQ(bg[1] >> 24, 0u);
+    EXPECT_EQ(bg[2], 0xFFFF0000u);
+    SPRITE_INIT();
+    BACKGROUND_INIT();
 }
 
 // A screen of size x size with the colours black and (200, 100, 50), and an
