@@ -38,7 +38,8 @@ TEST(Bitmap, GradientTable) {
     EXPECT_EQ(reds(*ell)[0], 0u);
     EXPECT_EQ(reds(*ell)[40], 255u);
     // Half size 0 uses fraction 0; an unknown kind leaves black; everything opaque.
-    EXPECT_EQ(CBITMAP32::CREATEGRADIENT(1, 1, 0x0000FF, 0xFFFFFF, 5)->pixels[0], 0xFFFF0000u);
+    for (int32_t kind = 2; kind <= 5; ++kind)
+        EXPECT_EQ(CBITMAP32::CREATEGRADIENT(1, 1, 0x0000FF, 0xFFFFFF, kind)->pixels[0], 0xFFFF0000u) << kind;
     EXPECT_EQ(CBITMAP32::CREATEGRADIENT(2, 2, 0x0000FF, 0xFFFFFF, 9)->pixels[0], 0xFF000000u);
 }
 
