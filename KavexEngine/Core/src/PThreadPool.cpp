@@ -173,7 +173,7 @@ PResult PThreadPoolWorkStealing::terminate() {
   return PE_NOERROR;
 }
 
-bool PThreadPoolWorkStealing::ClaimJob(JobRange& range, PThreadPoolJob*** claimed) {
+bool PThreadPoolWorkStealing::claimJob(JobRange& range, PThreadPoolJob*** claimed) {
   PThreadPoolJob** next = range.m_next.load();
   for (;;) {
     if (next >= range.m_end) return false;
@@ -194,7 +194,7 @@ uint32_t PThreadPoolWorkStealing::runWorker(PThreadPoolWorker* worker) {
     for (uint32_t j = 0; j < W; ++j) {
       JobRange& range = m_ranges[p][(k + j) % W];
       PThreadPoolJob** slot;
-      while (ClaimJob(range, &slot)) (*slot)->doWork(worker->m_scratch, m_scratchSize, k);
+      while (claimJob(range, &slot)) (*slot)->doWork(worker->m_scratch, m_scratchSize, k);
     }
     m_done[p].signal(1);
     p ^= 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Kavex/Core/PMemory.h"
+#include "Kavex/Core/PPlatform.h"
 
 namespace Kavex::PSerialization {
 
@@ -75,7 +76,7 @@ PResult PStream::MakeAbsolutePath(std::string& out, const char* path) {
     std::string result;
     if (!path || !std::strchr(path, ':')) {
         char buffer[1024];
-        if (::getcwd(buffer, sizeof buffer))
+        if (PPlatform::GetWorkingDirectory(buffer, sizeof buffer) == PE_NOERROR)
             result = buffer;
         else
             result = ".";

@@ -1,6 +1,7 @@
 // Streams: memory and file readers, the file writer and the path helpers.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -174,6 +175,29 @@ TEST(StreamPaths, SeparatorsAndNormalForms) {
     ASSERT_TRUE(PStream::MakeRelativeToDirectory("a/b", "a/b/c.txt", out));
     EXPECT_EQ(out, "c.txt");
     EXPECT_FALSE(PStream::MakeRelativePath(nullptr, "a", out));
+}
+
+// An absolute path starts from the working folder and a backslash unless the
+// path names a drive (any ':'); a working folder that cannot be read is ".".
+TEST(StreamPaths, AbsolutePathsStartFromTheWorkingFolder) {
+    char cwd[1024];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here(cwd);
+    std::string out;
+    EXPECT_EQ(PStream::MakeAbsolutePath(out, "a/b.txt"), 0);
+    EXPECT_EQ(out, here + "\\a/b.txt");
+    EXPECT_EQ(PStream::MakeAbsolutePath(out, nullptr), 0);
+    EXPECT_EQ(out, here + "\\");
+    EXPECT_EQ(PStream::MakeAbsolutePath(out, "C:x/y"), 0);
+    EXPECT_EQ(out, "C:x/y");
+    // A removed working folder has no name to read.
+    const std::string gone = scratch("kx_stream_gone_cwd");
+    ASSERT_EQ(::mkdir(gone.c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(gone.c_str()), 0);
+    ASSERT_EQ(::rmdir(gone.c_str()), 0);
+    EXPECT_EQ(PStream::MakeAbsolutePath(out, "f"), 0);
+    ASSERT_EQ(::chdir(cwd), 0);
+    EXPECT_EQ(out, ".\\f");
 }
 
 // Streams live on the engine heap: new takes a 16-byte aligned engine block

@@ -109,7 +109,7 @@ class PThreadPoolWorkStealing : public PThreadPool {
  private:
   PResult createWorkers();
   void waitForBatch(uint32_t batch);
-  static bool ClaimJob(JobRange& range, PThreadPoolJob*** claimed);
+  static bool claimJob(JobRange& range, PThreadPoolJob*** claimed);
   PThreadPoolJob** jobArray(uint32_t parity) { return parity ? m_jobsOdd : m_jobsEven; }
 
   PSemaphore m_start[2];

@@ -37,8 +37,12 @@ uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8
 SpriteManager::SpriteManager(ClusterManager& clusters, const ZPXDataManager& tables, RenderPort& port,
                              DrawingServices& services)
     : m_clusters(clusters), m_tables(tables), m_port(port), m_services(services) {
-    // Batch resources: the blocks, the mesh on block 0, its instance, the
-    // material and the sampler.
+    CreateBatchResources();
+    m_items.resize(kBatchCapacity);
+}
+
+// The blocks, the mesh on block 0, its instance, the material and the sampler.
+void SpriteManager::CreateBatchResources() {
     void* memory = PMemory::Allocate(sizeof(PMeshSegment) * kBlockCount, 16);
     if (memory) {
         m_blocks = static_cast<PMeshSegment*>(memory);
@@ -69,7 +73,6 @@ SpriteManager::SpriteManager(ClusterManager& clusters, const ZPXDataManager& tab
     m_instance = CreateMeshInstance(m_dynamicCluster, &m_mesh, &m_materialSet);
     UseSpriteMaterial(NeededEffect(m_clusters, "Shaders/Sprite.cgfx"));
     SetUpSampler(m_sampler, PSamplerStateBase::Nearest, PSamplerStateBase::Nearest, PSamplerStateBase::ClampToEdge, 0);
-    m_items.resize(kBatchCapacity);
 }
 
 SpriteManager::~SpriteManager() {

@@ -71,7 +71,7 @@ void SurfaceManager::UseSurfaceMaterial(PMaterial* material) {
     if (m_materialSet.m_materials.getCount() == 1) m_materialSet.m_materials[0] = material;
 }
 
-void SurfaceManager::Clear(Slot& slot) {
+void SurfaceManager::ClearRenderTarget(Slot& slot) {
     const int32_t viewport[4] = {0, 0, int32_t(slot.texture ? slot.texture->m_width : 0),
                                  int32_t(slot.texture ? slot.texture->m_height : 0)};
     m_services.ActivateRenderTarget();
@@ -88,7 +88,7 @@ int32_t SurfaceManager::CreateSurface(int32_t width, int32_t height) {
         if (int64_t(slot.texture->m_width) != width || int64_t(slot.texture->m_height) != height) continue;
         slot.countdown = 0;
         PTTYCallback::Printf(PLOG_INFO, "Reusing surface %i (%ix%i)\n", i, width, height);
-        Clear(slot);
+        ClearRenderTarget(slot);
         return i;
     }
     int32_t id = -1;
@@ -123,7 +123,7 @@ int32_t SurfaceManager::CreateSurface(int32_t width, int32_t height) {
     slot.free = false;
     slot.countdown = 0;
     PTTYCallback::Printf(PLOG_INFO, "Creating surface %i (%ix%i)\n", id, width, height);
-    Clear(slot);
+    ClearRenderTarget(slot);
     return id;
 }
 

@@ -268,26 +268,26 @@ void SoundManager::SetMusicVolume(float gain) {
 }
 
 void* SoundManager::DecodeThreadEntry(void* self) {
-    static_cast<SoundManager*>(self)->decodeThreadMain();
+    static_cast<SoundManager*>(self)->DecodeThreadMain();
     return nullptr;
 }
 
-void SoundManager::decodeThreadMain() {
+void SoundManager::DecodeThreadMain() {
     while (!stop_.load(std::memory_order_acquire)) {
         if (pathRequested_.load(std::memory_order_acquire)) {
             std::lock_guard<std::recursive_mutex> hold(lock_);
             if (pathRequested_.exchange(false, std::memory_order_acq_rel)) {
                 const std::string path = std::move(requestedPath_);
                 requestedPath_.clear();
-                startMusic(path);
+                StartMusic(path);
             }
         }
-        updateMusicStream();
+        UpdateMusicStream();
         PThread::Sleep(1);
     }
 }
 
-void SoundManager::startMusic(const std::string& path) {
+void SoundManager::StartMusic(const std::string& path) {
     StopMusic();
     std::lock_guard<std::recursive_mutex> hold(lock_);
     // The first six characters are the "Music/" folder.
@@ -319,7 +319,7 @@ void SoundManager::refillMusicBuffer(ALuint buffer) {
     ++refills_;
 }
 
-void SoundManager::updateMusicStream() {
+void SoundManager::UpdateMusicStream() {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (music_ == nullptr || !music_->IsOpen() || musicSource_ == 0) return;
     ALint state = 0;

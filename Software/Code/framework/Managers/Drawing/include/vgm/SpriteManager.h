@@ -153,6 +153,8 @@ public:
     static float DepthToZ(int32_t depth);
 
 private:
+    // The construction's batch set-up: blocks, mesh, instance, material, sampler.
+    void CreateBatchResources();
     int32_t SlotOf(int32_t id) const;
     void FreeSlot(int32_t slot);
     void ReleaseSlot(int32_t slot);

@@ -81,7 +81,7 @@ private:
         PRenderTarget* target = nullptr;
         PRenderTargetAttachment* attachment = nullptr;
     };
-    void Clear(Slot& slot);
+    void ClearRenderTarget(Slot& slot);
 
     ClusterManager& m_clusters;
     SpriteManager& m_sprites;

@@ -144,10 +144,10 @@ public:
 
 private:
     static void* DecodeThreadEntry(void* self);
-    void decodeThreadMain();
-    void startMusic(const std::string& path);
+    void DecodeThreadMain();
+    void StartMusic(const std::string& path);
     void refillMusicBuffer(ALuint buffer);
-    void updateMusicStream();
+    void UpdateMusicStream();
 
     SoundSlot slots_[kSlotCount];
 
