@@ -318,6 +318,13 @@ void StreamBlocksOfGroups(const PDynamicMesh& mesh, uint32_t segment, PDataBlock
 constexpr uint32_t kMaxStreams = 256;
 }  // namespace
 
+// The state block starts at its ring block's header.
+void PModifierNetworkDynamicMesh::discardSegmentData(uint32_t, PPreprocessRingBufferBlock* segmentData) {
+  if (!segmentData) return;
+  ReleaseStateBlockPacket(segmentData);
+  segmentData->release();
+}
+
 void* PModifierNetworkDynamicMesh::startSegmentGeneration(uint32_t segment, const void* segmentData,
                                                           PDataBlockGL** vertexBlocks, PIndexDataBlockGL*,
                                                           const PCompletion& completion) {
@@ -327,7 +334,7 @@ void* PModifierNetworkDynamicMesh::startSegmentGeneration(uint32_t segment, cons
   if (!generate(segment, block, streams, kMaxStreams, const_cast<int32_t*>(completion.m_counter),
                 static_cast<uint32_t>(completion.m_value)) &&
       block)
-    reinterpret_cast<PPreprocessRingBufferBlock*>(block)->release();
+    discardSegmentData(segment, static_cast<PPreprocessRingBufferBlock*>(block));
   // The evaluation has finished and released the block: nothing to wait for.
   return nullptr;
 }
@@ -340,7 +347,7 @@ void* PModifierNetworkDynamicMesh::startSegmentGeneration(uint32_t segment, cons
   if (!generate(segment, block, streams, kMaxStreams, block ? &At<uint32_t>(block, kBlockElementCount) : nullptr,
                 0) &&
       block)
-    reinterpret_cast<PPreprocessRingBufferBlock*>(block)->release();
+    discardSegmentData(segment, static_cast<PPreprocessRingBufferBlock*>(block));
   // The evaluation has finished and released the block, which the ring may
   // already hand out again: the draw path gets no handle to wait on.
   return nullptr;
