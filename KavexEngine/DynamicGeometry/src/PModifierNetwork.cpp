@@ -471,8 +471,8 @@ void* EvaluateModifierNetwork(void* block) {
 }
 
 void ReleaseStateBlockPacket(void* block) {
-  if (!block || At<uint32_t>(block, kBlockPacketReference) == 0) return;
-  At<uint32_t>(block, kBlockPacketReference) = 0;
+  // Dropped once, by whichever end of the block comes first.
+  if (!block || std::atomic_ref<uint32_t>(At<uint32_t>(block, kBlockPacketReference)).exchange(0) == 0) return;
   ReleaseEnginePacket(At<PModifierNetworkInfoPacket*>(block, kBlockPacket));
 }
 

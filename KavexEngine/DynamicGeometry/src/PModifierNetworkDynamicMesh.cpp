@@ -280,6 +280,7 @@ void PModifierNetworkDynamicMesh::waitForSegment(void* block) {
       if (waited >= kWaitLimitMilliseconds) {
         PTTYCallback::Printf(1, "PModifierNetworkDynamicMesh::waitForSegment: the segment did not complete in %u ms; "
                                 "giving up\n", kWaitLimitMilliseconds);
+        ReleaseStateBlockPacket(block);  // no evaluation came to drop it
         break;
       }
       PThread::Sleep(1);
