@@ -342,6 +342,10 @@ PResult PModifierNetwork::initializeStateBlock(void* block, PModifierStateContex
   auto* base = static_cast<unsigned char*>(block);
   const uint32_t n = m_modifiers.getCount();
   At<PModifierNetworkInfoPacket*>(block, kBlockPacket) = m_infoPacket;
+  // An engine packet is kept alive for as long as the block names it.
+  const bool holds = m_infoPacket && m_packetIsEngineAllocated;
+  if (holds) RetainEnginePacket(m_infoPacket);
+  At<uint32_t>(block, kBlockPacketReference) = holds ? 1u : 0u;
   At<uint16_t>(block, kBlockPacketSize) = m_infoPacket ? static_cast<uint16_t>(m_infoPacket->m_size) : 0;
   At<void*>(block, kBlockInputTable) = nullptr;
   At<uint16_t>(block, kBlockInputTableSize) = 0;
@@ -460,9 +464,16 @@ void* EvaluateModifierNetwork(void* block) {
   }
   auto* completion = At<std::atomic<uint32_t>*>(block, kBlockCompletionAddress);
   if (completion) completion->store(At<uint32_t>(block, kBlockCompletionValue), std::memory_order_release);
+  ReleaseStateBlockPacket(block);
   reinterpret_cast<PPreprocessRingBufferBlock*>(block)->release();
   PMemory::Free(scratch);
   return block;
+}
+
+void ReleaseStateBlockPacket(void* block) {
+  // Dropped once, by whichever end of the block comes first.
+  if (!block || std::atomic_ref<uint32_t>(At<uint32_t>(block, kBlockPacketReference)).exchange(0) == 0) return;
+  ReleaseEnginePacket(At<PModifierNetworkInfoPacket*>(block, kBlockPacket));
 }
 
 }  // namespace PDynamicGeometry

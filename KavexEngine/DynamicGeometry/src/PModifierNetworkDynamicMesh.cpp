@@ -280,6 +280,7 @@ void PModifierNetworkDynamicMesh::waitForSegment(void* block) {
       if (waited >= kWaitLimitMilliseconds) {
         PTTYCallback::Printf(1, "PModifierNetworkDynamicMesh::waitForSegment: the segment did not complete in %u ms; "
                                 "giving up\n", kWaitLimitMilliseconds);
+        ReleaseStateBlockPacket(block);  // no evaluation came to drop it
         break;
       }
       PThread::Sleep(1);
@@ -318,6 +319,13 @@ void StreamBlocksOfGroups(const PDynamicMesh& mesh, uint32_t segment, PDataBlock
 constexpr uint32_t kMaxStreams = 256;
 }  // namespace
 
+// The state block starts at its ring block's header.
+void PModifierNetworkDynamicMesh::discardSegmentData(uint32_t, PPreprocessRingBufferBlock* segmentData) {
+  if (!segmentData) return;
+  ReleaseStateBlockPacket(segmentData);
+  segmentData->release();
+}
+
 void* PModifierNetworkDynamicMesh::startSegmentGeneration(uint32_t segment, const void* segmentData,
                                                           PDataBlockGL** vertexBlocks, PIndexDataBlockGL*,
                                                           const PCompletion& completion) {
@@ -327,7 +335,7 @@ void* PModifierNetworkDynamicMesh::startSegmentGeneration(uint32_t segment, cons
   if (!generate(segment, block, streams, kMaxStreams, const_cast<int32_t*>(completion.m_counter),
                 static_cast<uint32_t>(completion.m_value)) &&
       block)
-    reinterpret_cast<PPreprocessRingBufferBlock*>(block)->release();
+    discardSegmentData(segment, static_cast<PPreprocessRingBufferBlock*>(block));
   // The evaluation has finished and released the block: nothing to wait for.
   return nullptr;
 }
@@ -340,7 +348,7 @@ void* PModifierNetworkDynamicMesh::startSegmentGeneration(uint32_t segment, cons
   if (!generate(segment, block, streams, kMaxStreams, block ? &At<uint32_t>(block, kBlockElementCount) : nullptr,
                 0) &&
       block)
-    reinterpret_cast<PPreprocessRingBufferBlock*>(block)->release();
+    discardSegmentData(segment, static_cast<PPreprocessRingBufferBlock*>(block));
   // The evaluation has finished and released the block, which the ring may
   // already hand out again: the draw path gets no handle to wait on.
   return nullptr;

@@ -1,6 +1,7 @@
 // Modifier networks built in code: editing, compile into packets, state
 // blocks from the preprocess ring, and evaluation in batches.
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "../../Core/tests/TestSink.h"
@@ -352,6 +353,7 @@ TEST_F(StateBlock, LayoutOfTableAreasAndOutputs) {
     EXPECT_EQ(Word<uint16_t>(block, kBlockOutputTableOffset), row.outputTable) << row.name;
     for (uint32_t j = 0; j < net.m_outputs.getCount(); ++j)
       EXPECT_EQ(Word<void*>(block, 16 + row.outputTable + 8 * j), nullptr);
+    ReleaseStateBlockPacket(block);
     block->release();
   }
 }
@@ -372,8 +374,53 @@ TEST_F(StateBlock, PersistentStateComesFromTheInstance) {
     net.initializeStateBlock(block, &context);
     EXPECT_EQ(Word<void*>(block, kBlockPersistentBase), inst ? instance.m_persistentState.m_els : nullptr);
     EXPECT_EQ(Word<uint16_t>(block, kBlockPersistentSize), inst ? 48 : 0);
+    ReleaseStateBlockPacket(block);
     block->release();
   }
+}
+
+// A block names its network's packet until the block ends (evaluated, or
+// given up without an evaluation): an engine packet stays alive that long
+// even when the network is recompiled and destroyed meanwhile. A packet of
+// a cluster is the cluster's: the block takes no reference.
+TEST_F(StateBlock, HoldsAnEnginePacketUntilTheBlockEnds) {
+  Ring ring;
+  for (const bool evaluated : {true, false}) {
+    auto net = std::make_unique<PModifierNetwork>();
+    net->setModifierCount(1);
+    net->setModifier(0, &addOne);
+    ASSERT_EQ(net->compile(), PE_NOERROR);
+    PModifierNetworkInfoPacket* packet = net->m_infoPacket;
+    PModifierStateContext context{};
+    PPreprocessRingBufferBlock* block = ring.take(net->getStateBlockSize(&context));
+    ASSERT_EQ(net->initializeStateBlock(block, &context), PE_NOERROR);
+    EXPECT_EQ(EnginePacketReferenceCount(packet), 2u);
+    ASSERT_EQ(net->compile(), PE_NOERROR);
+    net.reset();
+    EXPECT_EQ(EnginePacketReferenceCount(packet), 1u) << "the block's reference";
+    EXPECT_EQ(packet->m_modifierInstanceCount, 1u);
+    if (evaluated) {
+      Word<uint32_t>(block, kBlockElementCount) = 0;
+      Word<void*>(block, kBlockCompletionAddress) = nullptr;
+      EvaluateModifierNetwork(block);  // the packet goes with the block (LeakSanitizer checks)
+    } else {
+      ReleaseStateBlockPacket(block);
+      ReleaseStateBlockPacket(block);  // once only
+      block->release();
+    }
+    EXPECT_EQ(block->m_busy.load(), 0u);
+  }
+  PCluster cluster;
+  PModifierNetwork inCluster;
+  inCluster.setModifierCount(1);
+  inCluster.setModifier(0, &addOne);
+  ASSERT_EQ(inCluster.compile(&cluster), PE_NOERROR);
+  PModifierStateContext context{};
+  PPreprocessRingBufferBlock* block = ring.take(inCluster.getStateBlockSize(&context));
+  ASSERT_EQ(inCluster.initializeStateBlock(block, &context), PE_NOERROR);
+  EXPECT_EQ(Word<uint32_t>(block, kBlockPacketReference), 0u);
+  ReleaseStateBlockPacket(block);
+  block->release();
 }
 
 // ---- Evaluation ----------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "Kavex/Framework/PApplication.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -363,6 +365,16 @@ std::string EncodeScreenshotBitmap(const uint8_t* rgbRows, uint32_t width, uint3
 }
 
 namespace {
+// The stream's answer for a file it could not open for writing: 12 when the
+// file is there (it opens for reading), else 10.
+PResult UnopenableFileAnswer(const char* path) {
+  if (std::FILE* probe = std::fopen(path, "rb")) {
+    std::fclose(probe);
+    return PE_FILE_WRITE_PROTECTED;
+  }
+  return PE_FILE_MISSING;
+}
+
 // A screenshot that could not be written answers as the engine's file stream
 // does: 12 for a file that is there but cannot be opened for writing, 10 for
 // one that cannot be made (its folder missing or closed), 9 when it could be
@@ -373,11 +385,22 @@ PResult ScreenshotWriteFailure(const char* path) {
   const size_t slash = name.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
   if (::access(folder.c_str(), W_OK) == 0) return PE_UNKNOWN;
-  if (std::FILE* probe = std::fopen(path, "rb")) {
-    std::fclose(probe);
-    return PE_FILE_WRITE_PROTECTED;
+  return UnopenableFileAnswer(path);
+}
+
+// The engine's file stream opens an existing file in place, so a file it
+// could not open for writing (read-only to this user, say) is refused with
+// the stream's answer and stays as it was, even in a folder where the atomic
+// write could have replaced it. 0 when the file is not there or opens.
+PResult StreamOpenRefusal(const char* path) {
+  struct stat st{};
+  if (::stat(path, &st) != 0) return PE_NOERROR;
+  const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return PE_NOERROR;
   }
-  return PE_FILE_MISSING;
+  return UnopenableFileAnswer(path);
 }
 }  // namespace
 
@@ -402,6 +425,7 @@ PResult PApplication::screenshot(const char* path) {
     PRenderInterfaceLock lock;
     result = renderer.readPixels(rows, pitch);
   }
+  if (result == PE_NOERROR) result = StreamOpenRefusal(path);
   if (result == PE_NOERROR) {
     const std::string file = EncodeScreenshotBitmap(rows, width, height, pitch);
     if (!kxplat::WriteFileAtomically(path, file, nullptr)) result = ScreenshotWriteFailure(path);

@@ -19,7 +19,11 @@ constexpr int32_t kStickSemantics[4] = {1, 2, 4, 5};
 bool validSlot(int32_t i) { return i >= 0 && i < PInputMapper::kDeviceSlots; }
 }  // namespace
 
-PInputMapper::~PInputMapper() { releaseDevices(); }
+// The actions only: the devices' channels belong to whoever bound them (a
+// script's copy shares the application's channels and must leave them bound).
+PInputMapper::~PInputMapper() {
+  for (PInputAction* a : m_inputActions) delete a;
+}
 
 void PInputMapper::deleteActions() {
   for (PInputAction* a : m_inputActions) delete a;

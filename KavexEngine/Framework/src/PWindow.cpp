@@ -212,8 +212,9 @@ void PWindow::acquireContext() {
   for (int attempt = 0; SDL_GL_MakeCurrent(m_window, m_context) != 0 && attempt < 1000; ++attempt) SDL_Delay(1);
 }
 
-void PWindow::releaseContext() {
-  if (m_window != nullptr) SDL_GL_MakeCurrent(m_window, nullptr);
+PResult PWindow::releaseContext() {
+  SDL_GL_MakeCurrent(m_window, nullptr);
+  return PE_NOERROR;
 }
 
 int32_t PWindow::KeyValueForSym(SDL_Keycode sym) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <chrono>
 #include <fstream>
@@ -439,6 +443,60 @@ TEST(Screenshot, BitmapOfTheBackBuffer) {
     EXPECT_EQ(app.screenshot((closed + "/shot.bmp").c_str()), PE_FILE_WRITE_PROTECTED);
     ::chmod(closed.c_str(), 0700);
   }
+}
+
+// A file this user cannot open for writing, in a folder the user can write:
+// the answer is the file stream's ("write protected", 12) and the file stays
+// as it was. The superuser opens every file, so as the superuser a child
+// process takes the unprivileged "nobody" account for the shot.
+TEST(Screenshot, AFileThatCannotBeOpenedStaysAsItWas) {
+  kxtest::RecordingRenderHost renderer;
+  renderer.setBackBufferSize(64, 32);
+  kxtest::FakeClock clock;
+  TestApplication app;
+  const std::string folder = std::string(getenv("HOME")) + "/shots";
+  ASSERT_TRUE(::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  const std::string path = folder + "/shot.bmp";
+  ::chmod(path.c_str(), 0644);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "old";
+  }
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  PResult result = PE_NOERROR;
+  if (::geteuid() != 0) {
+    result = app.screenshot(path.c_str());
+  } else {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr || nobody->pw_uid == 0) GTEST_SKIP() << "no unprivileged account to take as the superuser";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A path relative to the folder: the account may not pass the folders above it.
+      const bool dropped = ::chdir(folder.c_str()) == 0 && ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 &&
+                           ::setuid(uid) == 0 && ::geteuid() == uid;
+      ::_exit(dropped ? static_cast<int>(app.screenshot("shot.bmp")) : 200);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 200) << "the child could not take the account";
+    result = WEXITSTATUS(status);
+  }
+  EXPECT_EQ(result, PE_FILE_WRITE_PROTECTED);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), "old");
+  struct stat st{};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  ::chmod(path.c_str(), 0644);
 }
 
 TEST(Screenshot, RowsArePaddedToFourBytes) {

@@ -172,6 +172,25 @@ TEST_F(InputMapperTest, PointerFollowsTheMouse) {
   EXPECT_EQ(mapper.m_pointerX, 0);
 }
 
+// A script's copy of the mapper shares the application's devices; when the
+// copy dies it deletes its own actions only, and the application's pointer
+// still follows the mouse.
+TEST_F(InputMapperTest, ACopyThatDiesLeavesTheDevicesBound) {
+  turn();  // the mouse skips its first update
+  {
+    PInputMapper copy;
+    copy = mapper;
+    ASSERT_EQ(copy.mouse(), mapper.mouse());
+  }
+  EXPECT_TRUE(mapper.m_mouseX->isBound());
+  EXPECT_TRUE(pad->m_embeddedChannels[0].isBound());
+  SetPlatformMousePosition(30, 40);
+  turn();
+  EXPECT_EQ(mapper.m_pointerX, 30);
+  EXPECT_EQ(mapper.m_pointerY, 40);
+  EXPECT_TRUE(mapper.m_pointerMoved);
+}
+
 TEST_F(InputMapperTest, RelativePointerAccumulates) {
   mapper.m_absolutePointer = false;
   for (int i = 1; i <= 3; ++i) {

@@ -23,11 +23,12 @@ class FakeContextOwner : public PRenderContextOwner {
     if (!m_current.compare_exchange_strong(expected, self)) m_overlap = true;
     ++m_acquires;
   }
-  void releaseContext() override {
+  PResult releaseContext() override {
     const uintptr_t self = PThread::GetCurrentThreadID();
     uintptr_t expected = self;
     if (!m_current.compare_exchange_strong(expected, 0)) m_overlap = true;
     ++m_releases;
+    return PE_NOERROR;
   }
   bool currentOnCaller() const { return m_current.load() == PThread::GetCurrentThreadID(); }
 

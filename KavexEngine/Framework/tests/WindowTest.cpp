@@ -16,6 +16,7 @@
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "Kavex/Framework/PWindow.h"
 #include "Kavex/Framework/Testing/RecordingHosts.h"
+#include "Kavex/Rendering/PRenderInterface.h"
 
 namespace {
 
@@ -119,6 +120,29 @@ TEST(Window, OpensTitledAtTheDisplaySizeWithTheContextOnlyUnderTheLock) {
   }
   EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
   EXPECT_TRUE(w.window->turn());
+}
+
+// The render interface's release clears whatever context is current on the
+// thread and answers 0, also while it has no window of its own (before its
+// start-up, after its end).
+TEST(Window, TheRenderInterfaceReleaseClearsAnyCurrentContext) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  SDL_Window* window = SDL_CreateWindow("release", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr);
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  ASSERT_NE(context, nullptr);
+  // Made here for the first time, the interface would take the lock's
+  // context from whoever holds it: given back.
+  PRenderContextOwner* const owner = PRenderInterfaceLock::GetContextOwner();
+  PRenderInterface& ri = PRenderInterface::GetInstance();
+  PRenderInterfaceLock::SetContextOwner(owner);
+  ASSERT_EQ(SDL_GL_MakeCurrent(window, context), 0);
+  ASSERT_EQ(SDL_GL_GetCurrentContext(), context);
+  EXPECT_EQ(ri.releaseContext(), PE_NOERROR);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(Window, FullScreenTakesTheDesktopSize) {

@@ -125,6 +125,9 @@ bool InsideBox(const PWorldMatrix& world, const float p[3]) {
 
 constexpr const char* kNoScheduler =
     "Can't run specified script because no script scheduler was supplied.  Falling back to native callbacks.\n";
+constexpr const char* kNoCallRecord =
+    "Can't run specified script because the script scheduler had no room for its call record.  Falling back to "
+    "native callbacks.\n";
 
 }  // namespace
 
@@ -171,8 +174,9 @@ void PTrigger::checkQuarry(PQuarryComponent* quarry, const float position[3], co
                              function);
         continue;
       }
-      // Without a scheduler (or a record from it) the kind's callback stands in.
-      PTTYCallback::Printf(PLOG_INFO, "%s", kNoScheduler);
+      // Without a scheduler, or without a record from it, the kind's callback
+      // stands in; the line says which of the two it was.
+      PTTYCallback::Printf(PLOG_INFO, "%s", scheduler ? kNoCallRecord : kNoScheduler);
     }
     if (!receiver->m_receiverType) continue;
     PGameplay::PTriggerReceiverCallback callback =

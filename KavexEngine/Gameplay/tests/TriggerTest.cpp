@@ -139,6 +139,17 @@ TEST(Trigger, ScriptsRunThroughTheSchedulerOrFallBack) {
   trigger.checkQuarry(&quarry, in, out, nullptr);  // enters again
   EXPECT_EQ(sink.count("no script scheduler was supplied"), 2u);
   EXPECT_EQ(g_calls, std::vector<std::string>{"enter 1"}) << "no exit callback; the enter callback runs";
+
+  // A scheduler whose buffer gives no record: the callback stands in, and the
+  // line says so rather than that no scheduler was given.
+  PScripting::PScheduler full;  // never initialised: its buffer has no room
+  trigger.checkQuarry(&quarry, out, in, &full);
+  trigger.checkQuarry(&quarry, in, out, &full);
+  EXPECT_EQ(sink.count("no script scheduler was supplied"), 2u);
+  EXPECT_EQ(sink.count("Can't run specified script because the script scheduler had no room for its call record.  "
+                       "Falling back to native callbacks.\n"),
+            2u);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"enter 1", "enter 1"}));
   scheduler.terminate();
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "Kavex/Core/PRingBuffer.h"
+
 #include "Kavex/Rendering/PShaderParameter.h"
 #include "Kavex/Rendering/PTypeID.h"
 
@@ -20,6 +22,10 @@ PDynamicDataBlock& PDynamicDataBlock::operator=(const PDynamicDataBlock& other) 
 PResult PDynamicDataBlock::resizeData(uint32_t size) {
   if (size == m_data.m_count) return PE_NOERROR;
   return m_data.resize(size);
+}
+
+void PDynamicMesh::discardSegmentData(uint32_t, PPreprocessRingBufferBlock* segmentData) {
+  if (segmentData) segmentData->release();
 }
 
 PDynamicMesh::~PDynamicMesh() {

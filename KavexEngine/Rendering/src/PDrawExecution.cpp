@@ -193,7 +193,7 @@ PResult PRenderThreadDynamicGeometryState::PBuffer::processDynamicMesh(PDynamicM
   bool anything = NeedsGeneration(indexBlock);
   for (uint32_t j = 0; j < n && !anything; ++j) anything = NeedsGeneration(&blocks[j]);
   if (!anything) {
-    if (record.m_dynamicGeometryBlock) record.m_dynamicGeometryBlock->release();
+    ops.discard(mesh, segment, record.m_dynamicGeometryBlock);
     return PE_NOERROR;
   }
 
@@ -205,14 +205,14 @@ PResult PRenderThreadDynamicGeometryState::PBuffer::processDynamicMesh(PDynamicM
   if (vertexBytes > ri.m_dynamicVertexBufferSize || indexBytes > ri.m_dynamicIndexBufferSize) {
     PTTYCallback::Printf(1, "Dynamic geometry of %u vertex and %u index bytes exceeds the dynamic buffers; "
                             "the draw is skipped\n", vertexBytes, indexBytes);
-    if (record.m_dynamicGeometryBlock) record.m_dynamicGeometryBlock->release();
+    ops.discard(mesh, segment, record.m_dynamicGeometryBlock);
     return PE_NOERROR;
   }
 
   if (!m_open) {
     if (!ri.mapDynamicBuffers(index)) {
       PTTYCallback::Printf(1, "The dynamic geometry buffers could not be mapped; the draw is skipped\n");
-      if (record.m_dynamicGeometryBlock) record.m_dynamicGeometryBlock->release();
+      ops.discard(mesh, segment, record.m_dynamicGeometryBlock);
       return PE_NOERROR;
     }
     m_open = true;

@@ -30,6 +30,9 @@ const PDynamicMeshOperations kDynamicMeshes = {
       return mesh.startSegmentGeneration(segment, data ? data->data() : nullptr, blocks, indexBlock);
     },
     [](PDynamicMesh& mesh, void* job) { mesh.waitForGeneration(job); },
+    [](PDynamicMesh& mesh, uint32_t segment, PPreprocessRingBufferBlock* data) {
+      mesh.discardSegmentData(segment, data);
+    },
 };
 }  // namespace
 

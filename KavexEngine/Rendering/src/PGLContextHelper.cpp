@@ -13,8 +13,13 @@ struct PGLContextHandle {
 };
 
 int PGLContextHelper::MakeCurrent(PGLViewHandle* view, PGLContextHandle* context) {
+  // Clearing needs no view: whatever context is current on the thread goes.
+  if (!context) {
+    SDL_GL_MakeCurrent(view ? view->m_window : nullptr, nullptr);
+    return 1;
+  }
   if (!view) return 1;
-  return SDL_GL_MakeCurrent(view->m_window, context ? context->m_context : nullptr) == 0 ? 1 : 0;
+  return SDL_GL_MakeCurrent(view->m_window, context->m_context) == 0 ? 1 : 0;
 }
 
 void PGLContextHelper::Present(PGLViewHandle* view) {

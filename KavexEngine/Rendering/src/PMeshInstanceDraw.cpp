@@ -842,7 +842,7 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
         }
         result = BindStaticStreams(block, *shader, segment, segmentContext, instanceSegment, instanceCount, bound);
         if (result != PE_NOERROR) {
-          if (dynamicData) dynamicData->release();
+          if (dynamicData) instance.m_dynamicMeshInstance->m_dynamicMesh->discardSegmentData(i, dynamicData);
           lastError = result;
           if (fromBatch) continue;
           break;

@@ -42,14 +42,21 @@ std::atomic<PRenderInterface*> s_madeRenderInterface{nullptr};
 }  // namespace
 
 PRenderInterface& PRenderInterface::GetInstance() {
-  static PRenderInterface* s_renderInterface = [] {
-    // Never destroyed: the lock may be taken while other statics end.
-    auto* created = new PRenderInterface();
-    PRenderInterfaceLock::SetContextOwner(created);
-    s_madeRenderInterface.store(created, std::memory_order_release);
-    return created;
-  }();
-  return *s_renderInterface;
+  // Made on first use, destroyed at process exit (after every object made
+  // before it): a lock taken after that finds no context owner.
+  static PRenderInterface s_renderInterface(kSingleton);
+  return s_renderInterface;
+}
+
+PRenderInterface::PRenderInterface(Singleton) {
+  PRenderInterfaceLock::SetContextOwner(this);
+  s_madeRenderInterface.store(this, std::memory_order_release);
+}
+
+PRenderInterface::~PRenderInterface() {
+  if (s_madeRenderInterface.load(std::memory_order_acquire) != this) return;
+  if (PRenderInterfaceLock::GetContextOwner() == this) PRenderInterfaceLock::SetContextOwner(nullptr);
+  s_madeRenderInterface.store(nullptr, std::memory_order_release);
 }
 
 PRenderInterface* PRenderInterface::GetInstanceIfMade() {
@@ -74,8 +81,9 @@ void PRenderInterface::acquireContext() {
   PTTYCallback::Printf(1, "The GL context could not be made current after %d attempts\n", kContextAttempts);
 }
 
-void PRenderInterface::releaseContext() {
-  if (m_view && m_context) PGLContextHelper::MakeCurrent(m_view, nullptr);
+PResult PRenderInterface::releaseContext() {
+  PGLContextHelper::MakeCurrent(m_view, nullptr);
+  return PE_NOERROR;
 }
 
 // ---- start and end

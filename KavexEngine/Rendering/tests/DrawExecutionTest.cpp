@@ -61,6 +61,9 @@ const PDynamicMeshOperations kFakeMeshes = {
       ++reinterpret_cast<FakeMesh&>(mesh).finished;
       Note("finish");
     },
+    [](PDynamicMesh&, uint32_t, PPreprocessRingBufferBlock* data) {
+      if (data) data->release();
+    },
 };
 
 class DrawExecution : public ::testing::Test {

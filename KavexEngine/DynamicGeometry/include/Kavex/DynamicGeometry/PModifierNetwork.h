@@ -116,6 +116,7 @@ enum : uint32_t {
   kBlockPersistentSize = 44,      // u16
   kBlockOutputTableOffset = 46,   // u16, relative to byte 16
   kBlockElementCount = 48,        // u32
+  kBlockPacketReference = 52,     // u32: 1 while the block holds a reference to an engine packet
   kBlockCompletionAddress = 56,
   kBlockCompletionValue = 64,     // u32
   kBlockBusyWordAddress = 72,
@@ -198,8 +199,13 @@ struct PModifierNetworkInstancePacketInput : PBase {
   uint32_t m_list = 0;
 };
 
-// Runs every kernel of the block's network over its elements; returns the block.
+// Runs every kernel of the block's network over its elements, drops the
+// block's packet reference and hands the block back to the ring; returns it.
 void* EvaluateModifierNetwork(void* block);
+// A block given up without an evaluation: drops its packet reference (an
+// engine packet is held from the block's initialisation to its end, so a
+// network recompiled or destroyed meanwhile leaves the packet alive).
+void ReleaseStateBlockPacket(void* block);
 constexpr uint32_t kEvaluationScratchSize = 0x40000;
 
 }  // namespace PDynamicGeometry

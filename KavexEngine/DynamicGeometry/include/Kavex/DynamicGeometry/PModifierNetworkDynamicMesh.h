@@ -94,6 +94,8 @@ class PModifierNetworkDynamicMesh : public PModifierNetworkDynamicMeshBase {
   void* startSegmentGeneration(uint32_t segment, const void* segmentData, PDataBlockGL** vertexBlocks,
                                PIndexDataBlockGL* indexBlock) override;
   void waitForGeneration(void* job) override { waitForSegment(job); }
+  // Drops the state block's packet reference and hands the block back to the ring.
+  void discardSegmentData(uint32_t segment, PPreprocessRingBufferBlock* segmentData) override;
   // The draw path's questions, through the segment's network.
   uint32_t getNetworkWorkSize(uint32_t segment, const PModifierNetworkCall& call) const override;
   PResult fillNetworkData(uint32_t segment, const PModifierNetworkCall& call, void* block) const override;

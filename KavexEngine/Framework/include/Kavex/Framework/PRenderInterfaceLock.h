@@ -23,8 +23,8 @@ class PRenderContextOwner {
   virtual ~PRenderContextOwner() = default;
   // Makes the context current on the calling thread; nothing without one.
   virtual void acquireContext() = 0;
-  // Clears the calling thread's current context.
-  virtual void releaseContext() = 0;
+  // Clears the calling thread's current context, whatever is current; 0.
+  virtual PResult releaseContext() = 0;
 };
 
 class PRenderInterfaceLock {

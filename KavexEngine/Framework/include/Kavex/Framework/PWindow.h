@@ -84,7 +84,7 @@ class PWindow : private PRenderContextOwner {
   void destroyWindow();
   void updatePosition(int32_t x, int32_t y);
   void acquireContext() override;
-  void releaseContext() override;
+  PResult releaseContext() override;
 
   PApplication& m_application;
   SDL_Window* m_window = nullptr;

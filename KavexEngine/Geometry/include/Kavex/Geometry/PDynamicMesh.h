@@ -14,6 +14,7 @@
 
 class PCluster;
 class PShaderStreamDefinition;
+struct PPreprocessRingBufferBlock;
 
 class PDynamicDataBlock : public PBase {
  public:
@@ -63,6 +64,10 @@ class PDynamicMesh : public PBase {
   virtual void* startSegmentGeneration(uint32_t segment, const void* segmentData, PDataBlockGL** vertexBlocks,
                                        PIndexDataBlockGL* indexBlock) = 0;
   virtual void waitForGeneration(void* job) = 0;
+  // The segment's per-draw data (a busy block of the preprocess ring, or
+  // null) given up without a generation: what the data holds is let go and
+  // the block is handed back to the ring. The base only hands it back.
+  virtual void discardSegmentData(uint32_t segment, PPreprocessRingBufferBlock* segmentData);
 
   // Per segment i of mesh: inputStreams[i] (inputCounts[i] records, only their
   // render data types count) and outputStreams[i] (outputCounts[i] records).

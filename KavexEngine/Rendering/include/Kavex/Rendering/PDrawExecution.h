@@ -57,6 +57,8 @@ struct PDynamicMeshOperations {
   void* (*generate)(PDynamicMesh& mesh, uint32_t segment, PPreprocessRingBufferBlock* data, PDataBlockGL** blocks,
                     PIndexDataBlockGL* indexBlock);
   void (*generationFinished)(PDynamicMesh& mesh, void* handle);
+  // The segment's per-draw data given up without a generation (null: none).
+  void (*discard)(PDynamicMesh& mesh, uint32_t segment, PPreprocessRingBufferBlock* data);
 };
 void SetDynamicMeshOperations(const PDynamicMeshOperations* operations);
 // Installs the table over the geometry module's PDynamicMesh and the

@@ -87,7 +87,10 @@ class PCgInstancingInfoGLList {
 class PRenderInterface : public PRenderContextOwner {
  public:
   // ---- singleton and context
+  // The one interface: made on first use (it then installs itself as the
+  // lock's context owner), destroyed at process exit (it then uninstalls).
   static PRenderInterface& GetInstance();
+  ~PRenderInterface() override;
   // The render interface when it has been made, else null (makes nothing).
   static PRenderInterface* GetInstanceIfMade();
   // The section PRenderInterfaceLock takes (one for the whole program).
@@ -96,7 +99,9 @@ class PRenderInterface : public PRenderContextOwner {
   // number of times, then logging); nothing without view or context. The
   // interface installs itself as the lock's context owner when constructed.
   void acquireContext() override;
-  void releaseContext() override;
+  // Clears the calling thread's current context (with or without a view and
+  // context of its own) and answers 0.
+  PResult releaseContext() override;
 
   // ---- start and end (under the lock)
   PResult initialize(PGLWindowRecord* window);
@@ -301,7 +306,9 @@ class PRenderInterface : public PRenderContextOwner {
   void detachWindow() { resetForTesting(); }
 
  private:
+  enum Singleton { kSingleton };
   PRenderInterface() = default;
+  explicit PRenderInterface(Singleton);
   void cachedBind(uint32_t target, uint32_t& cache, uint32_t name);
 
   uint32_t m_stateFlags = 0;

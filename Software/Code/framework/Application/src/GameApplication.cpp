@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Framework/PFrameClock.h"
 #include "Kavex/Framework/PInputPlatformState.h"
@@ -29,6 +30,7 @@
 #include "vgm/LocalizationTable.h"
 #include "vgm/WadArchive.h"
 #include "vrt/Host.h"
+#include "vrt/Maths.h"
 #include "vrt/Neighbours.h"
 #include "vrt/ValuePool.h"
 #include "kxplat/QuotedInput.h"
@@ -90,8 +92,8 @@ GameApplication::GameApplication() {
   InstallDebugLog();
   g_application = this;
   setTitle("Velmora Dunmere");
-  m_sineTable.resize(4096);
-  for (int i = 0; i < 4096; ++i) m_sineTable[i] = std::sin(2.0 * i * M_PI / 4096.0);
+  m_sineTable.resize(vrt::kSineTableSize);
+  vrt::InitSineTable(m_sineTable.data());
 
   m_archive = std::make_unique<vgm::WadArchive>();
   m_config.Load(GameConfig::kFileName);
@@ -667,20 +669,22 @@ PResult GameApplication::ReadRenderTargetPixels(PixelTarget& texture) {
   uint8_t* mapped = nullptr;
   uint32_t textureWidth = 0, textureHeight = 0, rowPitch = 0;
   const bool isMapped = texture.map(mapped, textureWidth, textureHeight, rowPitch);
-  std::vector<uint8_t> rows;
-  if (isMapped && mapped != nullptr) {
-    rows.resize(static_cast<size_t>(pitch) * height);
+  // The rows come from the engine allocator; without them (or without a
+  // mapping) nothing is read and the texture is only unmapped.
+  const uint64_t bytes = static_cast<uint64_t>(pitch) * height;
+  uint8_t* rows = bytes <= UINT32_MAX ? static_cast<uint8_t*>(PMemory::Allocate(static_cast<uint32_t>(bytes), 4)) : nullptr;
+  if (isMapped && mapped != nullptr && rows != nullptr) {
     PResult read;
     {
       PRenderInterfaceLock lock;
-      read = renderer.readPixels(rows.data(), pitch);
+      read = renderer.readPixels(rows, pitch);
     }
     if (read == PE_NOERROR) {
       // Clipped to the texture: a view-sized texture is smaller than a
       // display taller than 16:9.
       const uint32_t copyWidth = std::min(width, textureWidth), copyHeight = std::min(height, textureHeight);
       for (uint32_t y = 0; y < copyHeight; ++y) {
-        const uint8_t* src = rows.data() + static_cast<size_t>(y) * pitch;
+        const uint8_t* src = rows + static_cast<size_t>(y) * pitch;
         uint8_t* dst = mapped + static_cast<size_t>(y) * rowPitch;
         for (uint32_t x = 0; x < copyWidth; ++x) {
           dst[x * 4 + 0] = src[x * 3 + 0];
@@ -691,7 +695,9 @@ PResult GameApplication::ReadRenderTargetPixels(PixelTarget& texture) {
       }
     }
   }
-  return texture.unmap();
+  const PResult unmapped = texture.unmap();
+  PMemory::Free(rows);
+  return unmapped;
 }
 
 // ===========================================================================

@@ -16,4 +16,6 @@ const vrt::ObjectRecord* GameRuntimeHost::GetObjectRecord(int objectIndex) {
   return tables->GetObjectRecord(objectIndex);
 }
 
+const double* GameRuntimeHost::GetSineTable() { return m_application.GetSineTable(); }
+
 void GameRuntimeHost::Log(int level, const char* text) { PTTYCallback::Print(level, text); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "Kavex/Core/PMemoryTesting.h"
 
 namespace {
 
@@ -99,12 +100,13 @@ class MemoryTexture : public PixelTarget {
   }
   PResult unmap() override {
     ++unmaps;
-    return PE_NOERROR;
+    return unmapResult;
   }
   uint32_t width, height;
   bool canMap;
   std::vector<uint8_t> bytes;
   int unmaps = 0;
+  PResult unmapResult = PE_NOERROR;
 };
 
 TEST(ReadRenderTargetPixels, CopiesRgbaClippedToTheTexture) {
@@ -140,6 +142,17 @@ TEST(ReadRenderTargetPixels, CopiesRgbaClippedToTheTexture) {
   EXPECT_EQ(game.app->ReadRenderTargetPixels(unmappable), PE_NOERROR);
   EXPECT_EQ(unmappable.unmaps, 1);  // unmapped in every case
   EXPECT_EQ(game.renderer.count("readPixels"), 0u);
+  // No memory for the rows: nothing is read or copied, the texture is
+  // unmapped and its unmap's result is the answer.
+  MemoryTexture starved(16, 16, true);
+  starved.unmapResult = PE_UNKNOWN;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(game.app->ReadRenderTargetPixels(starved), PE_UNKNOWN);
+  }
+  EXPECT_EQ(starved.unmaps, 1);
+  EXPECT_EQ(game.renderer.count("readPixels"), 0u);
+  EXPECT_EQ(starved.bytes[3], 0);  // no alpha written
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "vgm/DataTables.h"
 #include "vgm/FileReader.h"
 #include "vrt/Host.h"
+#include "vrt/Maths.h"
 #include "vrt/Neighbours.h"
 #include "vrt/StandIns.h"
 
@@ -58,6 +59,8 @@ TEST(GameStartup, ConstructionTakesTheConfigurationAndPushesTheBackBuffer) {
   EXPECT_FALSE(app.IsArchiveOpen());  // no archive in a test's bundle
   EXPECT_NEAR(app.GetSine(1024), 1.0, 1e-12);
   EXPECT_NEAR(app.GetSine(2048), 0.0, 1e-12);
+  // The runtime's trigonometry reads this one table, not one of its own.
+  EXPECT_EQ(vrt::SineTable(), app.GetSineTable());
   EXPECT_STREQ(GameApplication::GetDataFolderName(), "GL");
   EXPECT_FALSE(IsNonEnglishLanguage());  // language 0
   app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=5\r\n");

@@ -6,6 +6,7 @@
 
 #include "vrt/DrawingServices.h"
 #include "vrt/InstanceTable.h"
+#include "vrt/Maths.h"
 #include "vrt/Neighbours.h"
 #include "vrt/ObjectManager.h"
 #include "vrt/StandIns.h"
@@ -45,6 +46,14 @@ bool RuntimeHost::GetSurfaceSize(int surfaceId, int& width, int& height) {
     return Surfaces().GetSurfaceSize(surfaceId, width, height);
 }
 void RuntimeHost::QueueRemoveSurface(int surfaceId) { Surfaces().QueueRemoveSurface(surfaceId); }
+
+const double* RuntimeHost::GetSineTable() {
+    static const struct Table {
+        double entries[kSineTableSize];
+        Table() { InitSineTable(entries); }
+    } table;
+    return table.entries;
+}
 
 void RuntimeHost::Stop(const char* message) {
     Log(kLogFailure, message);

@@ -3,22 +3,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "vrt/Host.h"
+
 namespace vrt {
 
-namespace {
-double g_sine[kSineTableSize];
-bool g_sineReady = false;
-}  // namespace
-
-void InitSineTable() {
-    for (int i = 0; i < kSineTableSize; ++i) g_sine[i] = std::sin(2.0 * i * M_PI / kSineTableSize);
-    g_sineReady = true;
+void InitSineTable(double* table) {
+    for (int i = 0; i < kSineTableSize; ++i) table[i] = std::sin(2.0 * i * M_PI / kSineTableSize);
 }
 
-const double* SineTable() {
-    if (!g_sineReady) InitSineTable();
-    return g_sine;
-}
+const double* SineTable() { return Host().GetSineTable(); }
 
 int SineTableIndex(double radians) {
     const double scaled = radians * 4096.0 * 0.15915494309189535;

@@ -124,6 +124,7 @@ class GameApplication : public PApplication {
   void EndRenderResourceAccess() {}
   const float* GetLetterBox() const { return m_letterBox; }
   double GetSine(int index) const { return m_sineTable[index & 4095]; }
+  const double* GetSineTable() const { return m_sineTable.data(); }
   uint64_t GetStartTimeMs() const { return m_startTimeMs; }
   FrameScratchBuffer* GetFrameScratchBuffer() { return m_scratch.get(); }
   TickManager* GetTickManager() { return m_tickManager.get(); }

@@ -3,7 +3,7 @@
 // log lines go to the engine log, object records come from the data
 // tables once loading is done (during it, from the tables service the
 // simulation's start installs, so its object tables know their parents).
-// The other operations keep the runtime's defaults until the compiled game,
+// The sine table is the application's. The other operations keep the runtime's defaults until the compiled game,
 // the object manager and the drawing managers exist. The application
 // installs it while it lives.
 #include "vrt/Host.h"
@@ -14,6 +14,8 @@ class GameRuntimeHost : public vrt::RuntimeHost {
  public:
   explicit GameRuntimeHost(GameApplication& application) : m_application(application) {}
   const vrt::ObjectRecord* GetObjectRecord(int objectIndex) override;
+  // The application's own table, built by its constructor.
+  const double* GetSineTable() override;
   void Log(int level, const char* text) override;
 
  private:

@@ -104,7 +104,7 @@ protected:
 class CountingContextOwner : public PRenderContextOwner {
 public:
     void acquireContext() override { ++acquired; }
-    void releaseContext() override {}
+    PResult releaseContext() override { return PE_NOERROR; }
     int acquired = 0;
 };
 

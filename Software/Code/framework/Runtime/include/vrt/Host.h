@@ -67,6 +67,12 @@ public:
     virtual bool GetSurfaceSize(int surfaceId, int& width, int& height);
     virtual void QueueRemoveSurface(int surfaceId);
 
+    // Shell: the application's 4,096-entry sine table (entry i is
+    // sin(2 pi i / 4096)), which every trigonometric built-in reads. The
+    // default is a table of the runtime's own, filled once, for hosts with no
+    // application (tests and tools).
+    virtual const double* GetSineTable();
+
     // Log (the engine log in the program; stderr while no host is
     // installed). No default: a host must say where its lines go.
     virtual void Log(int level, const char* text) = 0;

@@ -5,9 +5,10 @@
 namespace vrt {
 
 inline constexpr int kSineTableSize = 4096;
-// The table, filled on first use (InitSineTable fills it explicitly).
+// The application's table, as the runtime's host gives it (Host().GetSineTable()).
 const double* SineTable();
-void InitSineTable();
+// Fills a table of kSineTableSize entries: entry i = sin(2 pi i / 4096).
+void InitSineTable(double* table);
 // Entry of an angle in radians: trunc(r x 4096 / 2pi) keeping its low 12 bits.
 int SineTableIndex(double radians);
 
