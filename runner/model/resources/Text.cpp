@@ -57,7 +57,7 @@ CFONT* GR_DEFAULT_FONT() {
 
 CFONT* GR_CURRENT_FONT() { return THEFONTID >= 0 && FONT_EXISTS(THEFONTID) ? FONT_DATA(THEFONTID) : nullptr; }
 
-void GR_SET_FONT(int32_t fontIndex) { THEFONTID = fontIndex; }
+void GR_SET_FONT(const CFONT* font) { useFont(font); }
 
 void GR_TEXT_SET_FONT(int32_t fontIndex) {
     if (FONT_EXISTS(fontIndex)) {

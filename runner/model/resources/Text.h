@@ -49,7 +49,7 @@ CFONT* GETFONT();
 void SETFONT();
 CFONT* GR_DEFAULT_FONT();
 CFONT* GR_CURRENT_FONT();
-void GR_SET_FONT(int32_t fontIndex);
+void GR_SET_FONT(const CFONT* font);
 void GR_TEXT_SET_FONT(int32_t fontIndex);
 void GR_TEXT_SET_HALIGN(int32_t align);
 void GR_TEXT_SET_VALIGN(int32_t align);

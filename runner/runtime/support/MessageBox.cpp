@@ -342,6 +342,8 @@ int32_t MESSAGE_SHOWMESSAGE(const std::string& text, const std::string& button1,
                                     "The message box images could not be loaded; boxes are drawn plain.",
                                     "Message_ShowMessage");
     }
+    CFONT* const callerFont = GR_CURRENT_FONT();
+    GR_SET_FONT(textFont());
     MESSAGE_CALCULATEPOSITIONS(button1, button2, button3);
 
     BoxState state;
@@ -358,6 +360,7 @@ int32_t MESSAGE_SHOWMESSAGE(const std::string& text, const std::string& button1,
         MESSAGEBOX_INPUT_TEXT.erase(state.caret, 1);
     MODAL_UNICODE(false);
     if (!cursorShown) GRAPHICS().WindowSetCursor(-1);
+    GR_SET_FONT(callerFont);
     GR_3D_SET_MODE(was3D);
     return state.result;
 }

@@ -461,6 +461,16 @@ TEST_F(Extensions, SectionRulesAndScriptCutting) {
     file.functions[0]->external_name = "a";
     file.functions[1]->external_name = "b";
     file.functions[2]->external_name = "c";
+    // The element at an index, none below 0 or from the count on.
+    file.SETCCONSTANTS(1);
+    CEXTENSIONPACKAGE package;
+    package.SETCINCLUDES(2);
+    EXPECT_EQ(file.GETFUNCTION(2), file.functions[2].get());
+    EXPECT_EQ(file.GETCONSTANT(0), file.constants[0].get());
+    EXPECT_EQ(package.GETINCLUDES(1), package.includes[1].get());
+    for (int32_t index : {-1, 3}) EXPECT_EQ(file.GETFUNCTION(index), nullptr) << index;
+    for (int32_t index : {-1, 1}) EXPECT_EQ(file.GETCONSTANT(index), nullptr) << index;
+    for (int32_t index : {-1, 2}) EXPECT_EQ(package.GETINCLUDES(index), nullptr) << index;
     const std::string text = "intro\r#define a\r#define  b \r#DEFINE c\r x = 1;\n\r#define b\rlast";
     file.CREATESCRIPTS(CSTREAM(std::vector<uint8_t>(text.begin(), text.end())));
     EXPECT_EQ(file.functions[0]->code_text, "");

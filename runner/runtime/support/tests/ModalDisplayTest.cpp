@@ -110,6 +110,14 @@ TEST_F(ModalDisplayTest, QuestionBoxDrawnAndDecided) {
     const TMESSAGERECT no = MESSAGEBOX_BUTTON_RECT[2];
     pushClick(no.x + no.w / 2, no.y + no.h / 2);
     EXPECT_EQ(MESSAGE_SHOWMESSAGE("Do you want to continue?", "Yes", "", "No"), 3);
+
+    // The box draws in its own fonts; the caller's current font is back
+    // once it is decided.
+    GR_SET_FONT(nullptr);
+    pushKey(true, SDLK_RETURN, 13);
+    pushKey(false, SDLK_RETURN);
+    EXPECT_EQ(MESSAGE_SHOWMESSAGE("Do you want to continue?", "Yes", "", "No"), 1);
+    EXPECT_EQ(GR_CURRENT_FONT(), nullptr);
 }
 
 TEST_F(ModalDisplayTest, HighScoreNameTyped) {
