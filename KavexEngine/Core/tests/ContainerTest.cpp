@@ -6,6 +6,7 @@
 
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PEngine.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Core/PNamedSemantic.h"
 
 TEST(Array, ResizeAssignAndExternalStorage) {
@@ -196,6 +197,16 @@ TEST(NamedSemantics, RegistrationLookupAndFixups) {
   ASSERT_EQ(d->getAllSemantics(all), 0);
   ASSERT_EQ(all.getCount(), 3u);
   EXPECT_EQ(all[0], &c);  // newest first
+  // New storage that cannot be allocated: 13, the array as it was.
+  PArray<Kind*> two;
+  ASSERT_EQ(two.resize(2), 0);
+  Kind** storage = two.m_els;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(d->getAllSemantics(two), 13);
+  }
+  EXPECT_EQ(two.getCount(), 2u);
+  EXPECT_EQ(two.m_els, storage);
   EXPECT_EQ(d->getSemanticForString("Beta"), &b);
   EXPECT_EQ(d->getSemanticForString(nullptr), nullptr);
   EXPECT_STREQ(d->getStringForSemantic(&a), "Alpha");

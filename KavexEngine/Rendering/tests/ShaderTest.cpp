@@ -2,12 +2,14 @@
 // shaders, passes, programs and scene render passes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PShader.h"
 #include "Kavex/Rendering/PShaderUsage.h"
@@ -252,6 +254,74 @@ TEST(ShaderTest, CopiesUnderAFailingAllocatorAreWholeOrEmpty) {
   }
   EXPECT_TRUE(ranThrough);
   EXPECT_EQ(failedCopies, 7) << "one failure for each array the copy allocates";
+}
+
+// An assignment whose new block cannot be had leaves the target empty (no
+// passes, no locations, no bindings); what needs no block is still copied.
+TEST(ShaderTest, AssignmentsWithoutABlockLeaveTheTargetEmpty) {
+  auto* program = reinterpret_cast<PShaderVertexProgram*>(0x40);
+  struct Row {
+    const char* name;
+    std::function<uint32_t()> assignUnderFailure;  // the target's count after
+  };
+  const Row rows[] = {
+      {"passes: two assigned from one",
+       [] {
+         PArray<PShaderPass> source, target;
+         EXPECT_EQ(source.resizeWithPreserve(1), PE_NOERROR);
+         EXPECT_EQ(target.resizeWithPreserve(2), PE_NOERROR);
+         PFailingAllocations failing(0, 1);
+         target = source;
+         EXPECT_EQ(failing.injected(), 1);
+         EXPECT_EQ(target.m_els, nullptr);
+         return target.getCount();
+       }},
+      {"a pass with three stream locations",
+       [program] {
+         PShaderPass source, target;
+         source.m_leading = 7;
+         source.setVertexProgram(program);
+         EXPECT_EQ(source.m_streamLocations.resizeWithPreserve(2), PE_NOERROR);
+         EXPECT_EQ(target.m_streamLocations.resizeWithPreserve(3), PE_NOERROR);
+         PFailingAllocations failing(0, 1);
+         target = source;
+         EXPECT_EQ(failing.injected(), 1);
+         EXPECT_EQ(target.m_leading, 7u);
+         EXPECT_EQ(target.m_vertexProgram, program);
+         return target.m_streamLocations.getCount();
+       }},
+      {"a location table with three records",
+       [] {
+         PShaderPassParameterLocationTypes source, target;
+         source.m_parameterStart[2] = 1;
+         source.m_parameterCount[2] = 1;
+         EXPECT_EQ(source.m_parameterLocations.resizeWithPreserve(2), PE_NOERROR);
+         EXPECT_EQ(target.m_parameterLocations.resizeWithPreserve(3), PE_NOERROR);
+         PFailingAllocations failing(0, 1);
+         target = source;
+         EXPECT_EQ(failing.injected(), 1);
+         EXPECT_EQ(target.m_parameterStart[2], 1);
+         EXPECT_EQ(target.m_parameterCount[2], 1);
+         return target.m_parameterLocations.getCount();
+       }},
+      {"a segment context with three bindings",
+       [] {
+         PMeshInstanceSegmentStreamBinding binding;
+         PMeshInstanceSegmentContext source, target;
+         source.m_cachedShaderIndex = 4;
+         for (int i = 0; i < 2; ++i) EXPECT_EQ(source.addStreamBinding(&binding), PE_NOERROR);
+         for (int i = 0; i < 3; ++i) EXPECT_EQ(target.addStreamBinding(&binding), PE_NOERROR);
+         PFailingAllocations failing(0, 1);
+         target = source;
+         EXPECT_EQ(failing.injected(), 1);
+         EXPECT_EQ(target.m_cachedShaderIndex, 4);
+         return target.m_streamBindings.getCount();
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.assignUnderFailure(), 0u);
+  }
 }
 
 TEST(ShaderTest, StreamDefinitionLookups) {
