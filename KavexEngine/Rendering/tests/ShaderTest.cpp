@@ -304,6 +304,20 @@ TEST(ShaderTest, AssignmentsWithoutABlockLeaveTheTargetEmpty) {
          EXPECT_EQ(target.m_parameterCount[2], 1);
          return target.m_parameterLocations.getCount();
        }},
+      {"a scene pass whose shaders cannot be copied",
+       [] {
+         PSceneRenderPass source, target;
+         EXPECT_EQ(source.m_shaders.resizeWithPreserve(1), PE_NOERROR);
+         EXPECT_EQ(source.m_variantsFoldingTable.resizeWithPreserve(2), PE_NOERROR);
+         EXPECT_EQ(target.m_shaders.resizeWithPreserve(2), PE_NOERROR);
+         source.m_platformsAreInclude = true;
+         PFailingAllocations failing(0, 1);
+         target = source;
+         EXPECT_EQ(failing.injected(), 1);
+         EXPECT_EQ(target.m_variantsFoldingTable.getCount(), 2u);  // the next array is copied
+         EXPECT_TRUE(target.m_platformsAreInclude);
+         return target.m_shaders.getCount();
+       }},
       {"a segment context with three bindings",
        [] {
          PMeshInstanceSegmentStreamBinding binding;
@@ -322,6 +336,35 @@ TEST(ShaderTest, AssignmentsWithoutABlockLeaveTheTargetEmpty) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.assignUnderFailure(), 0u);
   }
+}
+
+// Growing an array of shaders or passes without memory: 13, unchanged. An
+// entry point that cannot be copied is null in a copy and the old text in
+// an assignment.
+TEST(ShaderTest, ResizesAndEntryPointsWithoutMemory) {
+  PArray<PShader> shaders;
+  ASSERT_EQ(shaders.resizeWithPreserve(1), PE_NOERROR);
+  shaders[0].m_parameterBufferSize = 32;
+  PArray<PShaderPass> passes;
+  ASSERT_EQ(passes.resizeWithPreserve(2), PE_NOERROR);
+  PShaderPassInfo source, target;
+  source.m_vertexProfile = 3;
+  source.m_vertexEntryPoint = "vs_new";
+  target.m_vertexEntryPoint = "vs_old";
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(shaders.resizeWithPreserve(3), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(passes.resizeWithPreserve(1), PE_OUT_OF_MEMORY);
+    PShaderPassInfo copy(source);
+    EXPECT_EQ(copy.m_vertexEntryPoint.c_str(), nullptr);
+    EXPECT_EQ(copy.m_vertexProfile, 3u);
+    target = source;
+  }
+  ASSERT_EQ(shaders.getCount(), 1u);
+  EXPECT_EQ(shaders[0].m_parameterBufferSize, 32u);
+  EXPECT_EQ(passes.getCount(), 2u);
+  EXPECT_STREQ(target.m_vertexEntryPoint.c_str(), "vs_old");
+  EXPECT_EQ(target.m_vertexProfile, 3u);
 }
 
 TEST(ShaderTest, StreamDefinitionLookups) {
