@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "../../Rendering/tests/RenderTestSupport.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PGL.h"
 
@@ -165,6 +166,23 @@ TEST_F(DataBlocks, ReleaseBindsBufferZeroBeforeDeleting) {
   EXPECT_EQ(ReleaseCalls<PDataBlockGL>(gl, "34962"), expected);
   const Calls expectedIndex{"BindBuffer(34963,0)", "DeleteBuffers(1,ptr)", "DeleteBuffers(1,ptr)"};
   EXPECT_EQ(ReleaseCalls<PIndexDataBlockGL>(gl, "34963"), expectedIndex);
+}
+
+// A ring that cannot grow: 13, the ring as it was, its buffers released.
+TEST_F(DataBlocks, ARingThatCannotGrowKeepsItsEntriesButNotItsBuffers) {
+  PDataBlockGL block;
+  block.m_dataSize = 8;
+  ASSERT_EQ(block.setBufferCount(2), PE_NOERROR);
+  block.createBuffers();
+  ASSERT_TRUE(block.isCreated());
+  gl.clear();
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(block.setBufferCount(3), PE_OUT_OF_MEMORY);
+  }
+  EXPECT_EQ(block.m_buffers.getCount(), 2u);
+  EXPECT_FALSE(block.isCreated());
+  EXPECT_EQ(gl.count("DeleteBuffers"), 2u);
 }
 
 // The recorder with a MapBuffer that fails on chosen calls (1-based).
