@@ -339,9 +339,9 @@ TEST(ShaderTest, AssignmentsWithoutABlockLeaveTheTargetEmpty) {
 }
 
 // Growing an array of shaders or passes without memory: 13, unchanged. An
-// entry point that cannot be copied is null in a copy and the old text in
-// an assignment.
-TEST(ShaderTest, ResizesAndEntryPointsWithoutMemory) {
+// entry point or a parameter name that cannot be copied is null in a copy
+// and the old text in an assignment; the other fields are copied.
+TEST(ShaderTest, ResizesAndTextsWithoutMemory) {
   PArray<PShader> shaders;
   ASSERT_EQ(shaders.resizeWithPreserve(1), PE_NOERROR);
   shaders[0].m_parameterBufferSize = 32;
@@ -351,6 +351,11 @@ TEST(ShaderTest, ResizesAndEntryPointsWithoutMemory) {
   source.m_vertexProfile = 3;
   source.m_vertexEntryPoint = "vs_new";
   target.m_vertexEntryPoint = "vs_old";
+  PShaderParameterDefinition definition, assigned;
+  definition.m_name = "tint";
+  definition.m_arrayElementCount = 4;
+  definition.m_constantBufferLocation = 48;
+  assigned.m_name = "old";
   {
     PFailingAllocations failing(0);
     EXPECT_EQ(shaders.resizeWithPreserve(3), PE_OUT_OF_MEMORY);
@@ -359,7 +364,13 @@ TEST(ShaderTest, ResizesAndEntryPointsWithoutMemory) {
     EXPECT_EQ(copy.m_vertexEntryPoint.c_str(), nullptr);
     EXPECT_EQ(copy.m_vertexProfile, 3u);
     target = source;
+    PShaderParameterDefinition copied(definition);
+    EXPECT_EQ(copied.m_name.c_str(), nullptr);
+    EXPECT_EQ(copied.m_arrayElementCount, 4u);
+    assigned = definition;
   }
+  EXPECT_STREQ(assigned.m_name.c_str(), "old");
+  EXPECT_EQ(assigned.m_constantBufferLocation, 48u);
   ASSERT_EQ(shaders.getCount(), 1u);
   EXPECT_EQ(shaders[0].m_parameterBufferSize, 32u);
   EXPECT_EQ(passes.getCount(), 2u);
