@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PEngine.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Core/PNamedSemantic.h"
 
 TEST(Array, ResizeAssignAndExternalStorage) {
@@ -145,6 +147,47 @@ TEST(Sharray, SingleElementInPlaceAndOwnership) {
   EXPECT_STREQ(single.getDependencyList()[0].c_str(), "clusterC");
 }
 
+// A block that cannot be allocated: 13 and nothing changed, for a text,
+// an array's new count and a shared array's growth.
+TEST(FailedAllocations, AnswerThirteenAndChangeNothing) {
+  PString text("old");
+  PArray<PUInt32> numbers;
+  ASSERT_EQ(numbers.resize(2), 0);
+  numbers[1] = 7;
+  PSharray<PString> names;
+  ASSERT_EQ(names.add("a"), 0);
+  ASSERT_EQ(names.add("b"), 0);
+  const PString* nameStorage = names.getStart();
+  struct Row {
+    const char* name;
+    std::function<PResult()> change;
+  };
+  const Row rows[] = {
+      {"a text assigned", [&] { return text.assign("new"); }},
+      {"an array grown", [&] { return numbers.resizeWithPreserve(3); }},
+      {"an array emptied and refilled", [&] { return numbers.resize(1); }},
+      {"a shared array grown", [&] { return names.resizeWithPreserve(3); }},
+      {"a shared array appended to", [&] { return names.add("c"); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PFailingAllocations failing(0);
+    EXPECT_EQ(row.change(), 13);
+    EXPECT_STREQ(text.c_str(), "old");
+    ASSERT_EQ(numbers.getCount(), 2u);
+    EXPECT_EQ(numbers[1], 7u);
+    ASSERT_EQ(names.getCount(), 2u);
+    EXPECT_EQ(names.getStart(), nameStorage);
+    EXPECT_STREQ(names[1].c_str(), "b");
+  }
+  PString copy("kept");
+  {
+    PFailingAllocations failing(0);
+    copy = text;  // an assignment reports nothing and keeps the old value
+  }
+  EXPECT_STREQ(copy.c_str(), "kept");
+}
+
 TEST(Sharray, WriteMaskDropsTheOwnershipBit) {
   PClassDescriptor* cls = PSharray<PString>::DeclareClassDescriptor("PSharray<PString>");
   cls->calculateLayoutOffsets();
@@ -196,6 +239,16 @@ TEST(NamedSemantics, RegistrationLookupAndFixups) {
   ASSERT_EQ(d->getAllSemantics(all), 0);
   ASSERT_EQ(all.getCount(), 3u);
   EXPECT_EQ(all[0], &c);  // newest first
+  // New storage that cannot be allocated: 13, the array as it was.
+  PArray<Kind*> two;
+  ASSERT_EQ(two.resize(2), 0);
+  Kind** storage = two.m_els;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(d->getAllSemantics(two), 13);
+  }
+  EXPECT_EQ(two.getCount(), 2u);
+  EXPECT_EQ(two.m_els, storage);
   EXPECT_EQ(d->getSemanticForString("Beta"), &b);
   EXPECT_EQ(d->getSemanticForString(nullptr), nullptr);
   EXPECT_STREQ(d->getStringForSemantic(&a), "Alpha");

@@ -82,10 +82,9 @@ PResult PModifierNetwork::setModifier(uint32_t slotIndex, PModifier* modifier) {
   PModifierAndInputs& slot = m_modifiers[slotIndex];
   if (modifier) {
     if (slot.m_inputs.getCount() != modifier->inputCount()) {
-      PArray<PRenderStreamInput> fresh;
-      PResult r = fresh.resize(modifier->inputCount());
+      // New connections in place of the old; 13 leaves the slot unchanged.
+      PResult r = slot.m_inputs.resize(modifier->inputCount());
       if (r != PE_NOERROR) return r;
-      slot.m_inputs = fresh;
     }
   } else {
     slot.m_inputs.destroy();

@@ -4,6 +4,7 @@
 
 #include "../../Core/tests/TestSink.h"
 #include "DynamicGeometryTestKit.h"
+#include "Kavex/Core/PMemoryTesting.h"
 
 using namespace kit;
 
@@ -319,6 +320,12 @@ TEST(MorphWeights, CountChangesKeepWeightsAndCopyClusterStorage) {
   weights.m_weights[0] = 0.25f;
   weights.m_weights[1] = 0.75f;
   ASSERT_EQ(weights.setWeightCount(3), PE_NOERROR);
+  EXPECT_EQ(weights.m_weights[1], 0.75f);
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(weights.setWeightCount(5), PE_OUT_OF_MEMORY);
+  }
+  ASSERT_EQ(weights.m_weights.getCount(), 3u);
   EXPECT_EQ(weights.m_weights[1], 0.75f);
 
   float cluster[2] = {3, 4};

@@ -7,6 +7,7 @@
 #include "../../Core/tests/TestSink.h"
 #include "DynamicGeometryTestKit.h"
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 
 using namespace kit;
 
@@ -96,6 +97,48 @@ TEST_F(Editing, CountChangesOnOwnedAndClusterLists) {
   ASSERT_EQ(net.setModifierCount(1), PE_NOERROR);
   EXPECT_EQ(net.m_modifiers.m_els, cluster);
   EXPECT_EQ(net.m_modifiers.getCount(), 1u);
+}
+
+// New slots or connections that cannot be allocated: 13, the list and the
+// slot as they were.
+TEST_F(Editing, StorageThatCannotBeHadAnswersThirteen) {
+  PModifierNetwork net;
+  ASSERT_EQ(net.setModifierCount(1), PE_NOERROR);
+  ASSERT_EQ(net.setModifier(0, &addOne), PE_NOERROR);
+  ASSERT_EQ(net.connectInput(0, 0, -1, 0), PE_NOERROR);
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(net.setModifierCount(3), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(net.setModifier(0, &twoInOneOut), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(failing.injected(), 2);
+  }
+  ASSERT_EQ(net.m_modifiers.getCount(), 1u);
+  const PModifierAndInputs& slot = net.m_modifiers[0];
+  EXPECT_EQ(slot.m_modifier, &addOne);
+  ASSERT_EQ(slot.m_inputs.getCount(), 1u);
+  EXPECT_EQ(slot.m_inputs[0].m_source, -1);
+  EXPECT_EQ(slot.m_inputs[0].m_stream, 0);
+  // Whichever allocation fails, the slot is either unchanged (13) or holds
+  // the new modifier with one unconnected input per input of it.
+  for (int64_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(net.setModifier(0, &addOne), PE_NOERROR);
+    PResult r;
+    {
+      PFailingAllocations failing(k, 1);
+      r = net.setModifier(0, &twoInOneOut);
+    }
+    if (r == PE_OUT_OF_MEMORY) {
+      EXPECT_EQ(slot.m_modifier, &addOne);
+      EXPECT_EQ(slot.m_inputs.getCount(), 1u);
+      continue;
+    }
+    ASSERT_EQ(r, PE_NOERROR);
+    EXPECT_EQ(slot.m_modifier, &twoInOneOut);
+    ASSERT_EQ(slot.m_inputs.getCount(), 2u);
+    EXPECT_EQ(slot.m_inputs[1].m_source, -1);
+    EXPECT_EQ(slot.m_inputs[1].m_stream, -1);
+  }
 }
 
 // With a cluster the packet is the one object of a new instance list of

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Framework/PInputDevice.h"
 #include "Kavex/Framework/PInputJoypad.h"
 #include "Kavex/Framework/PInputMapper.h"
@@ -65,6 +66,14 @@ TEST_F(InputSourceTest, ClonesAndReplacement) {
   EXPECT_EQ(action.getInputAt(2), nullptr);
   EXPECT_EQ(action.getInputAt(-1), nullptr);
   EXPECT_STREQ(action.m_name.c_str(), "Jump");
+  {
+    PFailingAllocations failing(0);  // no storage for a third pointer
+    action.addSource(&source);
+    EXPECT_GT(failing.injected(), 0);
+  }
+  EXPECT_EQ(action.m_arraySize, 2u);
+  EXPECT_EQ(action.m_inputSources.getCount(), 2u);
+  EXPECT_EQ(action.getInputAt(1), copy);
 
   PInputSource* rotate = new PInputSourcePlain(PInputSourceKind::TouchRotate, 3);
   EXPECT_EQ(ReplaceSourceByKind(rotate), rotate);

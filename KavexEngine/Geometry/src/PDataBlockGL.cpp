@@ -150,8 +150,11 @@ PResult PGLDataBlock<Base, Entry, Target>::map(uint32_t bufferIndex, uint32_t ac
   PRenderInterface::GetInstance();
   PRenderInterfaceLock lock;
   bind(m_buffers[bufferIndex].m_glBuffer);
-  auto* address = static_cast<unsigned char*>(PGL::Get().MapBuffer(Target, access));
-  mapping.m_address = address ? address + m_offsetInBuffer : nullptr;
+  void* address = PGL::Get().MapBuffer(Target, access);
+  // The block's offset is added also when the map gave no address: the
+  // mapping then holds only the offset and the size, and 9 says that
+  // nothing may be written through it.
+  mapping.m_address = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(address) + m_offsetInBuffer);
   mapping.m_size = m_dataSize;
   return address ? PE_NOERROR : PE_UNKNOWN;
 }

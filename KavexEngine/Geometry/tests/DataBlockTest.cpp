@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "../../Rendering/tests/RenderTestSupport.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PGL.h"
 
@@ -167,6 +168,23 @@ TEST_F(DataBlocks, ReleaseBindsBufferZeroBeforeDeleting) {
   EXPECT_EQ(ReleaseCalls<PIndexDataBlockGL>(gl, "34963"), expectedIndex);
 }
 
+// A ring that cannot grow: 13, the ring as it was, its buffers released.
+TEST_F(DataBlocks, ARingThatCannotGrowKeepsItsEntriesButNotItsBuffers) {
+  PDataBlockGL block;
+  block.m_dataSize = 8;
+  ASSERT_EQ(block.setBufferCount(2), PE_NOERROR);
+  block.createBuffers();
+  ASSERT_TRUE(block.isCreated());
+  gl.clear();
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(block.setBufferCount(3), PE_OUT_OF_MEMORY);
+  }
+  EXPECT_EQ(block.m_buffers.getCount(), 2u);
+  EXPECT_FALSE(block.isCreated());
+  EXPECT_EQ(gl.count("DeleteBuffers"), 2u);
+}
+
 // The recorder with a MapBuffer that fails on chosen calls (1-based).
 int g_mapCalls = 0;
 int g_failingMapCall = 0;
@@ -176,7 +194,7 @@ void* GLAPIENTRY FailingMapBuffer(GLenum target, GLenum access) {
   return ++g_mapCalls == g_failingMapCall ? nullptr : address;
 }
 
-TEST_F(DataBlocks, AFailedMappingUndoesTheOtherAndLeavesNoAddress) {
+TEST_F(DataBlocks, AFailedMappingUndoesTheOtherAndHoldsOnlyTheOffset) {
   g_recorderTable = &PGL::Get();
   PGLDispatch failing = *g_recorderTable;
   failing.MapBuffer = FailingMapBuffer;
@@ -189,6 +207,7 @@ TEST_F(DataBlocks, AFailedMappingUndoesTheOtherAndLeavesNoAddress) {
   for (const Row& row : {Row{2, PE_UNKNOWN, 1}, Row{1, PE_UNKNOWN, 1}, Row{0, PE_NOERROR, 0}}) {
     PDataBlockGL block;
     block.m_dataSize = 16;
+    block.offsetInVertexBuffer() = 64;
     block.setBufferCount(2);
     block.createBuffers();
     g_mapCalls = 0;
@@ -197,11 +216,14 @@ TEST_F(DataBlocks, AFailedMappingUndoesTheOtherAndLeavesNoAddress) {
     PDataBlockMapping read, write;
     EXPECT_EQ(block.mapForReadWrite(0, read, 1, write), row.result);
     EXPECT_EQ(gl.count("UnmapBuffer"), row.unmaps) << row.failingCall;
+    // A map without an address leaves the offset alone in the mapping.
+    void* const offsetAlone = reinterpret_cast<void*>(uintptr_t{64});
     if (row.failingCall == 1) {
-      EXPECT_EQ(read.m_address, nullptr);
+      EXPECT_EQ(read.m_address, offsetAlone);
+      EXPECT_EQ(read.m_size, 16u);
     }
     if (row.failingCall == 2) {
-      EXPECT_EQ(write.m_address, nullptr);
+      EXPECT_EQ(write.m_address, offsetAlone);
     }
     if (row.result == PE_NOERROR) block.unmapAfterReadWrite(0, 1);
   }

@@ -35,8 +35,8 @@ TEST(LODTypes, ValuesResolveByExactNameNewestFirst) {
   PArray<PLODMetricType*> borrowed;
   borrowed.setToExternalArrayWrapper(external, 3);
   ASSERT_EQ(PLODMetricType::GetDescriptor()->getAllSemantics(borrowed), PE_NOERROR);
-  EXPECT_TRUE(borrowed.isOwned());
-  EXPECT_EQ(external[0], nullptr);
+  EXPECT_FALSE(borrowed.isOwned());  // the right count: the caller's buffer is filled
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(external[i]->m_name, expected[i]);
 
   {
     PLODBlendType second("Time");  // the name is listed: stays out

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 
@@ -128,6 +129,12 @@ TEST(MaterialSets, CopiesPlaceOnePointerInPlaceAndReuseEqualStorage) {
   for (uintptr_t i = 1; i <= 3; ++i) ASSERT_EQ(three.m_materials.add(Fake(i)), PE_NOERROR);
   ASSERT_EQ(target.copyFrom(one), PE_NOERROR);
   EXPECT_EQ(target.m_materials.getStart(), reinterpret_cast<PMaterial**>(target.m_materials.m_u));  // in place
+  {
+    PFailingAllocations failing(0);  // no block for three pointers: 13, the set unchanged
+    EXPECT_EQ(target.copyFrom(three), PE_OUT_OF_MEMORY);
+  }
+  ASSERT_EQ(target.getCount(), 1u);
+  EXPECT_EQ(target.get(0), Fake(1));
   ASSERT_EQ(target.copyFrom(three), PE_NOERROR);
   PMaterial** block = target.m_materials.getStart();
   EXPECT_NE(block, three.m_materials.getStart());

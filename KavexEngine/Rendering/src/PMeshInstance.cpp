@@ -71,14 +71,8 @@ PMeshInstanceSegmentContext& PMeshInstanceSegmentContext::operator=(const PMeshI
   m_cachedLightCount = other.m_cachedLightCount;
   m_cachedShaderIndex = other.m_cachedShaderIndex;
   m_cachedVariant = other.m_cachedVariant;
-  const uint32_t n = other.m_streamBindings.getCount();
-  PSharray<const PMeshInstanceSegmentStreamBinding*> copy;
-  if (copy.resizeWithPreserve(n) == PE_NOERROR) {
-    for (uint32_t i = 0; i < n; ++i) copy[i] = other.m_streamBindings[i];
-    m_streamBindings = copy;
-  } else {
-    m_streamBindings.resizeWithPreserve(0);
-  }
+  // The pointers in new storage; no bindings when no block can be had.
+  m_streamBindings = other.m_streamBindings;
   return *this;
 }
 

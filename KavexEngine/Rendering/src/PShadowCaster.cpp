@@ -200,7 +200,7 @@ PShadowCaster& PShadowCaster::operator=(const PShadowCaster& other) {
   if (this == &other) return *this;
   m_light = other.m_light;
   m_shadowCasterType = other.m_shadowCasterType;
-  m_splits = other.m_splits;  // unchanged (and consistent) when no block can be had
+  m_splits = other.m_splits;  // empty (and consistent) when no block can be had
   m_lightView = other.m_lightView;
   m_zbias = other.m_zbias;
   // The whole sampler state: both copies name the same sampler object.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Geometry/PLOD.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PDynamicMeshInstance.h"
@@ -65,6 +66,56 @@ TEST(MeshInstances, BindingKeepsContextsOnlyForTheSameSegmentCount) {
   EXPECT_EQ(instance.m_segmentContext.getCount(), 3u);
   EXPECT_EQ(instance.m_segmentContext[1].m_streamBindings.getCount(), 0u);
   EXPECT_EQ(instance.m_currentPose.getCount(), 0u);
+}
+
+// Out of memory: 13, and the object as each step leaves it.
+TEST(MeshInstances, AllocationsThatFailAnswerThirteen) {
+  PMesh two, three;
+  MakeMesh(two, 2, {-1, 0, 1});
+  MakeMesh(three, 3, {-1});
+  {
+    SCOPED_TRACE("setMesh: the contexts cannot be had");
+    PMeshInstance instance(&two);
+    PFailingAllocations failing(0, 1);
+    EXPECT_EQ(instance.setMesh(&three), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(instance.m_segmentContext.getCount(), 2u);
+    EXPECT_EQ(instance.m_currentPose.getCount(), 3u);
+    EXPECT_EQ(&instance.getMesh(), &two);
+  }
+  {
+    SCOPED_TRACE("setMesh: the pose cannot be had");
+    PMeshInstance instance(&two);
+    PFailingAllocations failing(1, 1);
+    EXPECT_EQ(instance.setMesh(&three), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(instance.m_segmentContext.getCount(), 3u);  // step 1 is done
+    EXPECT_EQ(instance.m_currentPose.getCount(), 3u);
+    EXPECT_EQ(&instance.getMesh(), &two);
+  }
+  {
+    SCOPED_TRACE("resize of the contexts");
+    PArray<PMeshInstanceSegmentContext> contexts;
+    ASSERT_EQ(contexts.resize(2), PE_NOERROR);
+    PMeshInstanceSegmentContext* storage = contexts.m_els;
+    PFailingAllocations failing(0, 1);
+    EXPECT_EQ(contexts.resize(5), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(contexts.getCount(), 2u);
+    EXPECT_EQ(contexts.m_els, storage);
+  }
+  {
+    SCOPED_TRACE("a second binding, a name");
+    PMeshInstanceSegmentStreamBinding binding;
+    ASSERT_EQ(binding.set("uv", &PRenderDataType::s_ST, 1, 0), PE_NOERROR);
+    PMeshInstanceSegmentContext context;
+    ASSERT_EQ(context.addStreamBinding(&binding), PE_NOERROR);  // in place: nothing allocated
+    PFailingAllocations failing(0);
+    EXPECT_EQ(context.addStreamBinding(&binding), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(context.m_streamBindings.getCount(), 1u);
+    EXPECT_EQ(binding.set("normal", &PRenderDataType::s_normal, 2, 1), PE_OUT_OF_MEMORY);
+    EXPECT_STREQ(binding.m_name.c_str(), "uv");
+    EXPECT_EQ(binding.m_nameHash, PShaderStreamDefinition::NameHash("uv"));
+    EXPECT_EQ(binding.m_index, 1);
+    EXPECT_EQ(failing.injected(), 2);
+  }
 }
 
 TEST(MeshInstances, MeshesWhoseParentsDoNotPrecedeTheirChildrenAreRefused) {

@@ -2,12 +2,14 @@
 // shaders, passes, programs and scene render passes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PShader.h"
 #include "Kavex/Rendering/PShaderUsage.h"
@@ -252,6 +254,128 @@ TEST(ShaderTest, CopiesUnderAFailingAllocatorAreWholeOrEmpty) {
   }
   EXPECT_TRUE(ranThrough);
   EXPECT_EQ(failedCopies, 7) << "one failure for each array the copy allocates";
+}
+
+// An assignment whose new block cannot be had leaves the target empty (no
+// passes, no locations, no bindings); what needs no block is still copied.
+TEST(ShaderTest, AssignmentsWithoutABlockLeaveTheTargetEmpty) {
+  auto* program = reinterpret_cast<PShaderVertexProgram*>(0x40);
+  struct Row {
+    const char* name;
+    std::function<uint32_t()> assignUnderFailure;  // the target's count after
+  };
+  const Row rows[] = {
+      {"passes: two assigned from one",
+       [] {
+         PArray<PShaderPass> source, target;
+         EXPECT_EQ(source.resizeWithPreserve(1), PE_NOERROR);
+         EXPECT_EQ(target.resizeWithPreserve(2), PE_NOERROR);
+         PFailingAllocations failing(0, 1);
+         target = source;
+         EXPECT_EQ(failing.injected(), 1);
+         EXPECT_EQ(target.m_els, nullptr);
+         return target.getCount();
+       }},
+      {"a pass with three stream locations",
+       [program] {
+         PShaderPass source, target;
+         source.m_leading = 7;
+         source.setVertexProgram(program);
+         EXPECT_EQ(source.m_streamLocations.resizeWithPreserve(2), PE_NOERROR);
+         EXPECT_EQ(target.m_streamLocations.resizeWithPreserve(3), PE_NOERROR);
+         PFailingAllocations failing(0, 1);
+         target = source;
+         EXPECT_EQ(failing.injected(), 1);
+         EXPECT_EQ(target.m_leading, 7u);
+         EXPECT_EQ(target.m_vertexProgram, program);
+         return target.m_streamLocations.getCount();
+       }},
+      {"a location table with three records",
+       [] {
+         PShaderPassParameterLocationTypes source, target;
+         source.m_parameterStart[2] = 1;
+         source.m_parameterCount[2] = 1;
+         EXPECT_EQ(source.m_parameterLocations.resizeWithPreserve(2), PE_NOERROR);
+         EXPECT_EQ(target.m_parameterLocations.resizeWithPreserve(3), PE_NOERROR);
+         PFailingAllocations failing(0, 1);
+         target = source;
+         EXPECT_EQ(failing.injected(), 1);
+         EXPECT_EQ(target.m_parameterStart[2], 1);
+         EXPECT_EQ(target.m_parameterCount[2], 1);
+         return target.m_parameterLocations.getCount();
+       }},
+      {"a scene pass whose shaders cannot be copied",
+       [] {
+         PSceneRenderPass source, target;
+         EXPECT_EQ(source.m_shaders.resizeWithPreserve(1), PE_NOERROR);
+         EXPECT_EQ(source.m_variantsFoldingTable.resizeWithPreserve(2), PE_NOERROR);
+         EXPECT_EQ(target.m_shaders.resizeWithPreserve(2), PE_NOERROR);
+         source.m_platformsAreInclude = true;
+         PFailingAllocations failing(0, 1);
+         target = source;
+         EXPECT_EQ(failing.injected(), 1);
+         EXPECT_EQ(target.m_variantsFoldingTable.getCount(), 2u);  // the next array is copied
+         EXPECT_TRUE(target.m_platformsAreInclude);
+         return target.m_shaders.getCount();
+       }},
+      {"a segment context with three bindings",
+       [] {
+         PMeshInstanceSegmentStreamBinding binding;
+         PMeshInstanceSegmentContext source, target;
+         source.m_cachedShaderIndex = 4;
+         for (int i = 0; i < 2; ++i) EXPECT_EQ(source.addStreamBinding(&binding), PE_NOERROR);
+         for (int i = 0; i < 3; ++i) EXPECT_EQ(target.addStreamBinding(&binding), PE_NOERROR);
+         PFailingAllocations failing(0, 1);
+         target = source;
+         EXPECT_EQ(failing.injected(), 1);
+         EXPECT_EQ(target.m_cachedShaderIndex, 4);
+         return target.m_streamBindings.getCount();
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.assignUnderFailure(), 0u);
+  }
+}
+
+// Growing an array of shaders or passes without memory: 13, unchanged. An
+// entry point or a parameter name that cannot be copied is null in a copy
+// and the old text in an assignment; the other fields are copied.
+TEST(ShaderTest, ResizesAndTextsWithoutMemory) {
+  PArray<PShader> shaders;
+  ASSERT_EQ(shaders.resizeWithPreserve(1), PE_NOERROR);
+  shaders[0].m_parameterBufferSize = 32;
+  PArray<PShaderPass> passes;
+  ASSERT_EQ(passes.resizeWithPreserve(2), PE_NOERROR);
+  PShaderPassInfo source, target;
+  source.m_vertexProfile = 3;
+  source.m_vertexEntryPoint = "vs_new";
+  target.m_vertexEntryPoint = "vs_old";
+  PShaderParameterDefinition definition, assigned;
+  definition.m_name = "tint";
+  definition.m_arrayElementCount = 4;
+  definition.m_constantBufferLocation = 48;
+  assigned.m_name = "old";
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(shaders.resizeWithPreserve(3), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(passes.resizeWithPreserve(1), PE_OUT_OF_MEMORY);
+    PShaderPassInfo copy(source);
+    EXPECT_EQ(copy.m_vertexEntryPoint.c_str(), nullptr);
+    EXPECT_EQ(copy.m_vertexProfile, 3u);
+    target = source;
+    PShaderParameterDefinition copied(definition);
+    EXPECT_EQ(copied.m_name.c_str(), nullptr);
+    EXPECT_EQ(copied.m_arrayElementCount, 4u);
+    assigned = definition;
+  }
+  EXPECT_STREQ(assigned.m_name.c_str(), "old");
+  EXPECT_EQ(assigned.m_constantBufferLocation, 48u);
+  ASSERT_EQ(shaders.getCount(), 1u);
+  EXPECT_EQ(shaders[0].m_parameterBufferSize, 32u);
+  EXPECT_EQ(passes.getCount(), 2u);
+  EXPECT_STREQ(target.m_vertexEntryPoint.c_str(), "vs_old");
+  EXPECT_EQ(target.m_vertexProfile, 3u);
 }
 
 TEST(ShaderTest, StreamDefinitionLookups) {

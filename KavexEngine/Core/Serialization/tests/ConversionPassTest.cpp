@@ -9,6 +9,7 @@
 
 #include "Kavex/Core/PClassDescriptorDynamic.h"
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Serialization/PClassLayoutForPlatform.h"
 #include "Kavex/Serialization/PClusterReader.h"
 #include "Kavex/Serialization/PGathering.h"
@@ -283,6 +284,31 @@ TEST_F(ConversionPass, DynamicClassListsAreRebuilt) {
     // Give back what the pass made: member lists first, then the copies.
     for (size_t i = list.size(); i-- > 0;)
         if (list[i].kind != PInstanceListConversion::DELETE) list[i].destroyNewInstanceList();
+}
+
+// The new list and then its storage come from the engine heap: when either
+// cannot be allocated the record is left as it was.
+TEST_F(ConversionPass, ARebuiltListThatCannotBeAllocatedLeavesItsRecord) {
+    PCluster cluster;
+    LogCapture log;
+    ASSERT_EQ(loadDescription(kStoredClass, cluster), 0) << log.text;
+    const char* rows[] = {"the list", "its storage"};
+    for (int64_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(rows[k]);
+        PInstanceListConversionList list = preserveAll(cluster);
+        ASSERT_EQ(list[0].source->getClass(), PClassDescriptorDynamic::GetClassDescriptor());
+        PInstanceListConvert convert;
+        {
+            PFailingAllocations failing(k, 1);
+            ASSERT_EQ(convert.convertInstanceLists(list, nullptr), 0);
+            EXPECT_EQ(failing.injected(), 1);
+        }
+        EXPECT_EQ(list[0].kind, PInstanceListConversion::PRESERVE);
+        EXPECT_EQ(list[0].converted, nullptr);
+        EXPECT_EQ(list.size(), 2u);  // no member records either
+        for (size_t i = list.size(); i-- > 0;)
+            if (list[i].kind != PInstanceListConversion::DELETE) list[i].destroyNewInstanceList();
+    }
 }
 
 // A list that the converter's own hook already deleted is warned about and

@@ -8,6 +8,7 @@
 
 #include "Kavex/Serialization/PClassLayoutForPlatform.h"
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Serialization/PClusterFile.h"
 #include "Kavex/Serialization/PClusterReader.h"
 #include "Kavex/Serialization/PDynamicClassDescriptorMap.h"
@@ -86,6 +87,12 @@ TEST(SerializationModule, PlatformLayoutRegistry) {
     broken[4] ^= 1;
     EXPECT_EQ(PClassLayoutForPlatform::Register(8, 4, broken.data(), nsSize), 9);
     EXPECT_FALSE(PClassLayoutForPlatform::IsRegistered(8));
+    {
+        PFailingAllocations failing(0);  // every engine allocation fails
+        EXPECT_EQ(PClassLayoutForPlatform::Register(9, 4, ns, nsSize), 13);
+        EXPECT_GT(failing.injected(), 0);
+    }
+    EXPECT_FALSE(PClassLayoutForPlatform::IsRegistered(9));
 
     // The header classes are mapped; their sizes come from the records.
     PSerializedClassLayoutInterface layout(PClassLayoutForPlatform::Find(0x50533350));

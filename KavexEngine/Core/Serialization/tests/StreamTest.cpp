@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Kavex/Core/PMemory.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Serialization/PStream.h"
 
 using namespace Kavex::PSerialization;
@@ -227,6 +228,21 @@ TEST(StreamHeap, NewAndDeleteUseTheEngineAllocator) {
     ASSERT_NE(reader, nullptr);
     EXPECT_TRUE(isEngineBlock(reader));
     delete reader;
+
+    // Without engine memory: no stream object, no block read, 13 for an array
+    // that stays as it was.
+    {
+        PFailingAllocations failing(0);
+        EXPECT_EQ(PStreamWriterFile::Create(path.c_str()), nullptr);
+        EXPECT_EQ(PStreamReaderFile::Create(path.c_str()), nullptr);
+        PStreamReaderMemory rest(data, 3);
+        uint32_t count = 7;
+        EXPECT_EQ(rest.readRemainingAlloc(&count, 1), nullptr);
+        PArray<PUInt8> bytes;
+        EXPECT_EQ(rest.readToEnd(bytes, 1), 13);
+        EXPECT_EQ(bytes.getCount(), 0u);
+        EXPECT_EQ(bytes.m_els, nullptr);
+    }
 
     // Through the base: a block made by PMemory and deleted as a stream.
     void* block = PMemory::AllocateDefaultAligned(sizeof(PStreamReaderMemory));

@@ -167,10 +167,12 @@ class PArray : public PArrayBase {
     m_count = count;
     return PE_NOERROR;
   }
+  // A new owned block of copies replaces the old contents; when no block
+  // can be had the array ends up empty.
   void assignFrom(const T* elements, uint32_t n) {
     T* block = n ? AllocateNewBlockCopyAndInitialize(elements, n, n) : nullptr;
-    if (n && !block) return;
     destroy();
+    if (!block) return;
     m_els = block;
     m_count = n;
   }
@@ -201,7 +203,10 @@ class PSharray : public PArrayBase {
     T* block = nullptr;
     if (n >= 2) {
       block = AllocateBlock(n);
-      if (!block) return *this;  // unchanged when no block can be had
+      if (!block) {  // no block can be had: the array ends up empty
+        destroyContents();
+        return *this;
+      }
       for (uint32_t i = 0; i < n; ++i) new (&block[i]) T(source[i]);
       destroyContents();
       storeMany(block);

@@ -19,13 +19,15 @@
 
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PFreeListAllocator.h"
+#include "Kavex/Core/PMemory.h"
 
 class PCluster;
 class PWorld;
 template <class T>
 class PClusterTypedIterator;
 
-class PInstanceList {
+// A list made with `new` lives on the engine heap.
+class PInstanceList : public PMemoryBase {
  public:
   explicit PInstanceList(PClassDescriptor* cls, PCluster* owner = nullptr);
   ~PInstanceList();

@@ -34,18 +34,24 @@ class PNamedSemanticDescriptorForType : public PNamedSemanticDescriptor {
     return nullptr;
   }
   // Fills the array newest first; 13 (array unchanged) when memory runs out.
-  virtual PResult getAllSemantics(PArray<T*>& out) {
+  virtual PResult getAllSemantics(PArray<T*>& out) { return FillAll(T::GetFirstRegistered(), out); }
+  static PNamedSemanticDescriptorForType* GetDescriptor();
+
+ protected:
+  // The list from `first` on into `out`: new storage only when the count
+  // differs; an array of the right count is filled where it is, also
+  // storage the array does not own (the caller's buffer).
+  static PResult FillAll(T* first, PArray<T*>& out) {
     uint32_t n = 0;
-    for (T* v = T::GetFirstRegistered(); v; v = v->m_next) ++n;
-    if (out.getCount() != n || !out.isOwned()) {
+    for (T* v = first; v; v = v->m_next) ++n;
+    if (out.getCount() != n) {
       PResult r = out.resize(n);
       if (r != PE_NOERROR) return r;
     }
     uint32_t i = 0;
-    for (T* v = T::GetFirstRegistered(); v; v = v->m_next) out[i++] = v;
+    for (T* v = first; v; v = v->m_next) out[i++] = v;
     return PE_NOERROR;
   }
-  static PNamedSemanticDescriptorForType* GetDescriptor();
 };
 
 template <class T>
@@ -142,15 +148,7 @@ class PNamedSemanticDescriptorForDynamicType : public PNamedSemanticDescriptorFo
   using PNamedSemanticDescriptorForType<T>::PNamedSemanticDescriptorForType;
   T* getSemanticForString(const char* name) override { return PNamedSemanticDynamic<T>::FindOrCreateDynamic(name); }
   PResult getAllSemantics(PArray<T*>& out) override {
-    uint32_t n = 0;
-    for (T* v = T::ListHead(); v; v = v->m_next) ++n;
-    if (out.getCount() != n || !out.isOwned()) {
-      PResult r = out.resize(n);
-      if (r != PE_NOERROR) return r;
-    }
-    uint32_t i = 0;
-    for (T* v = T::ListHead(); v; v = v->m_next) out[i++] = v;
-    return PE_NOERROR;
+    return PNamedSemanticDescriptorForType<T>::FillAll(T::ListHead(), out);
   }
   static PNamedSemanticDescriptorForDynamicType* GetDescriptor() {
     static PNamedSemanticDescriptorForDynamicType descriptor(

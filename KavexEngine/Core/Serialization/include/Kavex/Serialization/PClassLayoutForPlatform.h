@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Kavex/Core/PMemory.h"
 #include "Kavex/Serialization/PNamespaceMapping.h"
 
 namespace Kavex::PSerialization {
@@ -41,7 +42,8 @@ private:
     std::vector<PClassDescriptorMapping*> m_classIndex;
 };
 
-class PClassLayoutForPlatform {
+// Made on the engine heap (PMemory::AllocateDefaultAligned).
+class PClassLayoutForPlatform : public PMemoryBase {
 public:
     PClassLayoutForPlatform(const void* packed, uint32_t size, uint32_t platformId, uint32_t pointerSize);
     bool hasValidNamespace() const;
