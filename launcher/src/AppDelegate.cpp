@@ -45,8 +45,6 @@ void AppDelegate::LoadConfig() {
     ConfigFileResult loaded = ReadConfigFile(configPath_);
     config_ = loaded.config;
     configStatus_ = loaded.status;
-    configProblem_ = std::move(loaded.problem);
-    if (!configProblem_.empty()) std::fprintf(stderr, "launcher: %s\n", configProblem_.c_str());
 }
 
 LaunchResult AppDelegate::LaunchGame() {
@@ -71,7 +69,6 @@ LaunchResult AppDelegate::LaunchGame() {
 
 void AppDelegate::ApplicationDidFinishLaunching() {
     if (view_ == nullptr) return;
-    if (!configProblem_.empty()) view_->ShowProblem(configProblem_);
     if (config_.language >= 0 && config_.language < view_->LanguageItemCount())
         view_->SelectLanguageItem(config_.language);
     InitResolutions();
@@ -163,10 +160,6 @@ int LauncherMain(int argc, char** argv, AppDelegate& app, const std::function<in
     app.LoadConfig();
     for (int i = 0; i < argc; ++i) {
         if (argv[i] != nullptr && std::strcmp(argv[i], kSkipArgument) == 0) {
-            if (app.ConfigStatus() == ConfigFileStatus::Unreadable) {
-                std::fprintf(stderr, "launcher: the chosen program is unknown; nothing started\n");
-                return kExitNothingStarted;
-            }
             app.LaunchGame();
             return app.ExitStatus();
         }

@@ -40,9 +40,6 @@ public:
     // The modal "Save warning" alert; returns once the player dismissed it.
     virtual void ShowSaveWarning() = 0;
 
-    // A line in the window about the configuration file (it could not be read).
-    virtual void ShowProblem(const std::string& text) = 0;
-
     // The modal alert saying the choices could not be saved, with the reason;
     // returns once the player dismissed it.
     virtual void ShowSaveFailure(const std::string& reason) = 0;
@@ -82,8 +79,7 @@ public:
 
     // Start-up, before any window: the configuration folder and file path,
     // the paths of the two programs, then the file itself. A file that is
-    // there but cannot be used is reported on standard error and, once the
-    // window opens, in the window.
+    // there but cannot be read counts as none: the defaults, no message.
     void InitDirs();
     void LoadConfig();
 
@@ -115,9 +111,9 @@ public:
     bool Terminated() const { return terminated_; }
     // What the last launch did (empty program before any launch).
     const LaunchResult& LastLaunch() const { return lastLaunch_; }
-    // How reading the configuration file went, and the problem told the user.
+    // How reading the configuration file went (told to nobody: a file that
+    // cannot be read counts as none).
     ConfigFileStatus ConfigStatus() const { return configStatus_; }
-    const std::string& ConfigProblem() const { return configProblem_; }
     // The program's exit status after the window closed or "-skip" ran:
     // kExitNothingStarted when a launch started nothing, kExitNotSaved when
     // the choices could not be saved, else kExitOk.
@@ -135,16 +131,15 @@ private:
     std::vector<std::string> resolutions_;
     LaunchResult lastLaunch_;
     ConfigFileStatus configStatus_ = ConfigFileStatus::Missing;
-    std::string configProblem_;
     bool saveFailed_ = false;
     int warningsShown_ = 0;
     bool terminated_ = false;
 };
 
 // The program: start-up, then "-skip" (anywhere in argv, argv[0] included)
-// starts the chosen program at once and returns the exit status; a
-// configuration file that cannot be read starts nothing then (the choice is
-// unknown). Otherwise `runApplication` shows the window and its result is
+// starts the chosen program at once and returns the exit status (a
+// configuration file that cannot be read counts as none: the default
+// program). Otherwise `runApplication` shows the window and its result is
 // returned.
 int LauncherMain(int argc, char** argv, AppDelegate& app, const std::function<int(AppDelegate&)>& runApplication);
 

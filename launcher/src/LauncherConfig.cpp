@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "kxplat/AtomicFile.h"
-#include "kxplat/QuotedInput.h"
 
 namespace kxlauncher {
 
@@ -170,27 +169,26 @@ ConfigFileResult ReadConfigFile(const std::string& path, const LauncherConfig& s
     ConfigFileResult result;
     result.config = start;
     if (path.empty()) return result;
-    auto unreadable = [&](int code) {
+    // A file that cannot be read counts as none: the defaults stand, in
+    // silence (the status only tells what was in its place).
+    auto unreadable = [&]() {
         result.status = ConfigFileStatus::Unreadable;
-        result.problem = kxplat::QuotedName(path) + " cannot be read (" + std::strerror(code) + "): the saved choices are unknown";
         return result;
     };
     // Non-blocking: a pipe in the file's place must not hang the launcher.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return result;
-        return unreadable(errno);
+        return unreadable();
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        const int code = errno;
         ::close(fd);
-        return unreadable(code);
+        return unreadable();
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         result.status = ConfigFileStatus::NotAFile;
-        result.problem = kxplat::QuotedName(path) + " is not a regular file: it is ignored and the default choices are used";
         return result;
     }
     std::string bytes;
@@ -202,9 +200,8 @@ ConfigFileResult ReadConfigFile(const std::string& path, const LauncherConfig& s
         const ssize_t n = ::read(fd, chunk, sizeof(chunk));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            const int code = errno;
             ::close(fd);
-            return unreadable(code);
+            return unreadable();
         }
         if (n == 0) break;
         bytes.append(chunk, static_cast<size_t>(n));

@@ -52,18 +52,18 @@ std::string FormatConfig(const LauncherConfig& config);
 // int32 range are clamped to it.
 std::vector<int32_t> ScanIntegers(std::string_view text, std::string_view pattern);
 
-// How reading the file went.
+// How reading the file went. Every status but Read gives the defaults, with
+// no message: a file that cannot be read counts as none.
 enum class ConfigFileStatus {
     Read,        // the file's bytes gave the values
-    Missing,     // no file (the first start): the defaults
-    NotAFile,    // a pipe, device or folder in its place: treated as missing
-    Unreadable,  // there, but it cannot be read: the defaults, the saved choices are unknown
+    Missing,     // no file (the first start)
+    NotAFile,    // a pipe, device or folder in its place (never read)
+    Unreadable,  // there, but it cannot be opened or read (no permission, a link loop, a read error)
 };
 
 struct ConfigFileResult {
     LauncherConfig config;
     ConfigFileStatus status = ConfigFileStatus::Missing;
-    std::string problem;  // for the user; empty when Read or Missing
 };
 
 // Reads the file at `path` without ever blocking: it is opened non-blocking

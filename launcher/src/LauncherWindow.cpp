@@ -41,12 +41,6 @@ LauncherWindow::LauncherWindow(AppDelegate& app) : app_(app) {
     gtk_label_set_markup(GTK_LABEL(title), "<span size='x-large' weight='bold'>Velmora Dunmere</span>");
     gtk_box_pack_start(GTK_BOX(box), title, FALSE, FALSE, 0);
 
-    c_.problem = named(gtk_label_new(nullptr), "problem");
-    gtk_label_set_line_wrap(GTK_LABEL(c_.problem), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(c_.problem), 50);
-    gtk_widget_set_no_show_all(c_.problem, TRUE);
-    gtk_box_pack_start(GTK_BOX(box), c_.problem, FALSE, FALSE, 0);
-
     GtkWidget* grid = gtk_grid_new();
     gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
     gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
@@ -174,11 +168,6 @@ void LauncherWindow::ShowSaveWarning() {
     gtk_window_set_role(GTK_WINDOW(alert), "saveWarning");
     gtk_dialog_run(GTK_DIALOG(alert));
     gtk_widget_destroy(alert);
-}
-
-void LauncherWindow::ShowProblem(const std::string& text) {
-    gtk_label_set_text(GTK_LABEL(c_.problem), text.c_str());
-    gtk_widget_show(c_.problem);
 }
 
 namespace {

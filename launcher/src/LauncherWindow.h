@@ -33,7 +33,6 @@ public:
     void SetVersionCell(int cell) override;
     int SelectedVersionCell() const override;
     void ShowSaveWarning() override;
-    void ShowProblem(const std::string& text) override;
     void ShowSaveFailure(const std::string& reason) override;
     void ShowLaunchFailure(const std::string& reason) override;
     void Terminate() override;
@@ -41,7 +40,6 @@ public:
     // The controls, for tests that drive the window.
     struct Controls {
         GtkWidget* window = nullptr;
-        GtkWidget* problem = nullptr;  // hidden until there is a problem to tell
         GtkWidget* exitButton = nullptr;
         GtkWidget* startButton = nullptr;
         GtkWidget* windowedButton = nullptr;

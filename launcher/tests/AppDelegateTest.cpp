@@ -38,7 +38,6 @@ public:
     int versionCell = 0;
     int warnings = 0;
     int terminations = 0;
-    std::string problem;
     std::vector<std::string> saveFailures;
     std::vector<std::string> launchFailures;
 
@@ -61,7 +60,6 @@ public:
     void SetVersionCell(int cell) override { versionCell = cell; }
     int SelectedVersionCell() const override { return versionCell; }
     void ShowSaveWarning() override { ++warnings; }
-    void ShowProblem(const std::string& text) override { problem = text; }
     void ShowSaveFailure(const std::string& reason) override { saveFailures.push_back(reason); }
     void ShowLaunchFailure(const std::string& reason) override { launchFailures.push_back(reason); }
     void Terminate() override { ++terminations; }
@@ -295,7 +293,6 @@ TEST_F(AppDelegateTest, UnwritableConfigurationStillLaunches) {
     kxplat::EnsureFolder(configPath());  // a folder where the file should be
     start();
     EXPECT_EQ(app_.ConfigStatus(), ConfigFileStatus::NotAFile);
-    EXPECT_NE(view_.problem.find("not a regular file"), std::string::npos) << view_.problem;
     app_.OnStartClick();
     ASSERT_TRUE(app_.LastLaunch().spawn.started);
     EXPECT_EQ(waitForChild(app_.LastLaunch().spawn.pid), 0);
@@ -322,19 +319,22 @@ TEST_F(AppDelegateTest, SaveThatFailsPartWayKeepsTheOldFile) {
     EXPECT_EQ(app_.ExitStatus(), kExitNotSaved);
 }
 
-// A configuration file that cannot be read (here a link loop, which stops root
-// too) is told on standard error and in the window; the window shows the
-// defaults.
-TEST_F(AppDelegateTest, UnreadableFileIsToldInTheWindow) {
-    makeOddConfig(OddConfig::LinkLoop);
-    testing::internal::CaptureStderr();
-    start();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(app_.ConfigStatus(), ConfigFileStatus::Unreadable);
-    EXPECT_NE(view_.problem.find(configPath() + " cannot be read"), std::string::npos) << view_.problem;
-    EXPECT_NE(err.find(view_.problem), std::string::npos) << err;
-    EXPECT_EQ(view_.versionCell, 0);
-    std::remove(configPath().c_str());
+// A configuration file that cannot be read (a link loop, which stops root
+// too; a folder) counts as none: the window shows the defaults, and nothing
+// is said.
+TEST_F(AppDelegateTest, UnreadableFileCountsAsNone) {
+    for (OddConfig kind : {OddConfig::LinkLoop, OddConfig::Folder}) {
+        makeOddConfig(kind);
+        testing::internal::CaptureStderr();
+        start();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(app_.ConfigStatus(), ConfigFileStatus::Read);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(view_.versionCell, 0);
+        EXPECT_TRUE(view_.checks[CheckBox::Vsync]);
+        EXPECT_FALSE(view_.checks[CheckBox::Windowed]);
+        std::remove(configPath().c_str());
+    }
 }
 
 TEST_F(AppDelegateTest, MissingProgramStartsNothingAndStillQuits) {
@@ -370,7 +370,7 @@ TEST_F(AppDelegateTest, ExitNeitherSavesNorLaunches) {
 // "-skip": the program chosen in the file starts at once, without a window.
 struct SkipCase {
     const char* name;
-    std::string version;         // empty: no configuration file; "fifo", "loop": such a file
+    std::string version;         // empty: no configuration file; "fifo", "loop", "folder": such a file
     std::vector<std::string> programs;  // present in the bundle
     std::vector<std::string> args;
     std::string expectedRun;     // empty: nothing started
@@ -387,6 +387,8 @@ TEST_P(SkipTest, StartsTheChosenProgram) {
         makeOddConfig(OddConfig::Fifo);
     else if (c.version == "loop")
         makeOddConfig(OddConfig::LinkLoop);
+    else if (c.version == "folder")
+        makeOddConfig(OddConfig::Folder);
     else if (!c.version.empty()) writeConfig("4\r\nwidth=0\r\nheight=0\r\nwindowed=0\r\nlanguage=0\r\nalienware=0\r\n"
                                         "rumble=0\r\nvsync=1\r\ntriggerswap=0\r\njoystick=0\r\nversion=" +
                                         c.version + "\r\n");
@@ -430,8 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"MissingProgramStartsNothing", "1", {"VelmoraDunmere"}, {"launcher", "-skip"}, "", false,
                  kExitNothingStarted},
         SkipCase{"PipeIsTreatedAsMissing", "fifo", kBoth, {"launcher", "-skip"}, "VelmoraDunmere", false},
-        SkipCase{"UnreadableFileStartsNothing", "loop", kBoth, {"launcher", "-skip"}, "", false,
-                 kExitNothingStarted},
+        SkipCase{"LinkLoopCountsAsNone", "loop", kBoth, {"launcher", "-skip"}, "VelmoraDunmere", false},
+        SkipCase{"FolderCountsAsNone", "folder", kBoth, {"launcher", "-skip"}, "VelmoraDunmere", false},
         SkipCase{"NearMissShowsWindow", "1", kBoth, {"launcher", "--skip", "-Skip", "-skip=1"}, "", true},
         SkipCase{"NoArgumentShowsWindow", "1", kBoth, {"launcher"}, "", true},
         // Help options are arguments like any other: the window, or with

@@ -84,8 +84,8 @@ inline void writeConfig(const std::string& text) {
 }
 
 // Something in the configuration file's place that cannot be read as one: a
-// named pipe, or a symbolic link to itself (which stops root too).
-enum class OddConfig { Fifo, LinkLoop };
+// named pipe, a symbolic link to itself (which stops root too), a folder.
+enum class OddConfig { Fifo, LinkLoop, Folder };
 
 inline void makeOddConfig(OddConfig kind) {
     kxplat::EnsureFolder(kxplat::GameFolder());
@@ -94,6 +94,7 @@ inline void makeOddConfig(OddConfig kind) {
     switch (kind) {
         case OddConfig::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
         case OddConfig::LinkLoop: ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0); break;
+        case OddConfig::Folder: ASSERT_TRUE(kxplat::EnsureFolder(path)); break;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "LauncherConfig.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "kxtest/FileFaults.h"
@@ -166,21 +165,20 @@ TEST_F(ConfigFileTest, UnwritablePathReportsAndKeepsNothing) {
     EXPECT_FALSE(SaveConfigFile("", kForm4Values));
 }
 
-// Something other than a readable regular file where the file should be: the
-// defaults, a message naming the file, and never a blocked read.
+// Something other than a readable regular file where the file should be:
+// it counts as none (the defaults), and a pipe never blocks the read.
 struct OddFileCase {
     const char* name;
     bool needsNonRoot;  // file permissions do not stop root
     std::function<void(const std::string& path)> make;
     ConfigFileStatus status;
-    const char* says;
 };
 
 void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.name; }
 
 class OddConfigFileTest : public ConfigFileTest, public testing::WithParamInterface<OddFileCase> {};
 
-TEST_P(OddConfigFileTest, GivesDefaultsAndSaysWhy) {
+TEST_P(OddConfigFileTest, CountsAsNone) {
     const OddFileCase& c = GetParam();
     if (c.needsNonRoot && kxtest::RunningAsRoot())
         GTEST_SKIP() << "running as root: mode 000 does not stop root reading; the link loop covers an unreadable file";
@@ -188,46 +186,30 @@ TEST_P(OddConfigFileTest, GivesDefaultsAndSaysWhy) {
     const ConfigFileResult r = ReadConfigFile(path_);  // a pipe must not block here
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.config, LauncherConfig{});
-    EXPECT_NE(r.problem.find(path_), std::string::npos) << r.problem;
-    EXPECT_NE(r.problem.find(c.says), std::string::npos) << r.problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OddConfigFileTest,
     testing::Values(
         OddFileCase{"Fifo", false, [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-                    ConfigFileStatus::NotAFile, "not a regular file"},
+                    ConfigFileStatus::NotAFile},
         OddFileCase{"Folder", false, [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
-                    ConfigFileStatus::NotAFile, "not a regular file"},
+                    ConfigFileStatus::NotAFile},
         OddFileCase{"NoReadPermission", true,
                     [](const std::string& p) {
                         kxtest::WriteWholeFile(p, kForm4);
                         ::chmod(p.c_str(), 0);
                     },
-                    ConfigFileStatus::Unreadable, "cannot be read (Permission denied)"},
+                    ConfigFileStatus::Unreadable},
         OddFileCase{"LinkLoop", false, [](const std::string& p) { ASSERT_EQ(::symlink(p.c_str(), p.c_str()), 0); },
-                    ConfigFileStatus::Unreadable, "cannot be read"}),
+                    ConfigFileStatus::Unreadable}),
     [](const testing::TestParamInfo<OddFileCase>& info) { return std::string(info.param.name); });
 
-// The file's name in the problem is shown escaped: a line break or an
-// escape byte in the folder's name neither splits the line nor reaches the
-// terminal.
-TEST_F(ConfigFileTest, AnOddNameIsShownEscaped) {
-    const std::string odd = folder_ + "/odd\n\x1bname";
-    std::filesystem::create_directories(odd + "/velmora.cfg");
-    const ConfigFileResult r = ReadConfigFile(odd + "/velmora.cfg");
-    EXPECT_EQ(r.status, ConfigFileStatus::NotAFile);
-    EXPECT_NE(r.problem.find(folder_ + "/odd\\n\\x1bname/velmora.cfg is not a regular file"), std::string::npos)
-        << r.problem;
-    EXPECT_EQ(r.problem.find_first_of("\n\x1b"), std::string::npos) << r.problem;
-}
-
-TEST_F(ConfigFileTest, ReadOfAGoodFileHasNoProblem) {
+TEST_F(ConfigFileTest, ReadOfAGoodFileAndOfNone) {
     write(path_, kForm4);
     const ConfigFileResult r = ReadConfigFile(path_);
     EXPECT_EQ(r.status, ConfigFileStatus::Read);
     EXPECT_EQ(r.config, kForm4Values);
-    EXPECT_TRUE(r.problem.empty());
     EXPECT_EQ(ReadConfigFile(folder_ + "/none.cfg").status, ConfigFileStatus::Missing);
 }
 

@@ -156,7 +156,6 @@ TEST_F(LauncherWindowTest, ClosingTheWindowNeitherSavesNorLaunches) {
     EXPECT_TRUE(active(c.vsyncButton));
     EXPECT_FALSE(active(c.windowedButton) || active(c.rumbleButton) || active(c.swapTriggerButton));
     EXPECT_TRUE(active(c.updatedCell));
-    EXPECT_FALSE(gtk_widget_get_visible(c.problem)) << "no problem line when the file is fine";
 
     gtk_widget_destroy(c.window);  // as the window manager's close does
     pump();
@@ -166,9 +165,10 @@ TEST_F(LauncherWindowTest, ClosingTheWindowNeitherSavesNorLaunches) {
     EXPECT_TRUE(app.LastLaunch().program.empty());
 }
 
-// A folder where the file should be: it cannot be read nor saved. The window
-// says both; the chosen program still starts.
-TEST_F(LauncherWindowTest, TellsWhenTheFileCannotBeReadOrSaved) {
+// A folder where the file should be: it cannot be read nor saved. Read, it
+// counts as none (the defaults, no message); the window says the save failed;
+// the chosen program still starts.
+TEST_F(LauncherWindowTest, TellsWhenTheFileCannotBeSaved) {
     FakeBundle bundle("problem-bundle");
     bundle.addProgram("VelmoraDunmere");
     bundle.enter();
@@ -176,9 +176,8 @@ TEST_F(LauncherWindowTest, TellsWhenTheFileCannotBeReadOrSaved) {
     ShownWindow shown;
     AppDelegate& app = shown.app;
     const LauncherWindow::Controls& c = shown.window->controls();
-    EXPECT_TRUE(gtk_widget_get_visible(c.problem));
-    EXPECT_NE(std::string(gtk_label_get_text(GTK_LABEL(c.problem))).find("velmora.cfg is not a regular file"),
-              std::string::npos);
+    EXPECT_TRUE(active(c.vsyncButton));
+    EXPECT_TRUE(active(c.updatedCell));
 
     AlertAnswerer answerer;
     gtk_button_clicked(GTK_BUTTON(c.startButton));

@@ -88,8 +88,8 @@ bool INITGRAPHICS() {
 void TARVO70_ENDGAME() {
     DATAFILE_REMOVE();
     KXSOUND().Quit();
-    // The loading screen's surfaces belong to SDL's video, which ends here.
-    FreeLoadingSurfaces();
+    // The loading screen's surfaces stay: the run state's end frees them at
+    // the runner's end (the "game model" unit's end), after SDL_Quit.
     SDL_Quit();
     G_SCREEN = nullptr;
     G_VIDEOINFO = nullptr;

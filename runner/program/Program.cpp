@@ -213,7 +213,8 @@ const std::vector<ProgramUnit>& PROGRAM_UNITS() {
              startOnce(modelStarted, GAME_MODEL_UNIT_START);
              GAME_INFORMATION_UNIT_START();
          },
-         nullptr},
+         // The run state's end: the loading screen's surfaces, if present.
+         FreeLoadingSurfaces},
         {"room drawing", ROOM_DRAW_UNIT_START, nullptr},
         {"particles", PARTICLE_UNIT_START, nullptr},
         {"extensions", EXTENSION_UNIT_START, EXTENSION_UNIT_FINISH},

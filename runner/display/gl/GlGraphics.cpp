@@ -97,24 +97,19 @@ SdlGlGraphicsLayer::SdlGlGraphicsLayer() {
 // exit, so the OpenGL libraries stay loaded for as long as the process runs.
 SdlGlGraphicsLayer::~SdlGlGraphicsLayer() = default;
 
-std::string SdlGlGraphicsLayer::LastError() { return startError_.empty() ? sdlError() : startError_; }
+std::string SdlGlGraphicsLayer::LastError() { return sdlError(); }
 
 bool SdlGlGraphicsLayer::HasFramebuffers() const { return G_SUPPORTS_GL_EXT_FRAMEBUFFER_OBJECT; }
 
 // ---- Start-up, window and video mode -------------------------------------
 
 bool SdlGlGraphicsLayer::InitSdl() {
-    startError_.clear();
-    // The window needs an X display: without one SDL tried its other video
-    // drivers, drew on the terminal (a text-mode driver) and failed with
-    // "OpenGL not available". A driver the user names is taken as named.
-    const char* display = std::getenv("DISPLAY");
+    // The window needs an X display: left to choose, SDL tried its other
+    // video drivers without one, drew on the terminal (a text-mode driver)
+    // and failed with "OpenGL not available". Its X11 driver alone fails with
+    // SDL's own text ("No available video device"). A driver the user names
+    // is taken as named.
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!driverChosen && (display == nullptr || *display == '\0')) {
-        startError_ = "there is no display to open the window on (DISPLAY is not set)";
-        LOG_ERROR("Unable to Initialise SDL : " + startError_, "Graphics_Init_SDL");
-        return false;
-    }
     if (!driverChosen) ::setenv("SDL_VIDEODRIVER", "x11", 1);
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) >= 0;
     if (!driverChosen) ::unsetenv("SDL_VIDEODRIVER");  // programs the game starts choose their own

@@ -300,7 +300,6 @@ private:
     int32_t screenFboW_ = 0, screenFboH_ = 0;
     int32_t viewPort_[4] = {0, 0, 640, 480};
     uint32_t videoFlags_ = 0;
-    std::string startError_;  // in place of SDL's text when SDL was not started (no display); else empty
     int32_t screenDepthBits_ = 32;
     int32_t maxTextureSize_ = 1 << 30;
     int64_t lastPace_ = 0;

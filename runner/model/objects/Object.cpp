@@ -69,7 +69,8 @@ bool COBJECT::LOADFROMSTREAM(CSTREAM& stream) {
     parent = stream.READINTEGER();
     mask = stream.READINTEGER();
     const int32_t last = version == 430 ? stream.READINTEGER() : 8;
-    if (last < 0 || last >= EVENT_TYPE_COUNT) return false;
+    // Types 0 to `last`: none for a negative one; above 10 is no type.
+    if (last >= EVENT_TYPE_COUNT) return false;
     for (int32_t t = 0; t <= last; ++t) {
         for (;;) {
             const int32_t n = stream.READINTEGER();

@@ -18,7 +18,7 @@ public:
     // number + 1); none for a type outside 0..10 or a negative number.
     CEVENT* CREATEEVENT(int32_t type, int32_t number);
     // The package record (version 400 or 430). False for another version
-    // (logged), a last event type outside 0..10, more event slots than the
+    // (logged), a last event type above 10 (a negative one reads no events), more event slots than the
     // section's size allows, or a bad event.
     bool LOADFROMSTREAM(CSTREAM& stream);
     CEVENT* GETEVENTDIRECT(int32_t type, int32_t number) const;

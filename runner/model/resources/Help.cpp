@@ -5,6 +5,7 @@
 
 #include "kxplat/Spawn.h"
 #include <cstdlib>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace tarvo {
@@ -49,13 +50,17 @@ bool HELP_LOAD(CSTREAM& stream) {
     HELPOPT_SIZEABLE = stream.READBOOLEAN();
     HELPOPT_ONTOP = stream.READBOOLEAN();
     HELPOPT_MODAL = stream.READBOOLEAN();
-    // Written when the temporary folder is there (at once, unless it waits
-    // for its first use).
     std::shared_ptr<const CSTREAM> text = stream.READSTREAMC();
-    WHEN_TEMPDIR_MADE([text] {
-        if (FILE_TEMPDIR().empty() || !text->SaveToTemporaryFile(HELP_FILEPATH()))
-            LOG_ERROR("Could not write " + HELP_FILEPATH(), "Help_Load");
-    });
+    auto written = [text] { return !FILE_TEMPDIR().empty() && text->SaveToTemporaryFile(HELP_FILEPATH()); };
+    if (TEMPDIR_PENDING()) {
+        // The folder waits for its first use: the file is written when it
+        // is made, long after this load has returned.
+        WHEN_TEMPDIR_MADE([written] {
+            if (!written()) LOG_ERROR("Could not write " + HELP_FILEPATH(), "Help_Load");
+        });
+    } else if (!written()) {
+        throw std::runtime_error("Could not write " + HELP_FILEPATH());
+    }
     return true;
 }
 

@@ -21,9 +21,11 @@ extern bool HELPOPT_ONTOP;
 extern bool HELPOPT_MODAL;
 
 void HELP_INIT();
-// Reads the section and writes the text file (when the temporary folder is
-// made, where it waits for its first use); false for a wrong version.
-// A text file that cannot be written is logged; the section still loads.
+// Reads the section and writes the text file; false for a wrong version.
+// A text file that cannot be written throws (std::runtime_error, "Could not
+// write <path>") to the caller, as a stream that cannot be read does. Where
+// the temporary folder waits for its first use, the file is written when it
+// is made, and a failure then is logged ("Could not write <path>").
 bool HELP_LOAD(CSTREAM& stream);
 bool HELP_LOADFILE(const std::string& name);
 // Opens the text file with the desktop's opener (one argument, no shell).

@@ -214,9 +214,11 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
         {"a display that cannot be opened",
          {{"KXRUN_HEADLESS", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
          "Error: Failed to initialize SDL.", nullptr, true},
+        // No display: the start of SDL's video is told in SDL's own words
+        // (its X11 driver's), as the loader's line is.
         {"no display",
          {{"KXRUN_HEADLESS", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
-         "Error: Failed to initialize SDL.there is no display to open the window on (DISPLAY is not set)"},
+         "Error: Failed to initialize SDL.", "Unable to Initialise SDL : No available video device", true},
         {"game_end", {{"KXRUN_TEST_PACKAGE", (folder_ / "ending.qrb").string()}, {"KXRUN_TEST_STEPS", "100"}}, 0,
          nullptr},
         {"Esc", {{"KXRUN_TEST_STEPS", "100"}, {"KXRUN_TEST_SCRIPT", script("3 keydown escape\n").string()}}, 0,

@@ -18,6 +18,7 @@
 #include "program/ProgramUnits.h"
 #include "world/Loader.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -167,6 +168,32 @@ TEST_F(ProgramTest, LoadsTheBundledPackageAndRunsIt) {
     EXPECT_TRUE(logHas("Loading Game File : " + macos_.string() + "/../Resources/game.qrb"));
     const std::string text = log();
     EXPECT_LT(text.find("About to call Run_Start"), text.find("About to call EndGame"));
+}
+
+// The game's end shuts SDL down; the loading screen's surfaces are freed
+// after it, at the runner's end (the run state's end code).
+TEST_F(ProgramTest, LoadingSurfacesAreFreedAtTheRunnersEndAfterSdlQuit) {
+    static std::vector<std::string> freed;
+    freed.clear();
+    LOADING_SURFACE_RELEASE = [](SDL_Surface* s) {
+        freed.push_back(SDL_WasInit(SDL_INIT_VIDEO) != 0 ? "with video" : "after SDL_Quit");
+        SDL_FreeSurface(s);
+    };
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // SDL's video, without a window
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    ::unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(started, 0) << SDL_GetError();
+    G_IMGLOAD = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 4, 32, 0, 0, 0, 0);
+    G_IMGFRONT = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 2, 32, 0, 0, 0, 0);
+    TARVO70_ENDGAME();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(freed, std::vector<std::string> {});
+    for (const ProgramUnit& unit : PROGRAM_UNITS())
+        if (unit.name == std::string("game model") && unit.end) unit.end();
+    EXPECT_EQ(freed, (std::vector<std::string> {"after SDL_Quit", "after SDL_Quit"}));
+    EXPECT_EQ(G_IMGLOAD, nullptr);
+    EXPECT_EQ(G_IMGFRONT, nullptr);
+    LOADING_SURFACE_RELEASE = nullptr;
 }
 
 TEST_F(ProgramTest, TwoPackagesLoadTheFirstByName) {

@@ -190,7 +190,7 @@ KX_DS_METHOD(CDS_PRIORITY, F_DSPRIORITYFINDMAX, return s.FINDMAX())
 
 RVALUE F_DSGRIDCREATE(RVALUE* a) {
     // The grid is made before its id is taken: a size that cannot be
-    // allocated takes no id.
+    // allocated leaves every id free, as an id taken first would be again.
     auto grid = std::make_unique<CDS_GRID>(rounded(a[0]), rounded(a[1]));
     return real(table<CDS_GRID>().create(std::move(grid)));
 }

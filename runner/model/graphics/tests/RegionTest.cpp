@@ -63,6 +63,7 @@ TEST_F(Region, RegionConversionsBothWays) {
         {1, 640, 480, 640, 480, {100, 50}, {100, 50}, {100, 50}, {100, 50}},
         {0, 320, 240, 640, 480, {101, 51}, {50, 26}, {50, 25}, {100, 50}},  // 50.5 to 50, 25.5 to 26
         {-1, 320, 200, 640, 480, {0, 40}, {0, 0}, {0, 0}, {0, 40}},         // s = 2, offsets (0, 40)
+        {0, 320, 240, 0, 0, {101, 51}, {0, 0}, {50, 25}, {0, 0}},            // a screen of no size
     };
     for (const Row& r : rows) {
         WIND_REGIONSCALE = r.scale, WIND_REGIONWIDTH = r.rw, WIND_REGIONHEIGHT = r.rh;

@@ -121,17 +121,22 @@ TEST_F(ObjectErrors, BadRecordsAreLoggedAndRefused) {
     CSTREAM fewer = objectsSection(many);
     EXPECT_TRUE(OBJECT_LOAD(fewer));
 
-    // A last event type above 10.
-    CSTREAM bad;
-    bad.WRITEINTEGER(400);
-    bad.WRITEINTEGER(1);
-    bad.WRITEBOOLEAN(true);
-    bad.WRITESTRING("eleven");
-    bad.WRITEINTEGER(430);
-    for (int i = 0; i < 7; ++i) bad.WRITEINTEGER(0);
-    bad.WRITEINTEGER(11);
-    bad.Seek(0);
-    EXPECT_FALSE(OBJECT_LOAD(bad));
+    // A last event type above 10 is no type; a negative one states no
+    // types at all, so the object has no events.
+    for (const int32_t last : {11, -1}) {
+        CSTREAM odd;
+        odd.WRITEINTEGER(400);
+        odd.WRITEINTEGER(1);
+        odd.WRITEBOOLEAN(true);
+        odd.WRITESTRING("odd");
+        odd.WRITEINTEGER(430);
+        for (int i = 0; i < 7; ++i) odd.WRITEINTEGER(0);
+        odd.WRITEINTEGER(last);
+        odd.Seek(0);
+        EXPECT_EQ(OBJECT_LOAD(odd), last < 0) << last;
+    }
+    ASSERT_TRUE(OBJECT_EXISTS(0));
+    for (int32_t t = 0; t < 11; ++t) EXPECT_TRUE(OBJECT_DATA(0)->events[static_cast<size_t>(t)].empty()) << t;
 }
 
 TEST(Actions, ArgumentCountsAboveEightAreRefusedAndCodeGoesInTextZero) {

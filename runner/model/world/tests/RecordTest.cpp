@@ -529,6 +529,17 @@ TEST_F(GameInformation, SectionWritesTheTextAndShowOpensIt) {
     EXPECT_EQ(pkgtest::ReadFile(HELP_FILEPATH()), "");
     EXPECT_FALSE(HELP_LOADFILE(pkgtest::Scratch() + "/none.rtf"));
     EXPECT_TRUE(HELP_LOADFILE(HELP_FILEPATH()));
+    // A text file that cannot be written (a folder at its name) passes the
+    // failure to the caller, here the package loader.
+    {
+        const std::string kept = pkgtest::Scratch() + "/help-kept.rtf";
+        ASSERT_EQ(::rename(HELP_FILEPATH().c_str(), kept.c_str()), 0);
+        ASSERT_EQ(::mkdir(HELP_FILEPATH().c_str(), 0700), 0);
+        s.Seek(0);
+        EXPECT_THROW(HELP_LOAD(s), std::runtime_error);
+        ::rmdir(HELP_FILEPATH().c_str());
+        ASSERT_EQ(::rename(kept.c_str(), HELP_FILEPATH().c_str()), 0);
+    }
 
     const std::string record = pkgtest::Scratch() + "/opened-help.txt";
     const std::string opener = pkgtest::Scratch() + "/help-opener.sh";
