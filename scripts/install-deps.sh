@@ -23,6 +23,7 @@ PACKAGES=(
   libgif-dev
   xvfb xauth x11-utils imagemagick time
   clang libclang-rt-14-dev
+  python3
   libx11-dev
 )
 

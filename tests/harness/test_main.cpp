@@ -10,10 +10,19 @@
 // nothing would otherwise pass silently), and so does a program in which
 // two files define a case of one name (the filter would run both). Without --kx_sources the program
 // runs all its cases, as a program of its own would.
+//
+// Run by hand, outside the harness (tests/harness/run-test.sh), the program
+// makes the harness's sealed folders itself: HOME, the XDG folders and
+// TMPDIR in a fresh folder removed at the end, dialogs headless and OpenAL's
+// null output (a display it does not make: display tests need one given).
+// So the tests find what the harness gives them, and none touches the
+// user's own folders.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -22,7 +31,59 @@
 
 #include "kxtest/CaseSelection.h"
 
+namespace {
+
+// The harness's environment, for a run outside it; removes its folder when
+// the run ends. Does nothing under the harness (KX_TEST_SANDBOX is set).
+class HandRunSandbox {
+ public:
+  HandRunSandbox() {
+    if (std::getenv("KX_TEST_SANDBOX") != nullptr) return;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kxtest.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      std::fprintf(stderr, "test: cannot make a folder for the run under %s\n", pattern.c_str());
+      std::exit(1);
+    }
+    folder_ = pattern;
+    const struct {
+      const char* variable;
+      const char* sub;
+    } folders[] = {{"HOME", "home"},          {"XDG_DATA_HOME", "data"},   {"XDG_CONFIG_HOME", "config"},
+                   {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"}, {"TMPDIR", "tmp"}};
+    for (const auto& f : folders) {
+      const std::string path = folder_ + "/" + f.sub;
+      std::filesystem::create_directory(path);
+      ::setenv(f.variable, path.c_str(), 1);
+    }
+    ::unsetenv("MESA_SHADER_CACHE_DIR");
+    ::unsetenv("MESA_GLSL_CACHE_DIR");
+    ::setenv("KX_TEST_SANDBOX", folder_.c_str(), 1);
+    ::setenv("KX_DIALOG_MODE", "headless", 1);
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+  }
+  ~HandRunSandbox() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+ private:
+  std::string folder_;
+};
+
+int run(int argc, char** argv);
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  HandRunSandbox sandbox;
+  return run(argc, argv);
+}
+
+namespace {
+
+int run(int argc, char** argv) {
   std::vector<std::string> sources;
   bool selecting = false;
   int kept = 1;
@@ -72,3 +133,5 @@ int main(int argc, char** argv) {
   GTEST_FLAG_SET(filter, selected);
   return RUN_ALL_TESTS();
 }
+
+}  // namespace

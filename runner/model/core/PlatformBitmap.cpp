@@ -39,6 +39,7 @@ std::string CheckBmp(const uint8_t* data, size_t size) {
     // The reader takes the width as it is: a negative one made a surface of
     // a negative pitch.
     if (width < 0) return "the picture declares a negative width (" + std::to_string(width) + ")";
+    if (width == 0 || height == 0) return "the picture declares no size (" + Size(width, height) + ")";
     if (OverPixelLimit(width, height)) return OverLimit(width, height);
     // SDL's BMP reader takes any bit count and its conversion then writes
     // outside the picture (a damaged header crashed it): only the counts
@@ -182,6 +183,7 @@ std::string CheckTga(const uint8_t* data, size_t size) {
     if (plain == 3 && bits != 8) return "not a TGA file (a grey picture of " + std::to_string(bits) + " bits)";
     if (hasColours == 1 && colourBits != 15 && colourBits != 16 && colourBits != 24 && colourBits != 32)
         return "not a TGA file (colours of " + std::to_string(colourBits) + " bits)";
+    if (width == 0 || height == 0) return "the picture declares no size (" + Size(width, height) + ")";
     if (OverPixelLimit(width, height)) return OverLimit(width, height);
     const uint64_t pixelBytes = (bits + 7) / 8;
     uint64_t at = 18 + uint64_t(idLength) + (hasColours ? uint64_t(colourCount) * ((colourBits + 7) / 8) : 0);

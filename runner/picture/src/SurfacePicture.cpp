@@ -15,7 +15,14 @@ bool fail(KXPicture* picture, const char* why) {
 }
 
 // width x height words for the picture; false when they cannot be had.
+// A picture of no width or height is refused before anything is read: its
+// surface has no pixels (a null row) to copy from.
 bool allocate(KXPicture* picture, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) {
+        std::snprintf(picture->error, sizeof picture->error, "the picture has no width or height (%d x %d)",
+                      int(width), int(height));
+        return false;
+    }
     picture->pixels = static_cast<uint32_t*>(std::malloc(size_t(width) * size_t(height) * 4 + 4));
     if (picture->pixels == nullptr) return fail(picture, "out of memory for the picture");
     picture->width = width;
@@ -30,6 +37,7 @@ bool PictureFromSurface(const SDL_Surface* surface, KXPicture* picture) {
     const bool hasAlpha = surface->format->Amask != 0 || (surface->flags & SDL_SRCCOLORKEY) != 0;
     if (int64_t(surface->w) * surface->h > KXPICTURE_MAX_PIXELS)
         return fail(picture, "the picture is larger than the pixel limit");
+    if (surface->w <= 0 || surface->h <= 0) return allocate(picture, surface->w, surface->h);
     // Bytes red, green, blue, alpha in memory: words with red low.
     SDL_PixelFormat rgba {};
     rgba.BitsPerPixel = 32;

@@ -123,6 +123,7 @@ TEST(PictureDecoder, IsLoadedByTheFirstPictureFromThePictureLibrarysFolder) {
          "PNG", false, 4, 4, 32, {}},
         {"a TGA named by its type", Tga(), "tga", false, 1, 2, 24, {0xFF00FF00u, 0xFFFFFFFFu}},
         {"a TGA without its type", Tga(), nullptr, false, 0, 0, 0, {}},
+        {"a TGA of no width and two rows", [] { auto t = Tga(); t[12] = 0; return t; }(), "tga", false, 0, 0, 0, {}},
         // The type chooses the loader, whatever the bytes hold: another
         // kind's bytes, no type, or a type of no kind it reads, give nothing.
         {"a BMP without its type", Bmp(), nullptr, false, 0, 0, 0, {}},

@@ -61,4 +61,31 @@ TEST(SurfacePicture, EveryFormatGivesWordsRedLow) {
     EXPECT_STREQ(none.error, "no picture");
 }
 
+// A surface of no width or no height has no pixels to copy a row from: both
+// conversions refuse it before reading a row, and give no picture.
+TEST(SurfacePicture, NoWidthOrHeightIsRefusedBeforeItsRows) {
+    struct Case {
+        int w, h, depth;
+        const char* error;
+    } cases[] = {
+        {0, 3, 24, "the picture has no width or height (0 x 3)"},
+        {3, 0, 32, "the picture has no width or height (3 x 0)"},
+        {0, 3, 8, "the picture has no width or height (0 x 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, c.w, c.h, c.depth, 0, 0, 0, 0);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        KXPicture converted {};
+        EXPECT_FALSE(kxpicture::PictureFromSurface(surface, &converted));
+        EXPECT_STREQ(converted.error, c.error);
+        EXPECT_EQ(converted.pixels, nullptr);
+        KXPicture bmp {};
+        EXPECT_FALSE(kxpicture::PictureFromBmpSurface(surface, &bmp));
+        EXPECT_STREQ(bmp.error, c.error);
+        EXPECT_EQ(bmp.pixels, nullptr);
+        SDL_FreeSurface(surface);
+    }
+}
+
 }  // namespace

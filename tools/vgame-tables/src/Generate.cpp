@@ -1241,7 +1241,8 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
     std::map<int, std::vector<const EntryText*>> byId;
     for (const EntryText& e : entries) byId[e.id].push_back(&e);
     int sharedCount = 0, alikeCount = 0;
-    for (const auto& [id, list] : byId) {
+    for (const auto& room : byId) {
+        const std::vector<const EntryText*>& list = room.second;  // named, not bound: the lambda captures it
         if (list.size() < 2) continue;
         ++sharedCount;
         alikeCount += std::all_of(list.begin(), list.end(),

@@ -68,8 +68,10 @@ PResult PDynamicClassDescriptorMap::buildMapping(PClassLayoutForPlatform& platfo
         return kResultOutOfMemory;
     }
     size_t ci = 0, mi = 0;
-    for (auto& [key, entry] : m_entries) {
-        PClassDescriptorDynamic* copy = entry.copy;
+    for (auto& slot : m_entries) {
+        // Named, not bound: a lambda below captures the key.
+        const auto key = slot.first;
+        PClassDescriptorDynamic* copy = slot.second.copy;
         ClassMapping& cm = m_classMappings[ci];
         uint32_t* record = &m_classRecords[9 * ci];
         cm.index = uint32_t(ci);
@@ -118,7 +120,7 @@ PResult PDynamicClassDescriptorMap::buildMapping(PClassLayoutForPlatform& platfo
         if (v) pm->prepareConversion(cm, true);
         cm.needsConversionCache = -1;
         cm.needsConversion();
-        entry.mapping = &cm;
+        slot.second.mapping = &cm;
         ++ci;
     }
     return kResultOk;

@@ -700,6 +700,7 @@ TEST(PictureLimit, DeclaredSizesAreCheckedBeforeDecoding) {
         {"a BMP declaring rows from the top, cut", DeclaredBmp(3, -3, 2), "bmp", "shorter than the picture"},
         {"a BMP of 34819 bits per pixel", bmpWith({{28, 0x8803}}), "bmp", "bits per pixel"},
         {"a BMP of a negative width", bmpWith({{18, uint32_t(-3)}}), "bmp", "negative width"},
+        {"a BMP of no width", bmpWith({{18, 0}}), "bmp", "no size (0 x 2)"},
         {"a BMP compressed as a JPEG", bmpWith({{30, 4}}), "bmp", "compression 4"},
         {"a BMP of 8 bits and 300 colours", bmpWith({{28, 8}, {46, 300}}), "bmp", "300 colours"},
         {"a BMP of 8 bits without its colours", bmpWith({{28, 8}}), "bmp", "colour table"},
@@ -727,6 +728,8 @@ TEST(PictureLimit, DeclaredSizesAreCheckedBeforeDecoding) {
         {"a TGA holding one of its two rows", Tga(3, 2, false, 1), "tga", "shorter than the picture"},
         {"a TGA in runs holding one of its two rows", Tga(3, 2, true, 1), "tga", "shorter than the picture"},
         {"a TGA declaring 65535 x 65535", Tga(65535, 65535, false, 0), "tga", "pixel limit"},
+        {"a TGA of no width and three rows", Tga(0, 3, false, 3), "tga", "no size (0 x 3)"},
+        {"a TGA in runs of three columns and no rows", Tga(3, 0, true, 0), "tga", "no size (3 x 0)"},
         {"a TGA of image type 7", [] { auto t = Tga(3, 2, false, 2); t[2] = 7; return t; }(), "tga", "image type 7"},
         // The name chooses the kind: bytes of another kind fail its check,
         // and a name of no kind the loader reads is not read at all.
