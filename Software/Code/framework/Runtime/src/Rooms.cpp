@@ -231,7 +231,7 @@ bool RoomState::RestoreViews() {
         RuntimeLog(kLogWarning, "Room %i: stored view values are damaged\n", room_);
         return false;
     }
-    // A sound block: read again into the globals' own values, which every
+    // The block reads whole: read it again into the globals' own values, which every
     // copy of their handles shares.
     ByteStream again(views_.data, views_.size);
     ValueHandle* const* order = ViewBlockGlobals();
