@@ -254,9 +254,10 @@ void PClassDescriptorDynamic::updateBuffers() {
     for (PArray<PUInt8>* storage : {&m_defaultBufferStorage, &m_validationBufferStorage, &m_writeMaskBufferStorage})
       storage->resizeWithPreserve(m_size);  // new bytes are zero; a failure keeps the old storage
   }
-  const bool fits = m_size != 0 && m_defaultBufferStorage.getCount() >= m_size &&
-                    m_validationBufferStorage.getCount() >= m_size && m_writeMaskBufferStorage.getCount() >= m_size;
-  // Buffers smaller than the class would be written out of bounds: none then.
+  const bool fits = m_defaultBufferStorage.getCount() >= m_size && m_validationBufferStorage.getCount() >= m_size &&
+                    m_writeMaskBufferStorage.getCount() >= m_size;
+  // A storage that could not grow is smaller than the class, and building
+  // the buffers over it would write past its end: no buffers then.
   m_defaultBuffer = fits ? m_defaultBufferStorage.m_els : nullptr;
   m_validationBuffer = fits ? m_validationBufferStorage.m_els : nullptr;
   m_writeMaskBuffer = fits ? m_writeMaskBufferStorage.m_els : nullptr;

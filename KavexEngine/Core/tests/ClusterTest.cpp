@@ -412,6 +412,25 @@ TEST(DynamicClass, LayoutInterfaceRemovalAndCopies) {
   EXPECT_EQ(z->m_offset, 4u);
   EXPECT_EQ(three.m_dataMembers.count(), 2u);
 
+  // The buffers are the storages, which never shrink, whatever the size; a
+  // storage that cannot grow to the size gives no buffers.
+  PClassDescriptorDynamic emptied(nullptr, "DynEmptied", PBase::GetClassDescriptor());
+  delete emptied.addDataMember("only", PTypeDefault<PUInt32>::GetType(), 0);
+  emptied.updateBuffers();
+  EXPECT_EQ(emptied.m_size, 0u);
+  ASSERT_NE(emptied.m_defaultBufferStorage.m_els, nullptr);
+  EXPECT_EQ(emptied.m_defaultBuffer, emptied.m_defaultBufferStorage.m_els);
+  EXPECT_EQ(emptied.m_writeMaskBuffer, emptied.m_writeMaskBufferStorage.m_els);
+  emptied.m_size = 64;
+  PMemory::FailAllocationsAfter(0, -1);
+  emptied.updateBuffers();
+  PMemory::StopFailingAllocations();
+  EXPECT_EQ(emptied.m_defaultBufferStorage.getCount(), 4u);
+  EXPECT_EQ(emptied.m_defaultBuffer, nullptr);
+  EXPECT_EQ(emptied.m_validationBuffer, nullptr);
+  EXPECT_EQ(emptied.m_writeMaskBuffer, nullptr);
+  emptied.m_size = 0;
+
   // A copy laid out for a platform with 4-byte pointers.
   PClassDescriptorDynamic copy(nullptr, nullptr, PBase::GetClassDescriptor());
   ASSERT_EQ(copy.initializeFromDescriptor(&cls, &four), 0);

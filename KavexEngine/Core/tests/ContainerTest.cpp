@@ -22,6 +22,13 @@ TEST(Array, ResizeAssignAndExternalStorage) {
   PUInt32* before = a.m_els;
   EXPECT_EQ(a.resizeWithPreserve(5), 0);  // equal count word: nothing
   EXPECT_EQ(a.m_els, before);
+  // No block holds 2^31 elements: out of memory, nothing changed.
+  for (uint32_t huge : {0x80000000u, 0x80000005u}) {
+    EXPECT_EQ(a.resizeWithPreserve(huge), 13) << huge;
+    EXPECT_EQ(a.resize(huge), 13) << huge;
+  }
+  EXPECT_EQ(a.m_els, before);
+  EXPECT_EQ(a.m_count, 5u);
   ASSERT_EQ(a.resize(2), 0);
   EXPECT_EQ(a[0], 0u);  // resize drops the contents
   PArray<PUInt32> copy;
@@ -122,6 +129,9 @@ TEST(Sharray, SingleElementInPlaceAndOwnership) {
   PString* start = three.getStart();
   ASSERT_EQ(three.resizeWithPreserve(3), 0);  // owned and equal: nothing
   EXPECT_EQ(three.getStart(), start);
+  EXPECT_EQ(three.resizeWithPreserve(0x80000002u), 13);  // no block of 2^31 strings
+  EXPECT_EQ(three.getStart(), start);
+  EXPECT_EQ(three.m_count, 3u);
   PSharray<PString> shared;
   shared.setToExternalArray(external, 3);
   shared.destroy();  // external: nothing freed

@@ -167,7 +167,7 @@ TEST(DynamicDataBlocks, CopiesAndResizes) {
   unsigned char* before = block.m_data.m_els;
   ASSERT_EQ(block.resizeData(6), PE_NOERROR);
   EXPECT_EQ(block.m_data.m_els, before);
-  EXPECT_EQ(block.resizeData(0x80000001u), PE_INVALID_ARGUMENT);
+  EXPECT_EQ(block.resizeData(0x80000001u), PE_OUT_OF_MEMORY);  // no block of 2 GiB
   EXPECT_EQ(block.m_data.getCount(), 6u);
 }
 

@@ -155,7 +155,8 @@ class PArray : public PArrayBase {
   }
   PResult reallocate(uint32_t count, bool preserve) {
     if (count == m_count) return PE_NOERROR;
-    if (count & 0x80000000u) return PE_INVALID_ARGUMENT;
+    // 2^31 elements or more: no block the allocator can hand out.
+    if (count & 0x80000000u) return PE_OUT_OF_MEMORY;
     T* block = nullptr;
     if (count) {
       block = preserve ? AllocateNewBlockCopyAndInitialize(m_els, getCount(), count)
@@ -224,7 +225,7 @@ class PSharray : public PArrayBase {
   // 0 or 13 (unchanged).
   PResult resizeWithPreserve(uint32_t a) {
     if (a == m_count) return PE_NOERROR;
-    if (a & 0x80000000u) return PE_INVALID_ARGUMENT;
+    if (a & 0x80000000u) return PE_OUT_OF_MEMORY;  // as in PArray
     const uint32_t old = getCount();
     const uint32_t keep = old < a ? old : a;
     T* source = getStart();

@@ -226,16 +226,17 @@ bool RoomState::RestoreViews() {
         read[i] = NewEmptyValue(kUndefined);
         ok = ReadHandleValue(read[i], stream);
     }
-    ValueHandle* const* order = ViewBlockGlobals();
-    for (int i = 0; i < 8; ++i) {
-        if (ok) {
-            ReleaseHandle(*order[i]);
-            *order[i] = read[i];
-        } else {
-            ReleaseHandle(read[i]);
-        }
+    for (ValueHandle& h : read) ReleaseHandle(h);
+    if (!ok) {
+        RuntimeLog(kLogWarning, "Room %i: stored view values are damaged\n", room_);
+        return false;
     }
-    if (!ok) RuntimeLog(kLogWarning, "Room %i: stored view values are damaged\n", room_);
+    // The block reads whole: read it again into the globals' own values, which every
+    // copy of their handles shares.
+    ByteStream again(views_.data, views_.size);
+    ValueHandle* const* order = ViewBlockGlobals();
+    for (int i = 0; i < 8 && ok; ++i) ok = ReadHandleValue(*order[i], again);
+    if (!ok) RuntimeLog(kLogWarning, "Room %i: stored view values could not be read back\n", room_);
     return ok;
 }
 
@@ -448,8 +449,12 @@ void RoomManager::SetRoom(RoomState* state) {
     if (handle != nullptr) g.room.value->AssignRoom(handle);
     else g.room.value->AssignInt(state->Room());
     g.room_persistent.value->AssignInt(state->persistent ? 1 : 0);
-    ReleaseHandle(g.view_angle);
-    MakeIntValue(g.view_angle, 0);
+    {
+        // The whole value (not one view's element), in place.
+        ScriptValue undefined;
+        g.view_angle.value->Assign(undefined);
+        g.view_angle.value->AssignInt(0);
+    }
     Collision().SetUpRoomGrid(width, height, 64, 64);
     RoomLayers().BuildTileLayers(record, width, height);
     const uint32_t backgrounds = record != nullptr ? record->backgroundSlotCount : 0;

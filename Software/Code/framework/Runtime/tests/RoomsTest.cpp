@@ -180,7 +180,14 @@ TEST_F(Rooms_, PersistentRoomComesBackAsItWasLeft) {
     const int32_t madeId = made->instanceId;
     SetViewElementInt(Builtins().view_xview, 0, 77);
     SetViewElementInt(Builtins().view_wview, 0, 99);
+    MakeViewArray(Builtins().view_angle);  // one angle per view
+    SetViewElementInt(Builtins().view_angle, 0, 5);
+    // Copies of the globals' handles share their values: they see the switch.
+    ValueHandle angle = CopyHandle(Builtins().view_angle);
+    ValueHandle xview = CopyHandle(Builtins().view_xview);
     GoTo(3);
+    EXPECT_EQ(angle.value->GetType(), kInteger);  // the whole value, not element 0
+    EXPECT_EQ(angle.value->ToInt(), 0);
     EXPECT_NE(Rooms().StoredState(2), nullptr);
     EXPECT_EQ(Objects().FindInstanceById(100200), nullptr);
     Trace().clear();
@@ -192,6 +199,10 @@ TEST_F(Rooms_, PersistentRoomComesBackAsItWasLeft) {
     ASSERT_NE(Objects().FindInstanceById(madeId), nullptr);
     EXPECT_EQ(ViewElementInt(Builtins().view_xview, 0), 77);
     EXPECT_EQ(ViewElementInt(Builtins().view_wview, 0), 640);  // from the room record
+    EXPECT_EQ(ViewElementInt(angle, 0), 5);
+    EXPECT_EQ(ViewElementInt(xview, 0), 77);
+    ReleaseHandle(angle);
+    ReleaseHandle(xview);
 }
 
 // Restarting a persistent room builds it afresh and lets its old state go.
