@@ -8,7 +8,8 @@
 # one label are built as one; the tests stay as they are). Every test runs
 # through tests/harness/run-test.sh, which gives it a fresh temporary HOME and
 # XDG_DATA_HOME (removed afterwards); DISPLAY runs it under xvfb-run with
-# Mesa's llvmpipe, SOUND sets ALSOFT_DRIVERS=null.
+# Mesa's llvmpipe. Every test runs with ALSOFT_DRIVERS=null (SOUND, which
+# marks a test that plays sound, changes nothing more).
 #
 #   kx_add_test_command(<name> LABEL <area> COMMAND <cmd...> [DISPLAY] [SOUND] [TIMEOUT <s>])
 #

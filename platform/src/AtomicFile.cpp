@@ -71,8 +71,16 @@ void removeStaleTemporaries(const std::string& target) {
     const size_t slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
+    // Opened as a descriptor first: ThreadSanitizer sees an open make it, and
+    // not an opendir (it then took the close for a race with whatever an
+    // earlier descriptor of that number was, closed where it does not look).
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return;
+    DIR* dir = ::fdopendir(folderFd);
+    if (dir == nullptr) {
+        ::close(folderFd);
+        return;
+    }
     auto digits = [](const std::string& text, size_t from, size_t to) {
         if (from >= to) return false;
         for (size_t i = from; i < to; ++i)

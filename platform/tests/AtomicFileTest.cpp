@@ -4,12 +4,16 @@
 #include "kxtest/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <dirent.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -136,6 +140,32 @@ TEST_F(AtomicFileTest, TemporariesOfAKilledWriterGoAtTheNextWriteOfTheirTarget) 
     expected.push_back("settings.cfg");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(read(path_), "new");
+}
+
+// The folder the writer reads for stale temporaries is opened as a
+// descriptor of its own: under ThreadSanitizer its close is never taken for
+// a race with another thread's use of an earlier descriptor of that number,
+// one closed where the sanitizer does not see it (a sound library's thread
+// did so; here a plain system call).
+TEST_F(AtomicFileTest, TheFolderReadIsADescriptorOfItsOwn) {
+    std::atomic<int> stage{0};
+    int pipeEnds[2] = {-1, -1};
+    std::thread other([&] {
+        if (::pipe(pipeEnds) == 0) {
+            char byte = 'x';
+            if (::write(pipeEnds[1], &byte, 1) == 1 && ::read(pipeEnds[0], &byte, 1) == 1) {}
+            ::syscall(SYS_close, pipeEnds[0]);
+        }
+        // Relaxed: nothing orders this thread's steps before the write's.
+        stage.store(1, std::memory_order_relaxed);
+        while (stage.load(std::memory_order_relaxed) != 2) std::this_thread::yield();
+    });
+    while (stage.load(std::memory_order_relaxed) != 1) std::this_thread::yield();
+    EXPECT_TRUE(kxplat::WriteFileAtomically(path_, "new"));
+    stage.store(2, std::memory_order_relaxed);
+    other.join();
+    ::close(pipeEnds[1]);
     EXPECT_EQ(read(path_), "new");
 }
 

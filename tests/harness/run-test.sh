@@ -7,7 +7,10 @@
 #     XDG_CACHE_HOME: a caller's own cache folder for it is dropped);
 #   - --display: on its own Xvfb server (a free display chosen by the server)
 #     with Mesa's software rasteriser;
-#   - --sound:   OpenAL Soft with its null output;
+#   - OpenAL Soft with its null output, for every test (--sound, which
+#     asked for it once, is still taken): a program a test starts never
+#     opens the machine's sound server, whose client threads the
+#     sanitizers would see beside the test's own;
 #   - sanitizer builds: the system libraries' suppressions (tsan.supp,
 #     lsan.supp) unless the caller names its own.
 #   - --sources=FILE[,FILE...]: the command is a test program that holds the
@@ -16,12 +19,11 @@
 # Usage: run-test.sh [--display] [--sound] [--sources=FILES] -- command [args...]
 set -u
 display=0
-sound=0
 sources=
 while [ $# -gt 0 ]; do
   case "$1" in
     --display) display=1; shift ;;
-    --sound) sound=1; shift ;;
+    --sound) shift ;;
     --sources=*) sources=${1#--sources=}; shift ;;
     --) shift; break ;;
     *) break ;;
@@ -104,9 +106,7 @@ if [ -z "${LP_NUM_THREADS+set}" ]; then
   fi
 fi
 
-if [ "$sound" = 1 ]; then
-  export ALSOFT_DRIVERS=null
-fi
+export ALSOFT_DRIVERS=null
 
 if [ "$display" = 1 ]; then
   export LIBGL_ALWAYS_SOFTWARE=1

@@ -3,8 +3,9 @@
 # (no ./test.sh around it) gets the settings ./test.sh used to give: its own
 # time limits grow by the factor CTest's limit grows by (4 under
 # ThreadSanitizer, 2 under AddressSanitizer, else 1), the sanitizers'
-# options are set, and under AddressSanitizer the software renderer draws on
-# the test's own thread.
+# options are set, under AddressSanitizer the software renderer draws on
+# the test's own thread, and OpenAL plays to its null output (this test asks
+# for no sound: every test gets it).
 set -u
 sanitizer=${1#sanitizer=}
 case "$sanitizer" in
@@ -20,6 +21,7 @@ case "${ASAN_OPTIONS:-}" in *detect_leaks=1*) ;; *) fail "ASAN_OPTIONS is '${ASA
 case "${UBSAN_OPTIONS:-}" in *halt_on_error=1*) ;; *) fail "UBSAN_OPTIONS is '${UBSAN_OPTIONS:-}'" ;; esac
 case "${LSAN_OPTIONS:-}" in *suppressions=*) ;; *) fail "LSAN_OPTIONS is '${LSAN_OPTIONS:-}'" ;; esac
 case "${TSAN_OPTIONS:-}" in *suppressions=*) ;; *) fail "TSAN_OPTIONS is '${TSAN_OPTIONS:-}'" ;; esac
+[ "${ALSOFT_DRIVERS:-}" = null ] || fail "ALSOFT_DRIVERS is '${ALSOFT_DRIVERS:-}', not null"
 if [ "$sanitizer" = address ]; then
   [ "${LP_NUM_THREADS:-}" = 0 ] || fail "LP_NUM_THREADS is '${LP_NUM_THREADS:-}' under AddressSanitizer"
 else

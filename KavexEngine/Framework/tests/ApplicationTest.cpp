@@ -125,6 +125,19 @@ TEST(Application, QuitDuringRenderEndsAfterThatFrame) {
   app.terminateApplicationFramework();
 }
 
+// The game's loading thread asks for the quit request (a message box waiting
+// for its answer) while the frames' thread sets it: under ThreadSanitizer a
+// plain flag is a data race.
+TEST(Application, TheQuitRequestIsSeenOnAnotherThread) {
+  TestApplication app;
+  std::thread asker([&app] {
+    while (!app.isQuitRequested()) std::this_thread::yield();
+  });
+  app.setQuitRequested(true);
+  asker.join();
+  EXPECT_TRUE(app.isQuitRequested());
+}
+
 TEST(Application, EachStartUpFailureReportsItsMessageAndCode) {
   const struct {
     const char* renderFail;

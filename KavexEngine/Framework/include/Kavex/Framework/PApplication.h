@@ -11,6 +11,7 @@
 // and shut-down (terminateApplicationFramework) call them in a fixed order.
 // The renderer, the input devices and the clock are reached through their
 // installed hosts (PRenderHost, PInputHost, PFrameClock).
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -118,8 +119,10 @@ class PApplication : public PBase {
   PResult screenshot(const char* path);
 
   void updateTimer();
-  void setQuitRequested(bool quit) { m_quitRequested = quit; }
-  bool isQuitRequested() const { return m_quitRequested; }
+  // Asked on other threads too (the game's loading thread, while a message
+  // box waits for its answer).
+  void setQuitRequested(bool quit) { m_quitRequested.store(quit, std::memory_order_release); }
+  bool isQuitRequested() const { return m_quitRequested.load(std::memory_order_acquire); }
   void setWindowSize(uint32_t width, uint32_t height);
   void setTitle(const char* title) { m_title = title ? title : ""; }
   const std::string& getTitle() const { return m_title; }
@@ -190,7 +193,7 @@ class PApplication : public PBase {
   float m_framerate = 0.0f;
   bool m_framerateValid = false;
   int32_t m_frameCount = 0;
-  bool m_quitRequested = false;
+  std::atomic<bool> m_quitRequested{false};
   float m_fixedTimeStep = 0.0f;
   bool m_hasTestScript = false;  // the test-script runner sets it
   PDisplayInfo m_displayInfo;

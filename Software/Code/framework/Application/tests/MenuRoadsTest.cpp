@@ -89,6 +89,13 @@ void Start(RoadRun& run, int cpu) {
     setenv("KXGAME_TEST_SCRIPT", script.c_str(), 1);
     setenv("KXGAME_TEST_TRACE", (run.folder / "trace").c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
+    // The software renderer draws on the thread that flushes, without
+    // workers of its own: on one CPU they would only take turns with the
+    // program's threads, and the system's renderer (Mesa 22.3's llvmpipe)
+    // then now and then freed a fence while its worker was still unlocking
+    // it, a heap corruption that crashed about one run in 300 so pinned
+    // (docs/testing.md).
+    setenv("LP_NUM_THREADS", "0", 1);
     if (!std::freopen((run.folder / "out").c_str(), "w", stdout) ||
         !std::freopen((run.folder / "out").c_str(), "a", stderr))
       _exit(126);
