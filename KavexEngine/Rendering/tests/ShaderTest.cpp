@@ -132,6 +132,18 @@ TEST_F(PassTypeTest, RunTimeTypesIgnoreCaseWarnOnceAndRelease) {
   EXPECT_EQ(PSceneRenderPassType::Find("Opaque"), opaque);
   EXPECT_NE(PSceneRenderPassType::Find("KV_BackgroundTiles"), nullptr);
   EXPECT_EQ(PSceneRenderPassType::ValuePool().getBlockCount(), 0u);
+  // The engine allocator gives no pool block: no type, and a stored name resolves with 19.
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(PSceneRenderPassType::FindOrCreateDynamic("Exhausted"), nullptr);
+    void* resolved = opaque;
+    EXPECT_EQ(PNamedSemanticDynamic<PSceneRenderPassType>::ResolveFixupForNamedSemanticPointer(
+                  &resolved, "Exhausted", 10, PTypeFixupContext{}),
+              PE_NOT_FOUND);
+    EXPECT_EQ(resolved, nullptr);
+    EXPECT_GE(failing.injected(), 1);
+  }
+  EXPECT_EQ(ListedNames().size(), 30u);
 }
 
 TEST_F(PassTypeTest, AllSemanticsReuseAnArrayOfTheRightCount) {
