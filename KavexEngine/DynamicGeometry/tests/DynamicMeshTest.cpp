@@ -6,6 +6,7 @@
 #include "../../Core/tests/TestSink.h"
 #include "DynamicGeometryTestKit.h"
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/DynamicGeometry/PModifierNetworkDynamicMesh.h"
 #include "Kavex/DynamicGeometry/PUtilityDynamicGeometry.h"
 #include "Kavex/Geometry/PRenderDataType.h"
@@ -60,13 +61,16 @@ class DynamicMesh : public BuiltIns {
     ASSERT_EQ(m_data.resizeData(12 * elements), PE_NOERROR);
     for (uint32_t f = 0; f < 3 * elements; ++f) reinterpret_cast<float*>(m_data.m_data.m_els)[f] = float(f);
     ASSERT_EQ(m_data.m_streams.add(Stream(Kind("Vertex"))), PE_NOERROR);
+    ASSERT_EQ(bindShiftNetwork(m_mesh), PE_NOERROR);
+  }
+  // Binds m_network over m_data's one stream to the mesh's one segment.
+  PResult bindShiftNetwork(PModifierNetworkDynamicMesh& mesh) {
     PArray<PModifierNetwork*> networks;
-    ASSERT_EQ(networks.add(&m_network), PE_NOERROR);
     PArray<PRenderStream> streams;
-    ASSERT_EQ(streams.resize(1), PE_NOERROR);
+    if (networks.add(&m_network) != PE_NOERROR || streams.resize(1) != PE_NOERROR) return PE_OUT_OF_MEMORY;
     streams[0].m_dataBlock = &m_data;
     streams[0].m_vertexStream = &m_data.m_streams[0];
-    ASSERT_EQ(m_mesh.setModifierNetworks(networks, streams), PE_NOERROR);
+    return mesh.setModifierNetworks(networks, streams);
   }
 
   PMesh m_source;
@@ -74,6 +78,29 @@ class DynamicMesh : public BuiltIns {
   PModifierNetworkDynamicMesh m_mesh;
   PDynamicDataBlock m_data;
 };
+
+// An array that cannot be had: 13; the arrays sized before it keep their
+// new sizes, the later ones stay empty.
+TEST_F(DynamicMesh, BindingWithoutStorageKeepsTheArraysSizedBefore) {
+  buildShiftMesh(4);
+  const uint32_t sized[][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 2, 0}};
+  for (int64_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    PModifierNetworkDynamicMesh mesh;
+    ASSERT_EQ(mesh.initSegmentsUniformFromNetwork(&m_source, &m_network), PE_NOERROR);
+    PResult r;
+    {
+      PFailingAllocations failing(k + 2, 1);  // after the caller's two arrays
+      r = bindShiftNetwork(mesh);
+      EXPECT_EQ(failing.injected(), 1);
+    }
+    EXPECT_EQ(r, PE_OUT_OF_MEMORY);
+    EXPECT_EQ(mesh.m_modifierNetworkInputRenderStreams.getCount(), sized[k][0]);
+    EXPECT_EQ(mesh.m_modifierNetworkInputs.getCount(), sized[k][1]);
+    EXPECT_EQ(mesh.m_modifierNetworkOutputs.getCount(), sized[k][2]);
+    EXPECT_EQ(mesh.m_segmentInputs.getCount(), sized[k][3]);
+  }
+}
 
 TEST_F(DynamicMesh, NetworksAreBoundAndOutputsMappedToStreams) {
   // Segment 0: outputs 0 and 2 have the type of its one stream; segment 1 has

@@ -68,6 +68,33 @@ TEST_F(ModifierRegistry, FindModifiersWithOutputByKind) {
   }
 }
 
+// Storage that cannot be had: 13, and the array, the name and the
+// definitions as they were.
+TEST_F(ModifierRegistry, StorageThatCannotBeHadAnswersThirteen) {
+  PArray<PModifier*> all, found;
+  ASSERT_EQ(found.add(Named("Skin")), PE_NOERROR);
+  PModifier** storage = found.m_els;
+  PRuntimeModifier m(nullptr, nullptr, 0, 0, 0);
+  ASSERT_EQ(m.setName("Custom"), PE_NOERROR);
+  ASSERT_EQ(m.setInputDefinitionCount(2), PE_NOERROR);
+  ASSERT_EQ(m.setOutputDefinitionCount(1), PE_NOERROR);
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(PModifier::GetType()->getAllSemantics(all), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(PModifier::FindModifiersWithOutput(found, Kind("Vertex")), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(m.setName("Other"), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(m.setInputDefinitionCount(3), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(m.setOutputDefinitionCount(4), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(failing.injected(), 5);
+  }
+  EXPECT_EQ(all.getCount(), 0u);
+  ASSERT_EQ(found.getCount(), 1u);
+  EXPECT_EQ(found.m_els, storage);
+  EXPECT_STREQ(m.m_name, "Custom");
+  EXPECT_EQ(m.m_ownedInputs.getCount(), 2u);
+  EXPECT_EQ(m.m_ownedOutputs.getCount(), 1u);
+}
+
 TEST(ModifierRegistryBeforeStart, EmptyListGivesEmptyArray) {
   PArray<PModifier*> all;
   ASSERT_EQ(PModifier::GetType()->getAllSemantics(all), PE_NOERROR);

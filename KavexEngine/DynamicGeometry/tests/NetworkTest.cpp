@@ -141,6 +141,70 @@ TEST_F(Editing, StorageThatCannotBeHadAnswersThirteen) {
   }
 }
 
+// A compile or an instance whose storage cannot be had: 13; a compile
+// keeps the packet and the compiled flag it had, an instance sized for a
+// new network keeps its old network (the user data already resized when
+// only the persistent state failed).
+TEST_F(Editing, CompileAndInstanceWithoutStorage) {
+  PModifier keeps("Keeps", nullptr, &AddOneKernel, 1, 1, kFloat3, kFloat3, 0, 0, 40);
+  auto build = [&](PModifierNetwork& n) {
+    ASSERT_EQ(n.setModifierCount(2), PE_NOERROR);
+    ASSERT_EQ(n.setModifier(0, &addOne), PE_NOERROR);
+    ASSERT_EQ(n.setModifier(1, &keeps), PE_NOERROR);
+    ASSERT_EQ(n.connectInput(0, 0, -1, 0), PE_NOERROR);
+    ASSERT_EQ(n.connectInput(1, 0, 0, 0), PE_NOERROR);
+  };
+  int64_t failures = 0;
+  for (int64_t k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    PModifierNetwork fresh;
+    build(fresh);
+    PResult r;
+    {
+      PFailingAllocations failing(k, 1);
+      r = fresh.compile();
+      if (failing.injected() == 0) break;
+    }
+    ++failures;
+    EXPECT_EQ(r, PE_OUT_OF_MEMORY);
+    EXPECT_EQ(fresh.m_infoPacket, nullptr);
+    EXPECT_FALSE(fresh.m_isCompiled);
+  }
+  EXPECT_EQ(failures, 3) << "the inputs, the outputs, the packet";
+  PModifierNetwork net, before;
+  build(net);
+  ASSERT_EQ(net.compile(), PE_NOERROR);
+  PModifierNetworkInfoPacket* packet = net.m_infoPacket;
+  {
+    PFailingAllocations failing(0, 1);
+    EXPECT_EQ(net.compile(), PE_OUT_OF_MEMORY);  // a recompile needs only a packet
+    EXPECT_EQ(failing.injected(), 1);
+  }
+  EXPECT_EQ(net.m_infoPacket, packet);
+  EXPECT_TRUE(net.m_isCompiled);
+
+  ASSERT_EQ(before.setModifierCount(1), PE_NOERROR);
+  ASSERT_EQ(before.setModifier(0, &addOne), PE_NOERROR);
+  ASSERT_EQ(before.compile(), PE_NOERROR);
+  const struct {
+    int64_t skip;
+    uint32_t userData, units;
+  } rows[] = {{0, 1, 0}, {1, 2, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.skip);
+    PModifierNetworkInstance instance;
+    ASSERT_EQ(instance.setModifierNetwork(&before), PE_NOERROR);
+    {
+      PFailingAllocations failing(row.skip, 1);
+      EXPECT_EQ(instance.setModifierNetwork(&net), PE_OUT_OF_MEMORY);
+      EXPECT_EQ(failing.injected(), 1);
+    }
+    EXPECT_EQ(instance.m_modifierNetwork, &before);
+    EXPECT_EQ(instance.m_modifierUserData.getCount(), row.userData);
+    EXPECT_EQ(instance.m_persistentState.getCount(), row.units);
+  }
+}
+
 // With a cluster the packet is the one object of a new instance list of
 // the cluster, its records the list's extra bytes: the same bytes as a
 // packet from the engine allocator, without a reference count, and left to

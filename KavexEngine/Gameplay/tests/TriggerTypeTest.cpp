@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../Core/tests/TestSink.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Gameplay/PTriggerType.h"
 
 using namespace PGameplay;
@@ -85,6 +86,22 @@ TEST(TriggerTypes, AllSemanticsNewestFirstWithStaticValueLast) {
   EXPECT_EQ(all[all.getCount() - 1], &PTriggerType::Unset());
   EXPECT_EQ(Listed<PTriggerType>().back(), "UnsetTrigger");
   EXPECT_EQ(Listed<PTriggerReceiverType>().back(), "UnsetTriggerReceiver");
+
+  // No storage for the list: 13, the array as it was.
+  PArray<PTriggerType*> one;
+  ASSERT_EQ(one.resize(1), PE_NOERROR);
+  one[0] = a;
+  PTriggerType** storage = one.m_els;
+  PArray<PTriggerReceiverType*> receivers;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(PTriggerType::GetType()->getAllSemantics(one), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(PTriggerReceiverType::GetType()->getAllSemantics(receivers), PE_OUT_OF_MEMORY);
+  }
+  ASSERT_EQ(one.getCount(), 1u);
+  EXPECT_EQ(one.m_els, storage);
+  EXPECT_EQ(one[0], a);
+  EXPECT_EQ(receivers.getCount(), 0u);
 
   const void* data = nullptr;
   uint32_t length = 0;

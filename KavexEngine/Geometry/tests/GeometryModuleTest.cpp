@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Geometry/PDynamicMesh.h"
 #include "Kavex/Geometry/PGeometryModule.h"
@@ -41,6 +42,12 @@ TEST(GeometryModule, RegistersTheRenderDataTypesUntilTerminate) {
     ASSERT_EQ(all.getCount(), 32u);
     EXPECT_STREQ(all[0]->m_name, "KV_InstanceColor3");
     EXPECT_STREQ(all[31]->m_name, "ScreenVertex");
+    PArray<PRenderDataType*> none;
+    {
+      PFailingAllocations failing(0);
+      EXPECT_EQ(descriptor->getAllSemantics(none), PE_OUT_OF_MEMORY);
+    }
+    EXPECT_EQ(none.getCount(), 0u);  // as it was
     EXPECT_EQ(PRenderDataType::Register(&PRenderDataType::s_ST), PE_NAME_EXISTS);
 
     const void* data = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Geometry/PLOD.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
@@ -47,6 +48,14 @@ TEST(LODTypes, ValuesResolveByExactNameNewestFirst) {
   ASSERT_EQ(blends.getCount(), 2u);
   EXPECT_EQ(blends[0], &PLODBlendType::s_time);
   EXPECT_EQ(blends[1], &PLODBlendType::s_distance);
+  // No storage for a new count: 13, the array as it was.
+  PArray<PLODMetricType*> fresh;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(PLODMetricType::GetDescriptor()->getAllSemantics(fresh), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(PLODBlendType::GetDescriptor()->getAllSemantics(blends), PE_NOERROR);  // the count matches
+  }
+  EXPECT_EQ(fresh.getCount(), 0u);
 }
 
 // ---- coverage
@@ -315,9 +324,27 @@ TEST_F(LODGroups, ViewCountsAndCreation) {
   uint32_t lists = 0;
   for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) lists += l != nullptr;
   EXPECT_EQ(PLODGroup::Create(cluster, 0x7FFFFFFF), nullptr);
-  uint32_t after = 0;
-  for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) after += l != nullptr;
-  EXPECT_EQ(after, lists);
+  auto count = [&cluster] {
+    uint32_t n = 0;
+    for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) n += l != nullptr;
+    return n;
+  };
+  EXPECT_EQ(count(), lists);
+  // So does any list that cannot be allocated: none, nothing left behind.
+  int64_t failures = 0;
+  for (int64_t k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    PLODGroup* made;
+    {
+      PFailingAllocations failing(k, 1);
+      made = PLODGroup::Create(cluster, 2);
+      if (failing.injected() == 0) break;
+    }
+    ++failures;
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(count(), lists);
+  }
+  EXPECT_GE(failures, 2) << "the group's list and the levels' list";
 }
 
 TEST(LODModule, BindsOnce) {

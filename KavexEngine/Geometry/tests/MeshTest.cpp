@@ -123,6 +123,20 @@ TEST(Segments, AFailedCopyLeavesAnEmptyArray) {
   EXPECT_EQ(target.m_els, nullptr);
 }
 
+TEST(Segments, FreshSegmentsThatCannotBeHadLeaveTheArray) {
+  PArray<PMeshSegment> segments;
+  ASSERT_EQ(segments.resize(2), PE_NOERROR);
+  segments[1].m_matrixIndex = 7;
+  PMeshSegment* storage = segments.m_els;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(segments.resize(3), PE_OUT_OF_MEMORY);
+  }
+  ASSERT_EQ(segments.getCount(), 2u);
+  EXPECT_EQ(segments.m_els, storage);
+  EXPECT_EQ(segments[1].m_matrixIndex, 7);
+}
+
 TEST(MaterialSets, CopiesPlaceOnePointerInPlaceAndReuseEqualStorage) {
   PMaterialSet one, three, target;
   ASSERT_EQ(one.m_materials.add(Fake(1)), PE_NOERROR);

@@ -16,14 +16,25 @@
     return &descriptor;                                                  \
   }
 
+namespace {
+// Programs are built by their own construction also for a null address:
+// given no memory it answers true and builds nothing.
+template <class T>
+class PProgramDescriptor : public PClassDescriptorWithoutDefaultConstructor<T> {
+ public:
+  using PClassDescriptorWithoutDefaultConstructor<T>::PClassDescriptorWithoutDefaultConstructor;
+  bool constructInstance(void* memory) override { return T::ConstructDefaultInstance(memory); }
+};
+}  // namespace
+
 KX_DESCRIPTOR(PClassDescriptorWithoutDefaultConstructor, PShaderSource, PBase)
 KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderProgramBase, PBase)
-KX_DESCRIPTOR(PClassDescriptorWithoutDefaultConstructor, PShaderVertexProgramGL, PShaderProgramBase)
-KX_DESCRIPTOR(PClassDescriptorWithoutDefaultConstructor, PShaderFragmentProgramGL, PShaderProgramBase)
-KX_DESCRIPTOR(PClassDescriptorWithoutDefaultConstructor, PShaderVertexProgram, PShaderVertexProgramGL)
-KX_DESCRIPTOR(PClassDescriptorWithoutDefaultConstructor, PShaderFragmentProgram, PShaderFragmentProgramGL)
-KX_DESCRIPTOR(PClassDescriptorWithoutDefaultConstructor, PShaderGeometryProgram, PShaderProgramBase)
-KX_DESCRIPTOR(PClassDescriptorWithoutDefaultConstructor, PShaderComputeProgram, PShaderProgramBase)
+KX_DESCRIPTOR(PProgramDescriptor, PShaderVertexProgramGL, PShaderProgramBase)
+KX_DESCRIPTOR(PProgramDescriptor, PShaderFragmentProgramGL, PShaderProgramBase)
+KX_DESCRIPTOR(PProgramDescriptor, PShaderVertexProgram, PShaderVertexProgramGL)
+KX_DESCRIPTOR(PProgramDescriptor, PShaderFragmentProgram, PShaderFragmentProgramGL)
+KX_DESCRIPTOR(PProgramDescriptor, PShaderGeometryProgram, PShaderProgramBase)
+KX_DESCRIPTOR(PProgramDescriptor, PShaderComputeProgram, PShaderProgramBase)
 KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderPassParameterLocationTypesBase, PBase)
 KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderPassParameterLocationTypes, PShaderPassParameterLocationTypesBase)
 KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderPassParameterLocationTypesConstantBuffer,
@@ -71,7 +82,7 @@ template <class T>
 bool ConstructOverFallback(void* memory) {
   PString* code = FallbackCode();
   if (!code) return false;
-  new (memory) T(*code);
+  if (memory) new (memory) T(*code);  // given no memory: success, nothing built
   return true;
 }
 }  // namespace
@@ -91,12 +102,12 @@ bool PShaderFragmentProgram::ConstructDefaultInstance(void* memory) {
 }
 bool PShaderGeometryProgram::ConstructDefaultInstance(void* memory) {
   if (!FallbackCode()) return false;
-  new (memory) PShaderGeometryProgram();
+  if (memory) new (memory) PShaderGeometryProgram();
   return true;
 }
 bool PShaderComputeProgram::ConstructDefaultInstance(void* memory) {
   if (!FallbackCode()) return false;
-  new (memory) PShaderComputeProgram();
+  if (memory) new (memory) PShaderComputeProgram();
   return true;
 }
 

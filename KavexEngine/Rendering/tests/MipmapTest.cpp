@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PTextureFormat.h"
@@ -114,6 +115,13 @@ TEST_F(Mipmaps, TwoDimensionalGeneratorFillsEachLevelFromTheOneAbove) {
   EXPECT_EQ(level1[9], 200);
   EXPECT_EQ(level1[2], 0);  // past the row: untouched
   EXPECT_EQ(level2[0], (4 + 12 + 100 + 200) / 4);
+  // A scratch block that cannot be taken: 13, no level written.
+  level2[0] = 0;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(generateMipmaps(texture, base, 4, info, 3, Box), PE_OUT_OF_MEMORY);
+  }
+  EXPECT_EQ(level2[0], 0);
 
   // 1 x N: no level 1, no work.
   PTexture2D thin;
@@ -153,6 +161,11 @@ TEST_F(Mipmaps, CubeGeneratorsRunEveryFace) {
                             }),
             PE_NOERROR);
   EXPECT_EQ(pixels[5][0], 60);
+  {
+    PFailingAllocations failing(0);  // no scratch block for either generator
+    EXPECT_EQ(generateMipmaps(cube, bases, 4, info, 2, Box), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(generateMipmaps(cube, bases, info, 2, [](void*, const void*, uint32_t) {}), PE_OUT_OF_MEMORY);
+  }
   PTextureCubeMap single;
   ASSERT_EQ(single.setDimensions(1, F("L8"), 0), PE_NOERROR);
   EXPECT_EQ(generateMipmaps(single, bases, info, 2, [](void*, const void*, uint32_t) {}), PE_OUT_OF_MEMORY);

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Rendering/PScene.h"
+#include "Kavex/Rendering/PWorld.h"
 
 using PScene::PNode;
 
@@ -275,6 +277,32 @@ TEST(Node, NamesAndCopies) {
   EXPECT_STREQ(n.getName().c_str(), "hero");
   n.setName(nullptr);
   EXPECT_TRUE(n.getName().isNull());
+}
+
+// Storage that cannot be had: 13 where there is a result, and the object
+// as it was (a node keeps its old name).
+TEST(SceneObjects, StorageThatCannotBeHadChangesNothing) {
+  PNode node;
+  node.setName("hero");
+  PInstancesComponent ic;
+  ASSERT_EQ(ic.addInstance({&node, PNode::GetClassDescriptor()}), PE_NOERROR);
+  PArray<PTypedObject> typed;
+  ASSERT_EQ(typed.resizeWithPreserve(1), PE_NOERROR);
+  typed[0] = {&node, PNode::GetClassDescriptor()};
+  PWorld world;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(ic.addInstance({&node, PNode::GetClassDescriptor()}), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(typed.resizeWithPreserve(3), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(world.initializeGroups(), PE_OUT_OF_MEMORY);
+    node.setName("villain");
+    EXPECT_EQ(failing.injected(), 4);
+  }
+  EXPECT_EQ(ic.getInstanceCount(), 1u);
+  ASSERT_EQ(typed.getCount(), 1u);
+  EXPECT_EQ(typed[0].m_object, &node);
+  EXPECT_EQ(world.getInstanceListGroup(PNode::GetClassDescriptor()), nullptr);  // no groups yet
+  EXPECT_STREQ(node.getName().c_str(), "hero");
 }
 
 TEST(SceneModule, BindsNodeAndRegistersTheSceneBinders) {

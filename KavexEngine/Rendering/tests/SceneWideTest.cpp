@@ -10,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PSceneWideParameters.h"
@@ -194,6 +195,20 @@ TEST(SceneWideRing, ARingThatCannotBeAllocatedGivesThirteen) {
   EXPECT_EQ(p.initialize(0x7FFFFFFFu), PE_OUT_OF_MEMORY);
   PCamera camera;
   EXPECT_EQ(p.update(camera, nullptr, 1, 1), nullptr);
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(p.initialize(16), PE_OUT_OF_MEMORY);
+  }
+  EXPECT_EQ(p.m_bufferCount, 0u);
+  EXPECT_EQ(p.update(camera, nullptr, 1, 1), nullptr);
+  // Copies of the definitions that cannot be had: 13, an empty array.
+  PArray<PShaderParameterDefinition> copy;
+  ASSERT_EQ(copy.resize(2), PE_NOERROR);
+  {
+    PFailingAllocations failing(0, 1);
+    EXPECT_EQ(p.getParameterDefinitions(PClassLayoutInterface::GetDefault(), copy), PE_OUT_OF_MEMORY);
+  }
+  EXPECT_EQ(copy.getCount(), 0u);
   p.terminate();
   EXPECT_EQ(p.update(camera, nullptr, 1, 1), nullptr);
 }

@@ -132,6 +132,18 @@ TEST_F(PassTypeTest, RunTimeTypesIgnoreCaseWarnOnceAndRelease) {
   EXPECT_EQ(PSceneRenderPassType::Find("Opaque"), opaque);
   EXPECT_NE(PSceneRenderPassType::Find("KV_BackgroundTiles"), nullptr);
   EXPECT_EQ(PSceneRenderPassType::ValuePool().getBlockCount(), 0u);
+  // The engine allocator gives no pool block: no type, and a stored name resolves with 19.
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(PSceneRenderPassType::FindOrCreateDynamic("Exhausted"), nullptr);
+    void* resolved = opaque;
+    EXPECT_EQ(PNamedSemanticDynamic<PSceneRenderPassType>::ResolveFixupForNamedSemanticPointer(
+                  &resolved, "Exhausted", 10, PTypeFixupContext{}),
+              PE_NOT_FOUND);
+    EXPECT_EQ(resolved, nullptr);
+    EXPECT_GE(failing.injected(), 1);
+  }
+  EXPECT_EQ(ListedNames().size(), 30u);
 }
 
 TEST_F(PassTypeTest, AllSemanticsReuseAnArrayOfTheRightCount) {
@@ -142,6 +154,15 @@ TEST_F(PassTypeTest, AllSemanticsReuseAnArrayOfTheRightCount) {
   ASSERT_EQ(PSceneRenderPassType::GetType()->getAllSemantics(all), PE_NOERROR);
   EXPECT_EQ(all.m_els, buffer);
   EXPECT_STREQ(all[0]->m_name, "RenderText_SoftEdgesAndGlow");
+  // No buffer for a new count: 13, the array as it was.
+  ASSERT_EQ(all.resize(2), PE_NOERROR);
+  buffer = all.m_els;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(PSceneRenderPassType::GetType()->getAllSemantics(all), PE_OUT_OF_MEMORY);
+  }
+  EXPECT_EQ(all.getCount(), 2u);
+  EXPECT_EQ(all.m_els, buffer);
 }
 
 // ---------------------------------------------------------------------------
@@ -404,6 +425,14 @@ TEST(ShaderTest, SourceEntryAlwaysTakesNewStorage) {
   ASSERT_EQ(source.setEntry(first), PE_NOERROR);
   EXPECT_STREQ(source.m_entry.c_str(), "main");
   EXPECT_NE(source.m_entry.c_str(), first);
+  // A copy that cannot be had: 13, the entry as it was.
+  for (int64_t k : {0, 1}) {
+    PFailingAllocations failing(k, 1);
+    const PResult r = source.setEntry("vs_other");
+    if (failing.injected() == 0) break;  // one block was enough
+    EXPECT_EQ(r, PE_OUT_OF_MEMORY) << k;
+    EXPECT_STREQ(source.m_entry.c_str(), "main") << k;
+  }
   // External text is never freed; clearing just drops it.
   alignas(2) static const char external[] = "vs_main";
   ASSERT_EQ(source.m_entry.setToExternalBuffer(external), PE_NOERROR);
@@ -426,6 +455,9 @@ TEST(ShaderTest, ProgramsBuiltByReflectionReadTheTextFallback) {
   EXPECT_EQ(program->m_binding.m_profile, uint32_t(CG_PROFILE_UNKNOWN));
   EXPECT_EQ(program->m_binding.m_program, nullptr);
   program->~PShaderVertexProgram();
+  // Given no memory: success, and nothing built.
+  EXPECT_TRUE(PShaderVertexProgram::GetClassDescriptor()->constructInstance(nullptr));
+  EXPECT_TRUE(PShaderPassGL::GetClassDescriptor()->constructInstance(nullptr));
   stringClass->setFallbackObject(previous);
 
   // Members as clusters name them, in order.

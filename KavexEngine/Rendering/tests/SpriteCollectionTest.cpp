@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "../../Rendering/tests/RenderTestSupport.h"
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PEngine.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PBitmapFont.h"
@@ -146,6 +148,32 @@ TEST_F(SpriteCollections, InitializeBindsTheSamplerAndTheAtlasIntoTheMaterial) {
         << row.what;
     EXPECT_EQ(other.getMaxSpriteCount(), 2u) << row.what;
   }
+}
+
+// Initialising without memory: 13 for the id maps (the maximum is already
+// stored), 9 and no mesh instance when the cluster has no list for it.
+TEST_F(SpriteCollections, InitializeWithoutMemory) {
+  std::vector<PResult> results;
+  for (int64_t k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    PSpriteCollection c;
+    PResult r;
+    {
+      PFailingAllocations failing(k, 1);
+      r = c.initialize(&m_cluster, 4, &m_material.material, nullptr, nullptr, false);
+      if (failing.injected() == 0) break;
+    }
+    results.push_back(r);
+    EXPECT_NE(r, PE_NOERROR);
+    EXPECT_EQ(c.getMaxSpriteCount(), 4u);
+    if (r == PE_UNKNOWN) {
+      EXPECT_EQ(c.m_quadMeshInstance, nullptr);
+    }
+  }
+  ASSERT_GE(results.size(), 3u);
+  EXPECT_EQ(results[0], PE_OUT_OF_MEMORY);  // the index map
+  EXPECT_EQ(results[1], PE_OUT_OF_MEMORY);  // the slot map
+  EXPECT_GE(std::count(results.begin(), results.end(), PE_UNKNOWN), 1);  // the cluster's list
 }
 
 TEST_F(SpriteCollections, IdsAndRecordSetterChecks) {

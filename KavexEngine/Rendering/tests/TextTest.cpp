@@ -10,6 +10,7 @@
 
 #include "../../Rendering/tests/RenderTestSupport.h"
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PBitmapFontText.h"
 #include "Kavex/Rendering/PEffect.h"
@@ -207,6 +208,53 @@ TEST_F(Texts, CreateMakesTheMaterialAndTheText) {
   PMemory::Free(text);
   material->~PBitmapTextMaterial();
   PMemory::Free(material);
+}
+
+// Storage that cannot be had: the material or the text gives 14, a step of
+// the material's set-up its own code, and no object is handed out; a text
+// buffer gives 13 and keeps the text; new character entries give 13.
+TEST_F(Texts, StorageThatCannotBeHadGivesTheStepsCode) {
+  TextVariant v;
+  PCluster cluster;
+  ASSERT_NE(AddSourceMaterial(cluster, v), nullptr);
+  std::vector<PResult> results;
+  for (int64_t k = 0;; ++k) {
+    PBitmapFontText* text = nullptr;
+    PBitmapTextMaterial* material = nullptr;
+    PResult r;
+    bool injected;
+    {
+      PFailingAllocations failing(k, 1);
+      r = PBitmapFontText::Create(&font, &cluster, &text, &material, 0);
+      injected = failing.injected() != 0;
+    }
+    if (r == PE_NOERROR) {  // ran through (a copy inside may do without its block)
+      text->~PBitmapFontText();
+      PMemory::Free(text);
+      material->~PBitmapTextMaterial();
+      PMemory::Free(material);
+      if (!injected) break;
+      continue;
+    }
+    results.push_back(r);
+    EXPECT_EQ(text, nullptr) << k;
+    EXPECT_EQ(material, nullptr) << k;
+  }
+  ASSERT_GE(results.size(), 2u);
+  EXPECT_EQ(results.front(), PE_RESOURCE_UNAVAILABLE);  // the material
+  EXPECT_EQ(results.back(), PE_RESOURCE_UNAVAILABLE);   // the text
+
+  PBitmapTextMaterial material(&font);
+  PBitmapFontText text(&material);
+  ASSERT_EQ(text.setText("AA"), PE_NOERROR);
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(text.reserve(10), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(font.m_characterInfo.resizeWithPreserve(4), PE_OUT_OF_MEMORY);
+  }
+  EXPECT_EQ(text.getCapacity(), 3u);
+  EXPECT_EQ(text.getText(), std::string("AA"));
+  EXPECT_EQ(font.m_characterInfo.getCount(), 1u);
 }
 
 // A text's GL buffers go with it: every buffer its blocks made is deleted

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../Core/tests/TestSink.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PTexture.h"
@@ -82,6 +83,12 @@ TEST_F(Formats, ClusterNamesResolveAndListsComeNewestFirst) {
   ASSERT_EQ(all.getCount(), 33u);
   EXPECT_STREQ(all[0]->m_name, "UNKNOWN");
   EXPECT_STREQ(all[32]->m_name, "L8");
+  PArray<PTextureFormatBase*> none;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(PTextureFormatBase::GetSemanticDescriptor()->getAllSemantics(none), PE_OUT_OF_MEMORY);
+  }
+  EXPECT_EQ(none.getCount(), 0u);  // as it was
 }
 
 TEST_F(Formats, DimensionsAndMipRules) {
@@ -221,6 +228,17 @@ TEST_F(GLTextures, ABiggerRingKeepsTheCurrentImageInEntryZero) {
   EXPECT_EQ(gl.count("TexImage2D"), 2u);
   EXPECT_EQ(texture.setBufferCount(0x80000001u), PE_INVALID_ARGUMENT);
   EXPECT_EQ(texture.m_buffers.getCount(), 3u);
+  // A ring that cannot be allocated: 13, and the texture keeps its ring and
+  // its GL objects.
+  gl.clear();
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(texture.setBufferCount(5), PE_OUT_OF_MEMORY);
+  }
+  ASSERT_EQ(texture.m_buffers.getCount(), 3u);
+  EXPECT_EQ(texture.m_buffers[0].m_glTexture, image);
+  EXPECT_TRUE(texture.hasGLTexture());
+  EXPECT_EQ(gl.count("DeleteTextures"), 0u);
 }
 
 TEST_F(GLTextures, SetGLTargetWaitsForTheRenderInterfaceLock) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Scripting/PScheduler.h"
 #include "ScriptingFixture.h"
 
@@ -96,6 +97,31 @@ TEST_F(SchedulerTest, AddErrors) {
   EXPECT_EQ(scheduler.setScriptPeriod(&script, &o, "tick", 2), 19);
   uint32_t period = 0;
   EXPECT_EQ(scheduler.getScriptPeriod(&script, &o, "tick", &period), 19);
+}
+
+// The image array, an image's memory or snapshot, the asynchronous storage
+// or a pool block that cannot be had: 13.
+TEST_F(SchedulerTest, StorageThatCannotBeHadAnswersThirteen) {
+  int64_t failures = 0;
+  for (int64_t k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    PScheduler fresh;
+    PFailingAllocations failing(k, 1);
+    const PResult r = fresh.initialize(64 * 1024, 2, 4096);
+    if (failing.injected() == 0) break;
+    ++failures;
+    EXPECT_EQ(r, 13);
+  }
+  EXPECT_GE(failures, 6) << "the array, two images with their snapshots, the ring";
+  BridgeThing o;
+  {
+    PScheduler fresh;
+    ASSERT_EQ(fresh.initialize(0, 0, 0), 0);
+    PFailingAllocations failing(0);
+    EXPECT_EQ(fresh.addScript(&script, &o, cls, "tick"), 13);
+    EXPECT_EQ(fresh.addPeriodicScript(&script, &o, cls, "tick", 1, nullptr), 13);
+    EXPECT_FALSE(fresh.hasScript(&script, &o, "tick"));
+  }
 }
 
 TEST_F(SchedulerTest, CounterSkipsZero) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PScriptBridge.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
@@ -157,6 +158,14 @@ TEST(Scripts, StatesOpenOnlyBaseAndTable) {
   EXPECT_EQ(PUtilityScripting::RegisterLibrary("math", &luaopen_table), 0);
   ScriptState t;
   EXPECT_EQ(RunLua(t.L, "require('math'); assert(math.floor)"), "");
+
+  // No block for the longer list: 13, the list as it was.
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(PUtilityScripting::RegisterLibrary("unlisted", &luaopen_table), 13);
+  }
+  EXPECT_EQ(PUtilityScripting::FindLibrary("unlisted"), nullptr);
+  EXPECT_EQ(PUtilityScripting::FindLibrary("bit32"), &luaopen_bit32);
 }
 
 TEST(Scripts, PrintWritesOneLine) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Core/PRingBuffer.h"
 #include "Kavex/Geometry/PShape.h"
 #include "Kavex/Occluders/POccluderGeometry.h"
@@ -292,6 +293,18 @@ TEST_F(OccluderTest, SelectionSkipsWhatCannotHide) {
   out.m_count = 3;
   SelectOccluders(out, boxes, 0, sizeof(POccluderGeometryInstance), camera, nullptr);
   EXPECT_EQ(out.m_count, 0u) << "an empty run empties the candidates";
+
+  // Storage for fewer records than the run: filled up to its room, nothing
+  // allocated.
+  POccluderGeometryInstance* visible = Instances({{0, 0, -10, 1}, {4, 0, -10, 1}, {-4, 0, -10, 1}});
+  POccluderCandidates small{slots, 0, 2};
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(SelectOccluders(small, visible, 3, sizeof(POccluderGeometryInstance), camera, nullptr), PE_NOERROR);
+    EXPECT_EQ(failing.injected(), 0);
+  }
+  EXPECT_EQ(small.m_els, slots);
+  EXPECT_EQ(small.m_count, 2u);
 }
 
 TEST_F(OccluderTest, BuildPicksFourUnhiddenOccludersInOrder) {
@@ -394,6 +407,24 @@ TEST_F(OccluderTest, FromShapeKeepsTheBentEdgesOfAConvexMesh) {
   // in front of a face, and its unused plane lanes are zero planes with d = -0.
   PShape shape;
   CubeShape(shape, false);
+  // Edge storage or an object that cannot be allocated: none, and nothing
+  // left in the cluster.
+  auto lists = [this] {
+    uint32_t n = 0;
+    for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) n += l != nullptr;
+    return n;
+  };
+  const uint32_t before = lists();
+  int64_t failures = 0;
+  for (int64_t k = 0;; ++k) {
+    PFailingAllocations failing(k, 1);
+    POccluderGeometryObject* made = POccluderGeometryObject::CreateFromShape(cluster, shape, 1e-4f);
+    if (failing.injected() == 0) break;
+    ++failures;
+    EXPECT_EQ(made, nullptr) << k;
+    EXPECT_EQ(lists(), before) << k;
+  }
+  EXPECT_GE(failures, 3) << "the edge calculator's three blocks at least";
   POccluderGeometryObject* cube = POccluderGeometryObject::CreateFromShape(cluster, shape, 1e-4f);
   ASSERT_NE(cube, nullptr);
   EXPECT_TRUE(ZeroPlane(cube->planeGroups()[1], 3));
