@@ -21,35 +21,26 @@ of files), so each header is read about as often as the build reads it.
 """
 import json
 import os
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from compile_args import command_of, flags_without_outputs
+
 def clang_command(entry, pch_copies):
-    words = shlex.split(entry["command"])
+    words = command_of(entry)
     compiler = os.path.basename(words[0])
     is_c = compiler in ("cc", "gcc") or compiler.endswith("-gcc") or entry["file"].endswith(".c")
+    # Warnings are g++'s own: errors are what this check is for.
+    flags = flags_without_outputs(words[1:])
     out = ["clang" if is_c else "clang++"]
-    skip = False
-    for i, word in enumerate(words[1:], start=1):
-        if skip:
-            skip = False
-            continue
-        if word in ("-o", "-MF", "-MT", "-MQ"):
-            skip = True
-            continue
-        if word in ("-c", "-MD", "-MMD") or word.startswith("-W"):
-            continue  # warnings are g++'s own: errors are what this check is for
-        if word == "-include" and i + 1 < len(words) and words[i + 1].endswith("cmake_pch.hxx"):
-            header = words[i + 1]
-            if header not in pch_copies:
-                pch_copies[header] = copy_header(header)
-            out += ["-include", pch_copies[header]]
-            skip = True
-            continue
+    for i, word in enumerate(flags):
+        if i > 0 and flags[i - 1] == "-include" and word.endswith("cmake_pch.hxx"):
+            if word not in pch_copies:
+                pch_copies[word] = copy_header(word)
+            word = pch_copies[word]
         out.append(word)
     out += ["-fsyntax-only", "-w"]
     return out
@@ -82,7 +73,7 @@ def fuzz_units(build):
 
 
 def output_of(entry):
-    words = shlex.split(entry["command"])
+    words = command_of(entry)
     return words[words.index("-o") + 1] if "-o" in words else entry.get("output", "")
 
 

@@ -46,6 +46,8 @@ import sys
 import tempfile
 from collections import defaultdict
 
+from compile_args import command_of, flags_without_outputs
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "cmake", "unity-groups.txt")
 
@@ -112,27 +114,10 @@ def macros(path):
     return names, early
 
 
-def command_of(entry):
-    if "arguments" in entry:
-        return entry["arguments"]
-    import shlex
-    return shlex.split(entry["command"])
-
-
 def project_headers(entry):
     """The project's headers a source includes (from the compiler's -MM)."""
     args = command_of(entry)
-    out, skip = [], False
-    for a in args[1:]:
-        if skip:
-            skip = False
-            continue
-        if a in ("-o", "-MF", "-MT", "-MQ"):
-            skip = True
-            continue
-        if a in ("-c", "-MD", "-MMD") or a.startswith("-W"):
-            continue
-        out.append(a)
+    out = flags_without_outputs(args[1:])
     r = subprocess.run([args[0], "-MM", "-MG", "-w"] + out, cwd=entry["directory"], capture_output=True, text=True)
     if r.returncode != 0:
         raise RuntimeError(f"{entry['file']}: {r.stderr.strip()[:400]}")
