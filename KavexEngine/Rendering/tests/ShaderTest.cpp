@@ -331,6 +331,35 @@ TEST(ShaderTest, AssignmentsWithoutABlockLeaveTheTargetEmpty) {
          EXPECT_EQ(target.m_cachedShaderIndex, 4);
          return target.m_streamBindings.getCount();
        }},
+      {"a node context with a three-word key",
+       [] {
+         PNodeContext source, target;
+         source.m_firstWord = 5;
+         for (PUInt32 w : {1u, 2u, 3u}) EXPECT_EQ(source.m_packedSwitches.add(w), PE_NOERROR);
+         for (PUInt32 w : {4u, 5u}) EXPECT_EQ(target.m_packedSwitches.add(w), PE_NOERROR);
+         PFailingAllocations failing(0, 2);
+         target = source;
+         PNodeContext copy(source);  // a copy too: no key
+         EXPECT_EQ(failing.injected(), 2);
+         EXPECT_EQ(target.m_firstWord, 5u);
+         EXPECT_EQ(copy.m_firstWord, 5u);
+         return target.m_packedSwitches.getCount() + copy.m_packedSwitches.getCount();
+       }},
+      {"an effect: its variants and context-variant keys",
+       [] {
+         PEffect source, target;
+         auto* variant = reinterpret_cast<PEffectVariant*>(0x50);
+         for (int i = 0; i < 2; ++i) EXPECT_EQ(source.m_effectVariants.add(variant), PE_NOERROR);
+         EXPECT_EQ(source.m_contextVariantSwitches.resizeWithPreserve(2), PE_NOERROR);
+         EXPECT_EQ(target.m_effectVariants.add(variant), PE_NOERROR);
+         EXPECT_EQ(target.m_contextVariantSwitches.resizeWithPreserve(3), PE_NOERROR);
+         source.m_maxLightCount = 4;
+         PFailingAllocations failing(0);
+         target = source;
+         EXPECT_EQ(target.m_maxLightCount, 4u);
+         EXPECT_EQ(target.m_effectVariants.m_els, nullptr);
+         return target.m_effectVariants.getCount() + target.m_contextVariantSwitches.getCount();
+       }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
