@@ -474,7 +474,10 @@ TEST_F(ScriptAccess, AMapperCopiedFromAScriptOwnsItsActions) {
     PScriptAccessors::PBaseHelper<PInputMapper>::Put(L, source.get());
     PFailingAllocations failing(k, 1);
     d->getValueFromScriptContext(L, copy.get());
-    if (failing.injected() == 0) break;
+    if (failing.injected() == 0) {
+      EXPECT_GT(k, 2);  // the pointer block and each action's clone
+      break;
+    }
     EXPECT_EQ(lua_gettop(L), 0);
     ASSERT_EQ(copy->m_inputActions.getCount(), 1u);
     ASSERT_NE(copy->m_inputActions.m_els, nullptr);
