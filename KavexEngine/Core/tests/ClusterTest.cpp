@@ -9,6 +9,7 @@
 #include "Kavex/Core/PAssetReference.h"
 #include "Kavex/Core/PClassDescriptorDynamic.h"
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Core/PEngine.h"
 #include "TestSink.h"
 
@@ -362,6 +363,21 @@ TEST(DynamicClass, PlacementAndRefusals) {
   EXPECT_EQ(starved, nullptr);
   EXPECT_EQ(cls.findOwnDataMember("starved"), nullptr);
   EXPECT_EQ(cls.m_dataMembers.count(), 2u);
+  // The member and its name are had, the buffer storages cannot grow: each
+  // stays as it was, and the class has no default object over the short
+  // storage until a later growth succeeds.
+  {
+    PFailingAllocations failing(1);
+    ASSERT_NE(cls.addDataMember("grown", PTypeDefault<PUInt32>::GetType(), 0), nullptr);
+    EXPECT_GE(failing.injected(), 3);
+  }
+  EXPECT_EQ(cls.m_size, 16u);  // the refused member above took its place too
+  EXPECT_EQ(cls.m_defaultBufferStorage.getCount(), 8u);
+  EXPECT_EQ(cls.m_writeMaskBufferStorage.getCount(), 8u);
+  EXPECT_EQ(cls.getDefaultBuffer(), nullptr);
+  ASSERT_NE(cls.addDataMember("later", PTypeDefault<PUInt32>::GetType(), 0), nullptr);
+  EXPECT_EQ(cls.m_defaultBufferStorage.getCount(), 20u);
+  EXPECT_NE(cls.getDefaultBuffer(), nullptr);
 
   // Derived from a compiled class: a parent member name is refused too.
   PClassDescriptorDynamic sub(nullptr, "DynSub", Thing::GetClassDescriptor());

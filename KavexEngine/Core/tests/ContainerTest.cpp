@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PEngine.h"
@@ -196,6 +197,23 @@ TEST(FailedAllocations, AnswerThirteenAndChangeNothing) {
     copy = text;  // an assignment reports nothing and keeps the old value
   }
   EXPECT_STREQ(copy.c_str(), "kept");
+  // A builder whose buffer cannot be had keeps its buffer and text, whether
+  // reserved, appended to or assigned.
+  PStringBuilder builder("old");
+  const PStringBuilder longer("a text longer than the old one");
+  const char* buffer = builder.c_str();
+  const uint32_t capacity = builder.getCapacity();
+  const std::string tail(capacity, 'x');  // more than the buffer has room for
+  {
+    PFailingAllocations failing(0);
+    builder.reserve(capacity + 64);
+    builder.append(tail.c_str(), static_cast<uint32_t>(tail.size()));
+    builder = longer;
+    EXPECT_EQ(failing.injected(), 3);
+  }
+  EXPECT_EQ(builder.c_str(), buffer);
+  EXPECT_EQ(builder.getCapacity(), capacity);
+  EXPECT_STREQ(builder.c_str(), "old");
 }
 
 TEST(Sharray, WriteMaskDropsTheOwnershipBit) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kavex/Core/PFreeListAllocator.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "TestSink.h"
 
 namespace {
@@ -56,6 +57,23 @@ TEST(FreeListAllocator, GrowsByBlocksAndReleasesFreeBlocks) {
   PFreeListAllocator empty(16, 3, 4, "empty");
   empty.releaseFreeBlocks();
   EXPECT_EQ(empty.getBlockCount(), 0u);
+
+  // Out of memory: no new block, a null element, nothing else changes; a
+  // release whose table cannot be had does nothing.
+  pool.free(e[4]);  // the survivor wholly free again
+  void* head = pool.getFreeListHead();
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(empty.allocateBlock(3), 0);
+    EXPECT_EQ(empty.allocate(), nullptr);
+    pool.releaseFreeBlocks();
+    EXPECT_EQ(failing.injected(), 3);
+  }
+  EXPECT_EQ(empty.getBlockCount(), 0u);
+  EXPECT_EQ(empty.getFreeListHead(), nullptr);
+  EXPECT_EQ(pool.getBlockCount(), 1u);
+  EXPECT_EQ(pool.getFreeListHead(), head);
+  EXPECT_TRUE(pool.isFree(e[4]));
 }
 
 TEST(FreeListAllocator, LinkInsertAbsorb) {

@@ -9,6 +9,7 @@
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "TestSink.h"
 
 namespace {
@@ -420,6 +421,13 @@ TEST(ClassDescriptor, CoveredClassesMessagesAndMemberRules) {
   ASSERT_NE(o->findOwnDataMember("atEnd"), nullptr);  // ends exactly at the size
   EXPECT_EQ(o->findOwnDataMember("pastEnd"), nullptr);  // one byte further: refused
   EXPECT_EQ(o->m_dataMembers.count(), 3u);  // duplicate and nameless refused too
+  {
+    PFailingAllocations failing(0);  // a name copy that cannot be had: nameless, refused
+    PClassDataMember copied(o, PTypeDefault<PUInt32>::GetType(), "copied", 0, PClassMember::FlagOwnsName);
+    EXPECT_EQ(copied.m_name, nullptr);
+    EXPECT_EQ(o->m_dataMembers.count(), 3u);
+    EXPECT_EQ(failing.injected(), 1);
+  }
 
   // Fallback object: the default object until one is set (late set logs).
   PClassDescriptor* inner = Inner::GetClassDescriptor();

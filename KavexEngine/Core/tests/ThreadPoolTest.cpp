@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Core/PThreadPool.h"
 #include "TestSink.h"
 
@@ -49,6 +50,25 @@ TEST(ThreadPool, InitializeFailures) {
   broken.waitForJob(&job);
   EXPECT_EQ(job.runs.load(), 1);
   broken.terminate();
+  // Each engine allocation failing in turn: the ranges, the two job arrays,
+  // the worker records and the scratch block answer 13 and what was made is
+  // released (AddressSanitizer sees a leak otherwise); the two workers'
+  // names come after them: those workers run unnamed.
+  PThreadPool::SetWorkerScratchMemorySize(64);
+  for (int64_t k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    PThreadPoolWorkStealing pool(2, 4);
+    PFailingAllocations failing(k, 1);
+    const PResult r = pool.initialize();
+    if (failing.injected() == 0) {
+      EXPECT_EQ(k, 7);
+      EXPECT_EQ(r, 0);
+      break;
+    }
+    EXPECT_EQ(r, k < 5 ? 13 : 0);
+    EXPECT_EQ(pool.isInitialized(), k >= 5);
+    pool.terminate();
+  }
 }
 
 TEST(ThreadPool, BatchesFillStartAndWait) {

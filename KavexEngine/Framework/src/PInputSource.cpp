@@ -190,7 +190,8 @@ PInputAction* PInputAction::clone() const {
   PInputAction* copy = new (std::nothrow) PInputAction(m_name.c_str() ? m_name.c_str() : "");
   if (!copy) return nullptr;
   const uint32_t n = m_inputSources.getCount();
-  if (copy->m_inputSources.resize(n) != PE_NOERROR) {
+  // A name that could not be copied would leave an action no name finds.
+  if ((m_name.c_str() && !copy->m_name.c_str()) || copy->m_inputSources.resize(n) != PE_NOERROR) {
     delete copy;
     return nullptr;
   }

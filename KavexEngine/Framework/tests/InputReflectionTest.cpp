@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Kavex/Core/PArray.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/PFrameworkClasses.h"
 #include "Kavex/Framework/PInputMapper.h"
@@ -466,8 +467,24 @@ TEST_F(ScriptAccess, AMapperCopiedFromAScriptOwnsItsActions) {
   auto copy = std::make_unique<PInputMapper>();
   copy->addInput("Old", &rotate);  // replaced (AddressSanitizer sees a leak otherwise)
 
-  PScriptAccessors::PBaseHelper<PInputMapper>::Put(L, source.get());
-  d->getValueFromScriptContext(L, copy.get());
+  // Each engine allocation of the copy failing in turn: the destination
+  // keeps no count without storage; here it stays as it was.
+  for (int64_t k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    PScriptAccessors::PBaseHelper<PInputMapper>::Put(L, source.get());
+    PFailingAllocations failing(k, 1);
+    d->getValueFromScriptContext(L, copy.get());
+    if (failing.injected() == 0) {
+      EXPECT_GT(k, 2);  // the pointer block and each action's clone
+      break;
+    }
+    EXPECT_EQ(lua_gettop(L), 0);
+    ASSERT_EQ(copy->m_inputActions.getCount(), 1u);
+    ASSERT_NE(copy->m_inputActions.m_els, nullptr);
+    EXPECT_EQ(copy->m_arraySize, 1u);
+    EXPECT_NE(copy->getAction("Old"), nullptr);
+    EXPECT_EQ(copy->m_pointerX, 0);
+  }
   EXPECT_EQ(lua_gettop(L), 0);
   ASSERT_EQ(copy->m_inputActions.getCount(), 2u);
   EXPECT_EQ(copy->m_arraySize, 2u);

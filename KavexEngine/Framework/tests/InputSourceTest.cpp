@@ -70,6 +70,10 @@ TEST_F(InputSourceTest, ClonesAndReplacement) {
     PFailingAllocations failing(0);  // no storage for a third pointer
     action.addSource(&source);
     EXPECT_GT(failing.injected(), 0);
+    // Sources and actions come from the engine heap: none to be had.
+    EXPECT_EQ(source.clone(), nullptr);
+    EXPECT_EQ(CreateInputSource(PInputSourceKind::JoypadAxis), nullptr);
+    EXPECT_EQ(action.clone(), nullptr);
   }
   EXPECT_EQ(action.m_arraySize, 2u);
   EXPECT_EQ(action.m_inputSources.getCount(), 2u);

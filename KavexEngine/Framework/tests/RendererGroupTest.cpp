@@ -3,6 +3,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Framework/PRendererGroup.h"
 #include "Kavex/Rendering/PRenderTarget.h"
 
@@ -45,6 +46,14 @@ TEST(RendererGroup, AViewIntoTheStorageFreesTheBlockOnceAndDestroysNoWorker) {
     const auto* bytes = static_cast<const unsigned char*>(group.storage().m_els);
     const size_t used = 3 * sizeof(Worker), whole = group.storage().m_count * 16u;
     for (size_t i = used; i < whole; ++i) EXPECT_EQ(bytes[i], 0) << i;
+    EXPECT_EQ(group.getWorker(2)->m_renderContext, &otherContext);
+    {
+      PFailingAllocations failing(0);  // no new block: 13, the group as it was
+      EXPECT_EQ(group.setWorkerCount(7, &renderContext), PE_OUT_OF_MEMORY);
+      EXPECT_EQ(failing.injected(), 1);
+    }
+    EXPECT_EQ(group.getWorkerCount(), 3u);
+    EXPECT_EQ(group.storage().m_els, bytes);
     EXPECT_EQ(group.getWorker(2)->m_renderContext, &otherContext);
     ASSERT_EQ(group.setWorkerCount(0, &otherContext), PE_NOERROR);
     EXPECT_EQ(group.getWorkerCount(), 0u);

@@ -2,6 +2,7 @@
 // the debug drawing of a box.
 #include <gtest/gtest.h>
 
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PMeshInstance.h"
@@ -112,6 +113,11 @@ TEST(Bounds, SkeletonBoxesFollowTheirHierarchyMatrix) {
   EXPECT_EQ(instance.m_bounds, &bounds);
   EXPECT_EQ(bounds.m_min[0], 5.0f);  // the old box, copied
   EXPECT_EQ(old.m_meshInstance, nullptr);
+  {
+    PFailingAllocations failing(0);  // no scratch matrices: 13, the box unchanged
+    EXPECT_EQ(instance.updateBounds(), PE_OUT_OF_MEMORY);
+  }
+  EXPECT_EQ(std::vector<float>(bounds.m_min, bounds.m_min + 3), (std::vector<float>{5, 5, 5}));
   ASSERT_EQ(instance.updateBounds(), PE_NOERROR);
   EXPECT_EQ(std::vector<float>(bounds.m_min, bounds.m_min + 3), (std::vector<float>{2, 0, 0}));
   EXPECT_EQ(std::vector<float>(bounds.m_size, bounds.m_size + 3), (std::vector<float>{1, 1, 1}));

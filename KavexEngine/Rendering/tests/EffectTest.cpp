@@ -3,9 +3,11 @@
 // materials made in a cluster.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Rendering/PEffect.h"
 
 namespace {
@@ -267,6 +269,27 @@ TEST(MaterialTest, CreatedInAClusterWithAZeroedBufferSharingTheDefinitions) {
     EXPECT_EQ(buffer->m_tweakableShaderParameterDefinitions.m_els, v.m_tweakableShaderParameterDefinitions.m_els);
     const auto* values = reinterpret_cast<const unsigned char*>(buffer) + header;
     for (uint32_t i = header; i < size; ++i) EXPECT_EQ(values[i - header], 0) << i;
+  }
+  // Each engine allocation failing in turn: null, and the cluster holds no
+  // live object (a parameter buffer already made is deleted again).
+  for (int64_t k = 0;; ++k) {
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    PCluster cluster;
+    PMaterial* material;
+    int64_t injected;
+    {
+      PFailingAllocations failing(k, 1);
+      material = PMaterial::CreateInCluster(&v, &cluster);
+      injected = failing.injected();
+    }
+    if (injected == 0) {
+      EXPECT_NE(material, nullptr);
+      EXPECT_GE(k, 2);
+      break;
+    }
+    EXPECT_EQ(material, nullptr);
+    for (PInstanceList* list : PListRange<PInstanceList>(cluster.getInstanceLists()))
+      EXPECT_EQ(list->getLiveCount(), 0u);
   }
   // The cluster went away; the variant's definitions are intact.
   EXPECT_EQ(v.m_tweakableShaderParameterDefinitions.getCount(), 2u);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Rendering/PLight.h"
 
 namespace {
@@ -24,6 +25,12 @@ TEST(LightTypeTest, RegistryByIdAndName) {
   ASSERT_EQ(all.getCount(), 4u);
   EXPECT_EQ(all[0], &PLightType::s_spotLight);
   EXPECT_EQ(all[3], &PLightType::s_pointLight);
+  PArray<PLightType*> none;
+  {
+    PFailingAllocations failing(0);  // the array cannot be sized: 13
+    EXPECT_EQ(d->getAllSemantics(none), PE_OUT_OF_MEMORY);
+  }
+  EXPECT_EQ(none.getCount(), 0u);
 
   void* value = &PLightType::s_ambientLight;
   PTypeFixupContext context{};

@@ -213,6 +213,8 @@ TEST(MeshInstances, ValidationFindsStreamsTheShadersNeed) {
   normal.m_renderType = &PRenderDataType::s_normal;
   shader.m_streamDefinitionsForPasses.add(normal);
   EXPECT_EQ(instance.validateVertexStreams(&materials), PE_INSUFFICIENT_INFORMATION);
+  PFailingAllocations failing(0);  // no memory for a list of missing types: still 7
+  EXPECT_EQ(instance.validateVertexStreams(&materials), PE_INSUFFICIENT_INFORMATION);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Rendering/PShaderParameter.h"
 #include "Kavex/Rendering/PShaderParameterLayout.h"
 
@@ -171,6 +172,17 @@ TEST(ParameterLayoutTest, NullEmptyAndUnallocatableSets) {
   PShaderParameterDefinition one;
   EXPECT_EQ(LayoutParameterDefinitions(0, &one, 0x40000000u, &end, native), PE_OUT_OF_MEMORY);
   EXPECT_EQ(one.m_bufferLoc.m_offset, 0);
+  // Entries that cannot be had: 13, nothing written.
+  PShaderParameterDefinition two[2];
+  end = 77;
+  {
+    PFailingAllocations failing(0);
+    EXPECT_EQ(LayoutParameterDefinitions(16, two, 2, &end, native), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(failing.injected(), 1);
+  }
+  EXPECT_EQ(two[0].m_bufferLoc.m_offset, 0);
+  EXPECT_EQ(two[1].m_bufferLoc.m_offset, 0);
+  EXPECT_EQ(end, 77u);
 }
 
 // A layout whose pointers are 4 bytes: records shrink and align to 4.

@@ -352,6 +352,35 @@ TEST(ShaderTest, AssignmentsWithoutABlockLeaveTheTargetEmpty) {
          EXPECT_EQ(target.m_cachedShaderIndex, 4);
          return target.m_streamBindings.getCount();
        }},
+      {"a node context with a three-word key",
+       [] {
+         PNodeContext source, target;
+         source.m_firstWord = 5;
+         for (PUInt32 w : {1u, 2u, 3u}) EXPECT_EQ(source.m_packedSwitches.add(w), PE_NOERROR);
+         for (PUInt32 w : {4u, 5u}) EXPECT_EQ(target.m_packedSwitches.add(w), PE_NOERROR);
+         PFailingAllocations failing(0, 2);
+         target = source;
+         PNodeContext copy(source);  // a copy too: no key
+         EXPECT_EQ(failing.injected(), 2);
+         EXPECT_EQ(target.m_firstWord, 5u);
+         EXPECT_EQ(copy.m_firstWord, 5u);
+         return target.m_packedSwitches.getCount() + copy.m_packedSwitches.getCount();
+       }},
+      {"an effect: its variants and context-variant keys",
+       [] {
+         PEffect source, target;
+         auto* variant = reinterpret_cast<PEffectVariant*>(0x50);
+         for (int i = 0; i < 2; ++i) EXPECT_EQ(source.m_effectVariants.add(variant), PE_NOERROR);
+         EXPECT_EQ(source.m_contextVariantSwitches.resizeWithPreserve(2), PE_NOERROR);
+         EXPECT_EQ(target.m_effectVariants.add(variant), PE_NOERROR);
+         EXPECT_EQ(target.m_contextVariantSwitches.resizeWithPreserve(3), PE_NOERROR);
+         source.m_maxLightCount = 4;
+         PFailingAllocations failing(0);
+         target = source;
+         EXPECT_EQ(target.m_maxLightCount, 4u);
+         EXPECT_EQ(target.m_effectVariants.m_els, nullptr);
+         return target.m_effectVariants.getCount() + target.m_contextVariantSwitches.getCount();
+       }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -377,10 +406,22 @@ TEST(ShaderTest, ResizesAndTextsWithoutMemory) {
   definition.m_arrayElementCount = 4;
   definition.m_constantBufferLocation = 48;
   assigned.m_name = "old";
+  PArray<PSceneRenderPass> scenePasses;
+  ASSERT_EQ(scenePasses.resizeWithPreserve(2), PE_NOERROR);
+  ASSERT_EQ(scenePasses[1].m_shaders.resizeWithPreserve(1), PE_NOERROR);
+  PArray<PMaterialSwitch> switches;
+  ASSERT_EQ(switches.resizeWithPreserve(1), PE_NOERROR);
+  switches[0].m_name = "blend";
+  PArray<PSceneRenderPass*> passPointers;
+  ASSERT_EQ(passPointers.resizeWithPreserve(1), PE_NOERROR);
+  passPointers[0] = &scenePasses[1];
   {
     PFailingAllocations failing(0);
     EXPECT_EQ(shaders.resizeWithPreserve(3), PE_OUT_OF_MEMORY);
     EXPECT_EQ(passes.resizeWithPreserve(1), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(scenePasses.resizeWithPreserve(3), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(switches.resizeWithPreserve(2), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(passPointers.resizeWithPreserve(4), PE_OUT_OF_MEMORY);
     PShaderPassInfo copy(source);
     EXPECT_EQ(copy.m_vertexEntryPoint.c_str(), nullptr);
     EXPECT_EQ(copy.m_vertexProfile, 3u);
@@ -397,6 +438,30 @@ TEST(ShaderTest, ResizesAndTextsWithoutMemory) {
   EXPECT_EQ(passes.getCount(), 2u);
   EXPECT_STREQ(target.m_vertexEntryPoint.c_str(), "vs_old");
   EXPECT_EQ(target.m_vertexProfile, 3u);
+  ASSERT_EQ(scenePasses.getCount(), 2u);
+  EXPECT_EQ(scenePasses[1].m_shaders.getCount(), 1u);
+  ASSERT_EQ(switches.getCount(), 1u);
+  EXPECT_STREQ(switches[0].m_name.c_str(), "blend");
+  ASSERT_EQ(passPointers.getCount(), 1u);
+  EXPECT_EQ(passPointers[0], &scenePasses[1]);
+
+  // A scene pass copied while one array's storage cannot be had: that
+  // array empty, the others copied.
+  PSceneRenderPass pass;
+  pass.m_platformsAreInclude = true;
+  ASSERT_EQ(pass.m_shaders.resizeWithPreserve(2), PE_NOERROR);
+  ASSERT_EQ(pass.m_variantsFoldingTable.resizeWithPreserve(3), PE_NOERROR);
+  ASSERT_EQ(pass.m_platforms.resizeWithPreserve(1), PE_NOERROR);
+  ASSERT_EQ(pass.m_platforms[0].assign("gl"), PE_NOERROR);
+  PFailingAllocations failing(0, 1);
+  PSceneRenderPass copy(pass);
+  EXPECT_EQ(failing.injected(), 1);
+  EXPECT_EQ(copy.m_shaders.getCount(), 0u);
+  EXPECT_EQ(copy.m_shaders.m_els, nullptr);
+  EXPECT_EQ(copy.m_variantsFoldingTable.getCount(), 3u);
+  ASSERT_EQ(copy.m_platforms.getCount(), 1u);
+  EXPECT_STREQ(copy.m_platforms[0].c_str(), "gl");
+  EXPECT_TRUE(copy.m_platformsAreInclude);
 }
 
 TEST(ShaderTest, StreamDefinitionLookups) {

@@ -644,6 +644,10 @@ PResult PNamespaceMapping::createDynamicClasses(PNamespace& ns, bool loading, bo
             } catch (const std::bad_alloc&) {
                 return kResultOutOfMemory;
             }
+            if (!d->getName()) {  // its name could not be copied: no class to find it by
+                delete d;
+                return kResultOutOfMemory;
+            }
             d->setBound();
             cm.runtime = d;
             cm.superMapping = &sm;
@@ -680,10 +684,21 @@ PResult PNamespaceMapping::createDynamicClasses(PNamespace& ns, bool loading, bo
                     LogPrintf(1, "Type not found for \"%s::%s\"\n", cm.name, mm.name);
                     continue;
                 }
-                mm.runtime = d->addDataMember(mm.name, mm.fileType, mm.word(4) & kMemberFlagPointer, nullptr);
+                const uint32_t flags = mm.word(4) & kMemberFlagPointer;
+                const bool allowed = d->canAddDataMember(mm.name, mm.fileType, flags);
+                mm.runtime = d->addDataMember(mm.name, mm.fileType, flags, nullptr);
+                // A member the class takes but that cannot be made: its
+                // values in every object would be dropped by a load that
+                // answers success.
+                if (allowed && !mm.runtime) return kResultOutOfMemory;
             }
           }
         }
+        // A class made here whose buffers could not grow to its size has no
+        // default object: the file's defaults could not go anywhere.
+        for (uint32_t i = 0; i < classCount; ++i)
+            if (created[i] && m_classes[i].runtime->getSize() != 0 && !m_classes[i].runtime->getDefaultBuffer())
+                return kResultOutOfMemory;
         for (auto& cm : m_classes) {
             if (!(cm.word(7) & kClassFlagDynamic) || !cm.runtime) continue;
             uint32_t v = compareClassLayout(cm, report);

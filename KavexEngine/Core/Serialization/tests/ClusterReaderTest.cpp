@@ -12,6 +12,7 @@
 #include "Kavex/Core/PAssetReference.h"
 #include "Kavex/Core/PClassDescriptorDynamic.h"
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Core/PNamedSemantic.h"
 #include "Kavex/Serialization/PClusterAnalysis.h"
 #include "Kavex/Serialization/PClusterReader.h"
@@ -852,6 +853,56 @@ TEST_F(ClusterReader, FailuresGiveTheirCodeAndKeepWhatWasBuilt) {
         EXPECT_EQ(kept.size(), r.listsKept) << r.what;
         for (PInstanceList* l : kept) EXPECT_EQ(l->m_objectsConstructed, 0) << r.what;
         EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << r.what;
+    }
+    // Each engine allocation of a load failing in turn: 13, and no list is
+    // left with constructed objects nor any reserved block; or an allocation
+    // tried again later (a dynamic class's buffers grow with every member)
+    // and a load whole as without the failure.
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> loads = {
+        {"resized class, fixups of every kind", good},
+        {"an older layout converted",
+         build("class RPlain size=12\n member m_b float offset=0\n member m_a PInt16 offset=4\n"
+               " member m_removed PUInt32 offset=8\nend\nlist RPlain count=2\n object 0 m_a=-300\nend\n")},
+        {"a dynamic class",
+         build("class RPlain size=8\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n"
+               "class RDynamicThing size=16 super=RPlain flags=1\n member m_extra PUInt32 offset=8\n"
+               " member m_scale float offset=12\nend\nlist RDynamicThing count=1\n object 0 m_a=3\nend\n")},
+    };
+    for (const auto& [what, bytes] : loads) {
+        PCluster reference;
+        ASSERT_EQ(load(bytes, reference), 0);
+        const auto whole = lists(reference);
+        for (int64_t k = 0;; ++k) {
+            SCOPED_TRACE(std::string(what) + ", allocation " + std::to_string(k));
+            PCluster cluster;
+            LogCapture log;
+            PResult r;
+            int64_t injected;
+            {
+                PFailingAllocations failing(k, 1);
+                r = load(bytes, cluster);
+                injected = failing.injected();
+            }
+            if (injected == 0) {
+                EXPECT_EQ(r, 0);
+                break;
+            }
+            const auto kept = lists(cluster);
+            if (r == 0) {
+                ASSERT_EQ(kept.size(), whole.size());
+                for (size_t i = 0; i < kept.size(); ++i) {
+                    PClassDescriptor* c = kept[i]->getClass();
+                    EXPECT_STREQ(c->getName(), whole[i]->getClass()->getName());
+                    EXPECT_EQ(c->m_dataMembers.count(), whole[i]->getClass()->m_dataMembers.count());
+                    EXPECT_NE(c->getDefaultBuffer(), nullptr);
+                    EXPECT_EQ(kept[i]->getObjectCount(), whole[i]->getObjectCount());
+                }
+                continue;
+            }
+            EXPECT_EQ(r, 13);
+            for (PInstanceList* l : kept) EXPECT_EQ(l->m_objectsConstructed, 0);
+            EXPECT_EQ(cluster.getReservedBlocks(), nullptr);
+        }
     }
     // A closed stream, and a module that is not initialised.
     PCluster cluster;

@@ -12,10 +12,12 @@
 #include <cstdint>
 
 #include "Kavex/Core/PArray.h"
+#include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PString.h"
 #include "Kavex/Framework/PInputSemantics.h"
 
-class PInputSource : public PBase {
+// Sources and actions live on the engine heap, as the devices do.
+class PInputSource : public PBase, public PMemoryBase {
  public:
   // Reflected (abstract): its descriptor, bound on first use.
   static PClassDescriptor* GetClassDescriptor();
@@ -191,7 +193,7 @@ PInputSource* CreateInputSource(PInputSourceKind kind);
 // back unchanged.
 PInputSource* ReplaceSourceByKind(PInputSource* source);
 
-class PInputAction : public PBase {
+class PInputAction : public PBase, public PMemoryBase {
  public:
   // Reflected: the sources are the array member "m_inputSources" (class
   // "PArray<PInputSource *>"); no default object.

@@ -1,7 +1,11 @@
 // Reference counting, pools, makers and conversions.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -137,6 +141,29 @@ TEST(ValuePoolTest, TheExitsReleaseLeavesTheVariableSlotPool) {
             std::exit(HolderPool().InUse() == 1 && CountPool().InUse() == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A buffer that cannot be allocated: 1, and a pool that gives no block.
+// The address space is capped below the buffer in a child process.
+[[noreturn]] static void AllocateBeyondTheAddressSpace() {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * 4096 + (rlim_t(256) << 20);
+    setrlimit(RLIMIT_AS, &limit);
+    ValuePool pool(4, 8);
+    const int result = pool.Allocate(0x10000000u);  // 2 GiB of 8-byte blocks
+    std::exit(result == 1 && pool.Take() == nullptr && pool.FreeCount() == 0 ? 0 : 1);
+}
+
+TEST(ValuePoolTest, ABufferThatCannotBeHadAnswersOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator needs the address space it reserves";
+#endif
+    EXPECT_EXIT(AllocateBeyondTheAddressSpace(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ValuePoolTest, BlocksAreAlignedAndRecycledLastInFirstOut) {
