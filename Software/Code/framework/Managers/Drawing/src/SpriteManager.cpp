@@ -365,9 +365,9 @@ int32_t SpriteManager::CreateDynamicSprite(int32_t width, int32_t height, uint8_
     slot->texture = PFromBase<PTexture2D>(m_dynamicCluster.create(1, PTexture2D::GetClassDescriptor()));
     if (slot->texture) {
         slot->texture->m_textureFlags &= ~int32_t(kTextureAutoMip);
+        slot->texture->updateMaxMipLevel();
         slot->texture->setDimensions(uint32_t(width > 0 ? width : 0), uint32_t(height > 0 ? height : 0),
                                      PTextureFormatBase::FindByName("RGBA8"), 0);
-        slot->texture->updateMaxMipLevel();
     }
     m_dynamicRecords[d] = std::move(record);
     m_dynamicSubTextures[d] = std::move(sub);

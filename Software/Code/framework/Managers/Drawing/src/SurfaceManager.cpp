@@ -108,9 +108,9 @@ int32_t SurfaceManager::CreateSurface(int32_t width, int32_t height) {
         return -1;
     }
     slot.texture->m_textureFlags &= ~int32_t(kTextureAutoMip);
+    slot.texture->updateMaxMipLevel();
     slot.texture->setDimensions(uint32_t(width > 0 ? width : 0), uint32_t(height > 0 ? height : 0),
                                 PTextureFormatBase::FindByName("RGBA8"), 0);
-    slot.texture->updateMaxMipLevel();
     slot.target = CreateObjectInCluster<PRenderTarget>(m_cluster, slot.texture);
     if (!slot.target) {
         PTTYCallback::Printf(PLOG_ERROR, "SurfaceManager: no render target for a surface of %ix%i\n", width, height);
