@@ -595,43 +595,64 @@ void PClassDescriptor::swapInstanceEndianness(PBase* object, bool direction) {
   }
 }
 
-namespace {
-void CopyByReference(PClassDescriptor* cls, PBase* dst, const PBase* src) {
-  if (!dst || !src) return;
-  for (PClassDescriptor* c = cls; c; c = c->m_parent) {
+template <class V>
+void PClassDescriptor::foreachDataMemberNested(V& visitor) const {
+  const PBase* object = visitor.object();
+  if (!object) return;
+  for (const PClassDescriptor* c = this; c; c = c->m_parent) {
     for (PClassDataMember* m : PListRange<PClassDataMember>(c->m_dataMembers)) {
-      const uint32_t kind = m->m_arrayKind;
-      PType* type = m->getType(src);
+      visitor.visitMember(m);
+      PType* type = m->getType(object);
       PClassDescriptor* memberClass = type ? type->asClassDescriptor() : nullptr;
-      if (kind == PArrayKindElementStorage || kind == PArrayKindKavexArray || kind == PArrayKindKavexSharray) {
-        PClassDataMemberArray* a = m->asArray();
-        if (a) a->setToExternalBuffer(dst, const_cast<void*>(a->getArrayStart(src)), a->getCount(src));
-      } else if (!(memberClass && !m->isPointer())) {
-        memcpy(m->getAddress(dst), m->getAddress(src), static_cast<size_t>(ElementCount(m)) * m->getStorageSize());
-      }
       if (!memberClass || m->isPointer()) continue;
-      // Descent into embedded class values (arrays of kinds 3 and 4 now share
-      // their storage: nothing to copy into).
-      uint32_t n = 0;
-      if (kind == PArrayKindFixed)
+      uint32_t n = 1;
+      if (m->m_arrayKind == PArrayKindFixed)
         n = m->m_fixedCount;
-      else if (kind == PArrayKindNone)
-        n = 1;
-      else if (kind == PArrayKindElementStorage && (m->m_flags & PClassMember::FlagSingleInPlace) && m->asArray() &&
-               m->asArray()->getCount(src) == 1)
-        n = 1;
-      const unsigned char* s = m->getAddress(src);
-      unsigned char* d = m->getAddress(dst);
-      for (uint32_t e = 0; e < n; ++e, s += memberClass->m_size, d += memberClass->m_size)
-        CopyByReference(memberClass, reinterpret_cast<PBase*>(d + memberClass->m_offsetToBaseInAllocatedBlock),
-                        reinterpret_cast<const PBase*>(s + memberClass->m_offsetToBaseInAllocatedBlock));
+      else if (m->m_arrayKind == PArrayKindElementStorage)
+        n = (m->m_flags & PClassMember::FlagSingleInPlace) && m->asArray() && m->asArray()->getCount(object) == 1;
+      for (uint32_t e = 0; e < n; ++e) {
+        V child = visitor.nested(m, memberClass, e);
+        memberClass->foreachDataMemberNested(child);
+      }
     }
   }
 }
-}  // namespace
+
+namespace PInternal {
+// Copying by reference, one object: arrays of kinds 2, 3 and 4 point at the
+// source's elements, embedded class values are walked, other bytes copied.
+struct PCopyByReference {
+  PBase* m_destination;
+  const PBase* m_source;
+  // With no destination nothing happens.
+  const PBase* object() const { return m_destination ? m_source : nullptr; }
+  void visitMember(PClassDataMember* m) {
+    const uint32_t kind = m->m_arrayKind;
+    PType* type = m->getType(m_source);
+    PClassDescriptor* memberClass = type ? type->asClassDescriptor() : nullptr;
+    if (kind == PArrayKindElementStorage || kind == PArrayKindKavexArray || kind == PArrayKindKavexSharray) {
+      PClassDataMemberArray* a = m->asArray();
+      if (a) a->setToExternalBuffer(m_destination, const_cast<void*>(a->getArrayStart(m_source)), a->getCount(m_source));
+    } else if (!(memberClass && !m->isPointer())) {
+      memcpy(m->getAddress(m_destination), m->getAddress(m_source),
+             static_cast<size_t>(ElementCount(m)) * m->getStorageSize());
+    }
+  }
+  // The element at the same place of both objects; arrays of kinds 3 and 4
+  // now share their storage: no destination.
+  PCopyByReference nested(PClassDataMember* m, const PClassDescriptor* elementClass, uint32_t element) const {
+    const size_t at = size_t(element) * elementClass->m_size + elementClass->m_offsetToBaseInAllocatedBlock;
+    const bool shared = m->m_arrayKind == PArrayKindKavexArray || m->m_arrayKind == PArrayKindKavexSharray;
+    return {shared ? nullptr : reinterpret_cast<PBase*>(m->getAddress(m_destination) + at),
+            reinterpret_cast<const PBase*>(m->getAddress(m_source) + at)};
+  }
+};
+}  // namespace PInternal
 
 void PClassDescriptor::copyInstanceByReference(PBase* destination, const PBase* source) {
-  CopyByReference(this, destination, source);
+  if (!source) return;
+  PInternal::PCopyByReference visitor{destination, source};
+  foreachDataMemberNested(visitor);
 }
 
 bool PClassDescriptor::isTypeOf(const PClassDescriptor* cls) const {

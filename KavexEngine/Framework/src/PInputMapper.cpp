@@ -157,7 +157,8 @@ void PInputMapper::addInput(const char* name, const PInputSource* source) {
   if (!action) {
     action = new (std::nothrow) PInputAction(name);
     if (!action) return;
-    if (m_inputActions.add(action) != PE_NOERROR) {
+    // No copy of the name to be had: an allocation failure, nothing is added.
+    if (action->m_name.isNull() || m_inputActions.add(action) != PE_NOERROR) {
       delete action;
       return;
     }

@@ -194,6 +194,26 @@ TEST_F(ActionValueTest, SourceKinds) {
   EXPECT_EQ(mapper.getSourceValue(odd), 0.0f);
 }
 
+TEST_F(ActionValueTest, AddInputOutOfMemoryLeavesTheActionsAsTheyWere) {
+  PInputSourceKey k(key("Key_A"), nullptr);
+  mapper.addInput("old", &k);
+  // Fail each allocation of adding a new action in turn (the action, its name,
+  // the array): the mapper keeps only named actions, the new one or none.
+  for (int64_t n = 0;; ++n) {
+    const uint32_t before = mapper.m_inputActions.getCount();
+    const bool had = mapper.getAction("new") != nullptr;
+    PFailingAllocations failing(n, 1);
+    mapper.addInput("new", &k);
+    const bool ran = failing.injected() == 0;
+    for (PInputAction* a : mapper.m_inputActions) EXPECT_FALSE(a->m_name.isNull()) << n;
+    EXPECT_EQ(mapper.m_inputActions.getCount(), before + ((mapper.getAction("new") && !had) ? 1u : 0u)) << n;
+    EXPECT_EQ(mapper.m_arraySize, mapper.m_inputActions.getCount()) << n;
+    if (ran) break;
+  }
+  EXPECT_FLOAT_EQ(mapper.getActionValue("old"), 0.0f);
+  ASSERT_NE(mapper.getAction("new"), nullptr);
+}
+
 TEST_F(ActionValueTest, FixInputSourcesAndRelease) {
   PInputSourceKey k(key("Key_A"), nullptr);
   mapper.addInput("x", &k);

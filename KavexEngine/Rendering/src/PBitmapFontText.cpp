@@ -218,8 +218,18 @@ PResult PBitmapFontText::Create(PBitmapFont* font, PCluster* cluster, PBitmapFon
     PMemory::Free(made);
     return PE_RESOURCE_UNAVAILABLE;
   }
+  auto* constructed = new (textMemory) PBitmapFontText(made);
+  // Without its two vertex blocks or its instance's binding to the mesh the
+  // text's own storage could not be had: no text is handed out.
+  if (constructed->m_segment.m_vertexData.getCount() != 2 || constructed->m_instance.m_mesh != &constructed->m_mesh) {
+    constructed->~PBitmapFontText();
+    PMemory::Free(constructed);
+    made->~PBitmapTextMaterial();
+    PMemory::Free(made);
+    return PE_RESOURCE_UNAVAILABLE;
+  }
   *material = made;
-  *text = new (textMemory) PBitmapFontText(made);
+  *text = constructed;
   return PE_NOERROR;
 }
 

@@ -188,6 +188,17 @@ namespace {
 uint32_t LightLimit(const PContextSwitchEffect& effect) {
   return std::min(effect.m_maxLightCount, PContextSwitchLightOutput::kMaxLights);
 }
+
+// An accepted light with its 10-bit field (light type id, shadow-caster type
+// id shifted left by 5).
+struct PLightShadowSortEntry {
+  uint16_t field;
+  PLight* light;
+  // Ascending by the field.
+  static bool CompareByLightShadowBitfield(const PLightShadowSortEntry& a, const PLightShadowSortEntry& b) {
+    return a.field < b.field;
+  }
+};
 }  // namespace
 
 PResult PContextSwitchLights::packValue(const PContextSwitchEffect& effect, const PContextSwitchDraw& draw,
@@ -195,10 +206,7 @@ PResult PContextSwitchLights::packValue(const PContextSwitchEffect& effect, cons
   const uint32_t limit = LightLimit(effect);
   // The lowest `limit` fields among the accepted lights, stable for equal
   // fields; a single light is the first accepted whatever its field.
-  struct Entry {
-    uint16_t field;
-    PLight* light;
-  } kept[PContextSwitchLightOutput::kMaxLights];
+  PLightShadowSortEntry kept[PContextSwitchLightOutput::kMaxLights];
   uint32_t accepted = 0;
   uint32_t count = 0;
   if (draw.m_renderContext && limit > 0) {
@@ -214,12 +222,14 @@ PResult PContextSwitchLights::packValue(const PContextSwitchEffect& effect, cons
         if (count == 0) kept[count++] = {field, light};
         continue;
       }
+      // Sorted in as it comes (equal fields keep their order).
+      const PLightShadowSortEntry entry{field, light};
       uint32_t at = count;
-      while (at > 0 && kept[at - 1].field > field) --at;
+      while (at > 0 && PLightShadowSortEntry::CompareByLightShadowBitfield(entry, kept[at - 1])) --at;
       if (at >= limit) continue;
       const uint32_t last = std::min(count, limit - 1);
       for (uint32_t i = last; i > at; --i) kept[i] = kept[i - 1];
-      kept[at] = {field, light};
+      kept[at] = entry;
       count = std::min(count + 1, limit);
     }
   }

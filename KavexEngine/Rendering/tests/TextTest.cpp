@@ -210,7 +210,8 @@ TEST_F(Texts, CreateMakesTheMaterialAndTheText) {
   PMemory::Free(material);
 }
 
-// Storage that cannot be had: the material or the text gives 14, a step of
+// Storage that cannot be had: the material or the text (with its vertex
+// blocks and its instance's binding) gives 14, a step of
 // the material's set-up its own code, and no object is handed out; a text
 // buffer gives 13 and keeps the text; new character entries give 13.
 TEST_F(Texts, StorageThatCannotBeHadGivesTheStepsCode) {
@@ -228,7 +229,15 @@ TEST_F(Texts, StorageThatCannotBeHadGivesTheStepsCode) {
       r = PBitmapFontText::Create(&font, &cluster, &text, &material, 0);
       injected = failing.injected() != 0;
     }
-    if (r == PE_NOERROR) {  // ran through (a copy inside may do without its block)
+    if (r == PE_NOERROR) {  // ran through: everything was made
+      EXPECT_NE(material->m_material, nullptr) << k;
+      EXPECT_EQ(material->m_materialSet.m_materials.getCount(), 1u) << k;
+      EXPECT_NE(material->m_material->m_parameterBuffer, nullptr) << k;
+      EXPECT_EQ(text->m_material, material) << k;
+      EXPECT_EQ(text->m_instance.m_materialSet, &material->m_materialSet) << k;
+      EXPECT_EQ(text->m_instance.m_segmentContext.getCount(), 1u) << k;
+      EXPECT_EQ(text->getMesh().m_meshSegments.getCount(), 1u) << k;
+      EXPECT_EQ(text->getSegment().m_vertexData.getCount(), 2u) << k;
       text->~PBitmapFontText();
       PMemory::Free(text);
       material->~PBitmapTextMaterial();

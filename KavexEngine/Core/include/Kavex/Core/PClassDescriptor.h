@@ -357,6 +357,16 @@ class PClassDescriptor : public PType {
       l = prev;
     }
   }
+  // Nested walk: this class and then each ancestor, members in list order:
+  // `visitor.visitMember(m)`; then, for a member that is not a pointer and
+  // whose type for the visitor's object is a class, the same walk of that class
+  // for each embedded element (N for a fixed array, once for kind 2 only with
+  // flag 0x40 and exactly one element, once for every other member) with the
+  // visitor `visitor.nested(m, elementClass, element)`. Nothing is walked for a
+  // visitor whose `object()` is null. Defined with its one user, copying by
+  // reference (PClassDescriptor.cpp).
+  template <class V>
+  void foreachDataMemberNested(V& visitor) const;
   PClassDescriptor* getParent() const { return m_parent; }
   PNamespace* getNamespace() const { return m_namespace; }
   uint32_t getFlags() const { return m_flags; }
