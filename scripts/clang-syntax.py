@@ -108,6 +108,11 @@ def main():
         done = subprocess.run(command, cwd=entry["directory"], capture_output=True, text=True)
         return entry["file"], done.returncode, done.stderr
 
+    if not units:
+        # A selection that found nothing (no fuzz target listed, Ninja's
+        # answer changed) would otherwise pass having checked nothing.
+        print("clang-syntax: no unit to check in " + build, file=sys.stderr)
+        return 1
     failed = 0
     with ThreadPoolExecutor(max_workers=jobs) as pool:
         for file, code, errors in pool.map(check, units):
