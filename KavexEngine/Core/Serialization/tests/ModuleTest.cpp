@@ -144,10 +144,11 @@ TEST(SerializationModule, DynamicClassCopiesForAnotherPlatform) {
     // The packer writes the copy's layout for the dynamic class.
     PBase::BindClassDescriptor();
     PNamespacePacker packer;
-    PTypeSet set{key};
-    std::vector<uint8_t> packed;
-    ASSERT_TRUE(packer.pack(set, packed, platform->mapping(), false, &map));
-    PackedNamespace view(packed.data(), uint32_t(packed.size()));
+    PTypeSet set;
+    ASSERT_EQ(set.insert(key), 0);
+    PArray<uint8_t> packed;
+    ASSERT_NE(packer.pack(nullptr, set, &packed, platform->mapping(), &map, false), nullptr);
+    PackedNamespace view(packed.begin(), packed.getCount());
     ASSERT_EQ(view.validate(), 0);
     const int32_t c = view.findClass("DynPacked");
     ASSERT_GE(c, 0);
@@ -210,10 +211,11 @@ TEST(SerializationModule, LoadedDynamicClassDefaultsPackedForAnotherPlatform) {
     ASSERT_EQ(map.buildMapping(*platform), 0);
 
     PNamespacePacker packer;
-    PTypeSet set{made};
-    std::vector<uint8_t> packed;
-    ASSERT_TRUE(packer.pack(set, packed, platform->mapping(), false, &map));
-    PackedNamespace view(packed.data(), uint32_t(packed.size()));
+    PTypeSet set;
+    ASSERT_EQ(set.insert(made), 0);
+    PArray<uint8_t> packed;
+    ASSERT_NE(packer.pack(nullptr, set, &packed, platform->mapping(), &map, false), nullptr);
+    PackedNamespace view(packed.begin(), packed.getCount());
     ASSERT_EQ(view.validate(), 0);
     const int32_t c = view.findClass("DynLinked");
     ASSERT_GE(c, 0);

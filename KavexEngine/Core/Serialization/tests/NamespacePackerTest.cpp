@@ -1,9 +1,13 @@
 // Namespace packing from run-time classes, read back by the mapping.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "Kavex/Core/PMemoryTesting.h"
 
 #include "Kavex/Serialization/PNamespaceMapping.h"
 #include "Kavex/Serialization/PNamespacePacker.h"
@@ -34,6 +38,12 @@ struct Runtime {
         members.push_back(std::make_unique<PClassDataMember>(c, t, name, offset, flags));
     }
 };
+void fill(PTypeSet& set, std::initializer_list<PType*> types) {
+    for (PType* t : types) ASSERT_EQ(set.insert(t), 0);
+}
+bool sameBytes(const PArray<uint8_t>& a, const PArray<uint8_t>& b) {
+    return a.getCount() == b.getCount() && std::memcmp(a.begin(), b.begin(), a.getCount()) == 0;
+}
 }  // namespace
 
 TEST(NamespacePacker, PacksWhatTheMappingReadsBackUnchanged) {
@@ -49,11 +59,14 @@ TEST(NamespacePacker, PacksWhatTheMappingReadsBackUnchanged) {
     rt.member(part, PTypeDefault<PUInt8>::GetType(), "m_shared", 1);  // same name as PackBase's
 
     PNamespacePacker packer;
-    PTypeSet set{derived};
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(packer.pack(set, bytes, nullptr, false));
-    EXPECT_TRUE(set.empty());
-    PackedNamespace ns(bytes.data(), uint32_t(bytes.size()));
+    PTypeSet set;
+    fill(set, {derived});
+    PArray<uint8_t> bytes;
+    uint8_t* packed = packer.pack(nullptr, set, &bytes, nullptr, nullptr, false);
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(packed, bytes.begin());  // the output array's storage
+    EXPECT_EQ(set.getCount(), 0u);
+    PackedNamespace ns(bytes.begin(), bytes.getCount());
     ASSERT_TRUE(ns.isValid());
     ASSERT_EQ(ns.validate(), 0);
     EXPECT_EQ(ns.classCount(), 3u);  // the parent and the member class were pulled in
@@ -74,10 +87,11 @@ TEST(NamespacePacker, PacksWhatTheMappingReadsBackUnchanged) {
     for (auto& cm : mapping.classes()) EXPECT_NE(cm.runtime, nullptr) << cm.name;
 
     // The same set again: same ids, same bytes.
-    PTypeSet again{derived};
-    std::vector<uint8_t> second;
-    ASSERT_TRUE(packer.pack(again, second, nullptr, false));
-    EXPECT_EQ(second, bytes);
+    PTypeSet again;
+    fill(again, {derived});
+    PArray<uint8_t> second;
+    ASSERT_NE(packer.pack(nullptr, again, &second, nullptr, nullptr, false), nullptr);
+    EXPECT_TRUE(sameBytes(second, bytes));
     PType* t = nullptr;
     PClassDescriptor* c = nullptr;
     EXPECT_TRUE(packer.getTypeOrClassByID(packer.typeCount() + 1, &t, &c));
@@ -87,21 +101,27 @@ TEST(NamespacePacker, PacksWhatTheMappingReadsBackUnchanged) {
 TEST(NamespacePacker, BasicTypesDefaultsAndUnboundClasses) {
     Runtime rt;
     PNamespacePacker packer;
-    PTypeSet basics{PTypeDefault<double>::GetType(), PTypeDefault<PChar>::GetType()};
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(packer.pack(basics, bytes, nullptr, false));
-    PackedNamespace ns(bytes.data(), uint32_t(bytes.size()));
+    PTypeSet basics;
+    fill(basics, {PTypeDefault<double>::GetType(), PTypeDefault<PChar>::GetType()});
+    // Without an output array: a block of its own, 4-byte aligned.
+    uint8_t* block = packer.pack(nullptr, basics, nullptr, nullptr, nullptr, false);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 4, 0u);
+    PackedNamespace ns(block, 32 + 4 * 2 + uint32_t(std::strlen("double") + std::strlen("PChar") + 2));
     ASSERT_TRUE(ns.isValid());
     EXPECT_EQ(ns.typeCount(), 2u);
     EXPECT_EQ(ns.classCount(), 0u);
     EXPECT_EQ(ns.defaultObjectCount(), 0u);
     EXPECT_EQ(ns.defaultBytes(), 0u);
+    PMemory::Free(block);
 
     PClassDescriptor* loose = rt.cls("PackUnbound", 4, nullptr, false);
-    PTypeSet bad{loose};
-    std::vector<uint8_t> untouched = {1, 2, 3};
-    EXPECT_FALSE(packer.pack(bad, untouched, nullptr, false));
-    EXPECT_EQ(untouched.size(), 3u);
+    PTypeSet bad;
+    fill(bad, {loose});
+    PArray<uint8_t> untouched;
+    ASSERT_EQ(untouched.resize(3), 0);
+    EXPECT_EQ(packer.pack(nullptr, bad, &untouched, nullptr, nullptr, false), nullptr);
+    EXPECT_EQ(untouched.getCount(), 3u);
 
     // Every default object on request: written through the write mask.
     PClassDescriptor* withDefault = rt.cls("PackDefaults", 8);
@@ -110,9 +130,11 @@ TEST(NamespacePacker, BasicTypesDefaultsAndUnboundClasses) {
     withDefault->setDefaultBuffer(def);
     withDefault->setValidationBuffer(valid);
     withDefault->setWriteMaskBuffer(mask);
-    PTypeSet one{withDefault};
-    ASSERT_TRUE(packer.pack(one, bytes, nullptr, true));
-    PackedNamespace withDefaults(bytes.data(), uint32_t(bytes.size()));
+    PTypeSet one;
+    fill(one, {withDefault});
+    PArray<uint8_t> bytes;
+    ASSERT_NE(packer.pack(nullptr, one, &bytes, nullptr, nullptr, true), nullptr);
+    PackedNamespace withDefaults(bytes.begin(), bytes.getCount());
     ASSERT_EQ(withDefaults.validate(), 0);
     EXPECT_EQ(withDefaults.defaultObjectCount(), 1u);
     EXPECT_EQ(withDefaults.defaultBytes(), 8u);
@@ -130,13 +152,78 @@ TEST(NamespacePacker, SubstitutedParents) {
     table.entries[0] = {oldParent, newParent, nullptr};
     table.entries[1] = {nullptr, nullptr, nullptr};
     PNamespacePacker packer;
-    PTypeSet set{child};
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(packer.pack(set, bytes, nullptr, false, nullptr, &table));
-    PackedNamespace ns(bytes.data(), uint32_t(bytes.size()));
+    PTypeSet set;
+    fill(set, {child});
+    PArray<uint8_t> bytes;
+    ASSERT_NE(packer.pack(&table, set, &bytes, nullptr, nullptr, false), nullptr);
+    PackedNamespace ns(bytes.begin(), bytes.getCount());
     ASSERT_EQ(ns.validate(), 0);
     EXPECT_EQ(ns.findClass("SubOldParent"), -1);  // never pulled in
     const int32_t c = ns.findClass("SubChild");
     ASSERT_GE(c, 0);
     EXPECT_STREQ(ns.className(ns.classWord(uint32_t(c), 0) - 1), "SubNewParent");
+}
+
+// Each allocation a packing makes (the two id maps, the classes in id order,
+// the name cache, the member ids, the output) failing in turn gives null and
+// leaves the output array as it was; the same packer then packs the set whole.
+TEST(NamespacePacker, AFailedAllocationGivesNullAndTheNextPackingIsWhole) {
+    Runtime rt;
+    // The first basic type is met in a class pulled in by a member: a packing
+    // that fails there has given that class its id already.
+    PClassDescriptor* base = rt.cls("FailBase", 4);
+    PClassDescriptor* part = rt.cls("FailPart", 8);
+    rt.member(part, PTypeDefault<float>::GetType(), "m_f", 0);
+    rt.member(part, PTypeDefault<PInt16>::GetType(), "m_s", 4);
+    PClassDescriptor* derived = rt.cls("FailDerived", 16, base);
+    rt.member(derived, part, "m_part", 4);
+
+    PArray<uint8_t> reference;
+    {
+        PNamespacePacker packer;
+        PTypeSet set;
+        fill(set, {derived});
+        ASSERT_NE(packer.pack(nullptr, set, &reference, nullptr, nullptr, false), nullptr);
+    }
+    int64_t failedPackings = 0;
+    for (int64_t k = 0; k < 500; ++k) {
+        SCOPED_TRACE(k);
+        PNamespacePacker packer;
+        PTypeSet set;
+        fill(set, {derived});
+        PArray<uint8_t> output;
+        ASSERT_EQ(output.resize(3), 0);
+        output[0] = 7;
+        uint8_t* const before = output.begin();
+        uint8_t* result = nullptr;
+        int64_t injected = 0;
+        {
+            PFailingAllocations failing(k, 1);
+            result = packer.pack(nullptr, set, &output, nullptr, nullptr, false);
+            injected = failing.injected();
+        }
+        if (injected == 0) {
+            ASSERT_EQ(result, output.begin());
+            EXPECT_TRUE(sameBytes(output, reference));
+            break;
+        }
+        ++failedPackings;
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(output.getCount(), 3u);
+        EXPECT_EQ(output.begin(), before);
+        EXPECT_EQ(output[0], 7);
+
+        PTypeSet again;
+        fill(again, {derived});
+        PArray<uint8_t> bytes;
+        ASSERT_NE(packer.pack(nullptr, again, &bytes, nullptr, nullptr, false), nullptr);
+        PackedNamespace ns(bytes.begin(), bytes.getCount());
+        ASSERT_EQ(ns.validate(), 0);
+        EXPECT_EQ(ns.classCount(), 3u);
+        EXPECT_EQ(ns.typeCount(), 2u);
+        EXPECT_EQ(ns.memberCount(), 3u);
+        for (uint32_t m = 0; m < ns.memberCount(); ++m)
+            EXPECT_NE(ns.memberWord(m, 1), 0xFFFFFFFFu) << ns.memberName(m);
+    }
+    EXPECT_GE(failedPackings, 5);  // the type, class and member id maps, the name cache, the output
 }
