@@ -38,8 +38,16 @@ struct Runtime {
         members.push_back(std::make_unique<PClassDataMember>(c, t, name, offset, flags));
     }
 };
-void fill(PTypeSet& set, std::initializer_list<PType*> types) {
-    for (PType* t : types) ASSERT_EQ(set.insert(t), 0);
+// Packs a working set of `types` into `out`; the packing's answer.
+uint8_t* packSet(PNamespacePacker& packer, std::initializer_list<PType*> types, PArray<uint8_t>* out,
+                 bool storeAllDefaults = false, PInstanceListConvert* substitution = nullptr) {
+    PTypeSet set;
+    for (PType* t : types) EXPECT_EQ(set.insert(t), 0);
+    uint8_t* packed = packer.pack(substitution, set, out, nullptr, nullptr, storeAllDefaults);
+    if (packed) {
+        EXPECT_EQ(set.getCount(), 0u);
+    }
+    return packed;
 }
 bool sameBytes(const PArray<uint8_t>& a, const PArray<uint8_t>& b) {
     return a.getCount() == b.getCount() && std::memcmp(a.begin(), b.begin(), a.getCount()) == 0;
@@ -59,13 +67,10 @@ TEST(NamespacePacker, PacksWhatTheMappingReadsBackUnchanged) {
     rt.member(part, PTypeDefault<PUInt8>::GetType(), "m_shared", 1);  // same name as PackBase's
 
     PNamespacePacker packer;
-    PTypeSet set;
-    fill(set, {derived});
     PArray<uint8_t> bytes;
-    uint8_t* packed = packer.pack(nullptr, set, &bytes, nullptr, nullptr, false);
+    uint8_t* packed = packSet(packer, {derived}, &bytes);
     ASSERT_NE(packed, nullptr);
     EXPECT_EQ(packed, bytes.begin());  // the output array's storage
-    EXPECT_EQ(set.getCount(), 0u);
     PackedNamespace ns(bytes.begin(), bytes.getCount());
     ASSERT_TRUE(ns.isValid());
     ASSERT_EQ(ns.validate(), 0);
@@ -87,10 +92,8 @@ TEST(NamespacePacker, PacksWhatTheMappingReadsBackUnchanged) {
     for (auto& cm : mapping.classes()) EXPECT_NE(cm.runtime, nullptr) << cm.name;
 
     // The same set again: same ids, same bytes.
-    PTypeSet again;
-    fill(again, {derived});
     PArray<uint8_t> second;
-    ASSERT_NE(packer.pack(nullptr, again, &second, nullptr, nullptr, false), nullptr);
+    ASSERT_NE(packSet(packer, {derived}, &second), nullptr);
     EXPECT_TRUE(sameBytes(second, bytes));
     PType* t = nullptr;
     PClassDescriptor* c = nullptr;
@@ -101,10 +104,8 @@ TEST(NamespacePacker, PacksWhatTheMappingReadsBackUnchanged) {
 TEST(NamespacePacker, BasicTypesDefaultsAndUnboundClasses) {
     Runtime rt;
     PNamespacePacker packer;
-    PTypeSet basics;
-    fill(basics, {PTypeDefault<double>::GetType(), PTypeDefault<PChar>::GetType()});
     // Without an output array: a block of its own, 4-byte aligned.
-    uint8_t* block = packer.pack(nullptr, basics, nullptr, nullptr, nullptr, false);
+    uint8_t* block = packSet(packer, {PTypeDefault<double>::GetType(), PTypeDefault<PChar>::GetType()}, nullptr);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 4, 0u);
     PackedNamespace ns(block, 32 + 4 * 2 + uint32_t(std::strlen("double") + std::strlen("PChar") + 2));
@@ -116,11 +117,9 @@ TEST(NamespacePacker, BasicTypesDefaultsAndUnboundClasses) {
     PMemory::Free(block);
 
     PClassDescriptor* loose = rt.cls("PackUnbound", 4, nullptr, false);
-    PTypeSet bad;
-    fill(bad, {loose});
     PArray<uint8_t> untouched;
     ASSERT_EQ(untouched.resize(3), 0);
-    EXPECT_EQ(packer.pack(nullptr, bad, &untouched, nullptr, nullptr, false), nullptr);
+    EXPECT_EQ(packSet(packer, {loose}, &untouched), nullptr);
     EXPECT_EQ(untouched.getCount(), 3u);
 
     // Every default object on request: written through the write mask.
@@ -130,10 +129,8 @@ TEST(NamespacePacker, BasicTypesDefaultsAndUnboundClasses) {
     withDefault->setDefaultBuffer(def);
     withDefault->setValidationBuffer(valid);
     withDefault->setWriteMaskBuffer(mask);
-    PTypeSet one;
-    fill(one, {withDefault});
     PArray<uint8_t> bytes;
-    ASSERT_NE(packer.pack(nullptr, one, &bytes, nullptr, nullptr, true), nullptr);
+    ASSERT_NE(packSet(packer, {withDefault}, &bytes, true), nullptr);
     PackedNamespace withDefaults(bytes.begin(), bytes.getCount());
     ASSERT_EQ(withDefaults.validate(), 0);
     EXPECT_EQ(withDefaults.defaultObjectCount(), 1u);
@@ -152,10 +149,8 @@ TEST(NamespacePacker, SubstitutedParents) {
     table.entries[0] = {oldParent, newParent, nullptr};
     table.entries[1] = {nullptr, nullptr, nullptr};
     PNamespacePacker packer;
-    PTypeSet set;
-    fill(set, {child});
     PArray<uint8_t> bytes;
-    ASSERT_NE(packer.pack(&table, set, &bytes, nullptr, nullptr, false), nullptr);
+    ASSERT_NE(packSet(packer, {child}, &bytes, false, &table), nullptr);
     PackedNamespace ns(bytes.begin(), bytes.getCount());
     ASSERT_EQ(ns.validate(), 0);
     EXPECT_EQ(ns.findClass("SubOldParent"), -1);  // never pulled in
@@ -181,16 +176,14 @@ TEST(NamespacePacker, AFailedAllocationGivesNullAndTheNextPackingIsWhole) {
     PArray<uint8_t> reference;
     {
         PNamespacePacker packer;
-        PTypeSet set;
-        fill(set, {derived});
-        ASSERT_NE(packer.pack(nullptr, set, &reference, nullptr, nullptr, false), nullptr);
+        ASSERT_NE(packSet(packer, {derived}, &reference), nullptr);
     }
     int64_t failedPackings = 0;
     for (int64_t k = 0; k < 500; ++k) {
         SCOPED_TRACE(k);
         PNamespacePacker packer;
         PTypeSet set;
-        fill(set, {derived});
+        ASSERT_EQ(set.insert(derived), 0);
         PArray<uint8_t> output;
         ASSERT_EQ(output.resize(3), 0);
         output[0] = 7;
@@ -213,10 +206,8 @@ TEST(NamespacePacker, AFailedAllocationGivesNullAndTheNextPackingIsWhole) {
         EXPECT_EQ(output.begin(), before);
         EXPECT_EQ(output[0], 7);
 
-        PTypeSet again;
-        fill(again, {derived});
         PArray<uint8_t> bytes;
-        ASSERT_NE(packer.pack(nullptr, again, &bytes, nullptr, nullptr, false), nullptr);
+        ASSERT_NE(packSet(packer, {derived}, &bytes), nullptr);
         PackedNamespace ns(bytes.begin(), bytes.getCount());
         ASSERT_EQ(ns.validate(), 0);
         EXPECT_EQ(ns.classCount(), 3u);
