@@ -10,8 +10,9 @@ namespace vgame {
 bool TallyIndex(ScriptValueInterface& value, double offset, uint32_t& index) {
     const int32_t type = value.GetType();
     if (type != vrt::kInteger && type != vrt::kReal) return false;
-    const double i = value.ToReal() + offset;
-    if (!(i >= 0) || i != std::floor(i) || i > 4294967295.0) return false;
+    // The index is the sum's integer part, as every array index is taken.
+    const double i = std::trunc(value.ToReal() + offset);
+    if (!(i >= 0) || i > 4294967295.0) return false;
     index = static_cast<uint32_t>(i);
     return true;
 }

@@ -21,9 +21,6 @@ namespace {
 
 constexpr int32_t kFile = 86;
 constexpr int32_t kCounter = 46;
-// A reader whose file never reports its end stops here (a pass of the
-// store's reader always consumes a byte, so no real file reaches it).
-constexpr int kReadPasses = 100000;
 
 vrt::FileIndexHandle* Handle(Self self) { return Var(self, kFile).GetFile(); }
 
@@ -157,12 +154,9 @@ void LoadStatsFile(Self self, Self /*other*/, const Args& /*args*/) {
     Var(self, kFile).AssignFile(vrt::Builtin_file_text_open_read(U"stats.sav"));
     SetInt(Var(self, kCounter), 0);
     // A file that could not be opened is at its end at once (null handle).
-    for (int pass = 0; !vrt::Builtin_file_text_eof(Handle(self)); ++pass) {
-        if (pass == kReadPasses) {
-            static std::atomic<bool> warned{false};
-            WarnOnce(warned, "LoadStatsFile: the statistics file never reached its end; reading stopped\n");
-            break;
-        }
+    // Every pass consumes at least a byte (the line, then its newline), so
+    // the file's end ends the loop however many lines it holds.
+    while (!vrt::Builtin_file_text_eof(Handle(self))) {
         PushText(list, vrt::Builtin_FileReadWideLine(Handle(self)));
         vrt::Builtin_file_text_readln(Handle(self));
         AddInt(Var(self, kCounter), 1);

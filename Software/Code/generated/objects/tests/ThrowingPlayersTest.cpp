@@ -349,7 +349,7 @@ TEST_F(ThrowingPlayers, EveryMaskCollectedWhenOneLiesInFront) {
     Self ahead = Make("ahead", 813, 210, 200);
     SetInt(Var(ahead, vrt::kVarImageIndex), 3);
     Self far = Make("far", 813, 900, 600);
-    SetInt(Var(far, vrt::kVarImageIndex), 7);
+    SetReal(Var(far, vrt::kVarImageIndex), 7.5);  // a frame between two marks the one below
     Object589_Mouse51(p, nullptr);
     EXPECT_EQ(world.CountInstances(813), 0);
     EXPECT_EQ(world.CountInstances(594), 0);  // no throw, ammunition and cooldown kept
@@ -358,7 +358,7 @@ TEST_F(ThrowingPlayers, EveryMaskCollectedWhenOneLiesInFront) {
     EXPECT_EQ(world.ShowGlobalElement(147, 3), "int 1");
     EXPECT_EQ(world.ShowGlobalElement(147, 7), "int 1");
     EXPECT_EQ(world.ShowGlobalElement(607, 4), "real 3");  // copies of their frames (the runtime keeps frames real)
-    EXPECT_EQ(world.ShowGlobalElement(607, 5), "real 7");
+    EXPECT_EQ(world.ShowGlobalElement(607, 5), "real 7.5");
     EXPECT_EQ(Played(58), 2);
     std::string name, error;
     ASSERT_TRUE(world.CallScript("none", "GetMaskName", {"3"}, name, error)) << error;

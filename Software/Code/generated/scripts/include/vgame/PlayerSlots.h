@@ -66,8 +66,9 @@ constexpr int32_t kItemPickedUp = 668;       // 1 once the released action picke
 // The item code of no item.
 constexpr int32_t kNoItemCode = -123;
 
-// `value` + `offset` as an array index: false when `value` is no number or
-// the sum is below 0, not whole or past the last index an array can have.
+// The integer part of `value` + `offset` as an array index: false when
+// `value` is no number or that part is below 0 or past the last index an
+// array can have.
 bool TallyIndex(ScriptValueInterface& value, double offset, uint32_t& index);
 
 // Sets element (`index` + `offset`) of the array in global `tally` to 1. An

@@ -169,6 +169,28 @@ TEST_F(Files, LoadingStatisticsEndsOnAMissingShortOrHugeFile) {
     EXPECT_TRUE(world.LogLines().empty());
 }
 
+TEST_F(Files, LoadingStatisticsReadsEveryLineToTheEnd) {
+    // Far more lines than any bound on the passes would let through.
+    constexpr int32_t kLines = 100001;
+    {
+        vrt::FileIndexHandle* f = vrt::Builtin_file_text_open_write(U"stats.sav");
+        vrt::ScriptValue owner(f);
+        for (int32_t k = 0; k < kLines; ++k) {
+            vrt::Builtin_FileWriteWideString(f, k + 1 == kLines ? U"last" : U"x");
+            vrt::Builtin_file_text_writeln(f);
+        }
+        vrt::Builtin_file_text_close(f);
+    }
+    RunScript(scripts::LoadStatsFile, writer, writer);
+    vrt::ValueList* list = Global(575).GetList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(vrt::ValueList::Size(list), kLines);
+    EXPECT_EQ(Var(writer, 46).ToInt(), kLines);
+    Tmp last = Int(kLines - 1);
+    Tmp entry(vrt::ValueList::Get(list, last));
+    EXPECT_TRUE(vrt::StringOf(entry) == U"last");
+}
+
 TEST_F(Files, StatisticsListsNoEventBuilds) {
     {
         // Every draw 0.5: bounds 4 give two passes, bound 2 one; the count

@@ -598,7 +598,8 @@ TEST_F(RightButton, AnIndexThatNamesNoEntryWritesNothing) {
         for (uint32_t i = 0; i < count; ++i) n += world.ShowGlobalElement(tally, i) == "int 1" ? 1 : 0;
         return n;
     };
-    // A throwable whose variant is no whole number from 0: thrown, not counted.
+    // A throwable whose variant is no whole number counts by its integer part
+    // (-0.5 and 0.5 both as variant 0), as every array index is taken.
     for (const char* variant : {"0.5", "-0.5"}) {
         SCOPED_TRACE(variant);
         Tmp none = Undefined();
@@ -607,11 +608,12 @@ TEST_F(RightButton, AnIndexThatNamesNoEntryWritesNothing) {
         ASSERT_TRUE(world.SetVariable("p", pv::kHeldItemVariant, variant));
         Released();
         EXPECT_EQ(world.CountInstances(63), 1);
-        EXPECT_EQ(entriesSet(pg::kThrownItemsUsed, 7), 0);
+        EXPECT_EQ(world.ShowGlobalElement(pg::kThrownItemsUsed, 0), "int 1");
+        EXPECT_EQ(entriesSet(pg::kThrownItemsUsed, 7), 1);
         for (Self s : Instances(63)) Destroy(s);
         world.CountInstances(63);
     }
-    EXPECT_EQ(warned("no throw counted"), 1);
+    EXPECT_EQ(warned("no throw counted"), 0);
     // A mask pick-up whose frame names no mask: collected, listed, no flag.
     Tmp none = Undefined();
     Set(Global(pg::kUnlockedMasks), none);

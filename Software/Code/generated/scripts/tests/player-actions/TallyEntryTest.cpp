@@ -1,5 +1,5 @@
-// The guarded tally write: an index read from the game's state that names no
-// element writes nothing and warns once; a good one sets the entry.
+// The guarded tally write: an index read from the game's state is taken by its
+// integer part; one below 0 or no number writes nothing and warns once.
 #include "../block1/ScriptBlock.h"
 
 #include "vgame/PlayerSlots.h"
@@ -12,7 +12,7 @@ using namespace vgame;
 
 class TallyEntry : public ScriptBlock {};
 
-TEST_F(TallyEntry, WritesOnlyAtAWholeIndexFromZero) {
+TEST_F(TallyEntry, WritesAtTheIntegerPartOfAnIndexFromZero) {
     struct Case {
         const char* index;
         double offset;
@@ -20,7 +20,8 @@ TEST_F(TallyEntry, WritesOnlyAtAWholeIndexFromZero) {
         uint32_t element;
     } cases[] = {
         {"0", 0, true, 0},    {"3", 0, true, 3},     {"2.0", 0, true, 2},  {"30", -27, true, 3},
-        {"-1", 0, false, 0},  {"26", -27, false, 0}, {"1.5", 0, false, 0}, {"\"3\"", 0, false, 0},
+        {"3.5", 0, true, 3},  {"30.9", -27, true, 3}, {"-0.5", 0, true, 0},
+        {"-1", 0, false, 0},  {"26", -27, false, 0}, {"-1.5", 0, false, 0}, {"\"3\"", 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
