@@ -55,12 +55,10 @@ void ParticleBurst(Self self, double spread) {
 }
 
 // The player object put back at the finisher (object 43 under global 175 =
-// 1, else object 0), into created_instance, with variable 13 := `wait`.
-Self PutPlayerBack(Self self, int32_t wait) {
-    Self player = EqInt(Global(175), 1) ? MakeInto42(self, X(self), Y(self), Object<43>())
-                                        : MakeInto42(self, X(self), Y(self), Object<0>());
-    if (player != nullptr) SetInt(Var(player, 13), wait);
-    return player;
+// 1, else object 0), into created_instance.
+Self PutPlayerBack(Self self) {
+    return EqInt(Global(175), 1) ? MakeInto42(self, X(self), Y(self), Object<43>())
+                                 : MakeInto42(self, X(self), Y(self), Object<0>());
 }
 
 // The body (object 12) at the finisher, turned as it is, into created_instance.
@@ -90,9 +88,9 @@ void Object112_Step(Self self, Self other) {
         MakeInto42(self, Global(31).ToReal(), Global(32).ToReal(), Object<16>());
         LeaveBody(self, Sprite<236>());
         SetReal(Global(30), Angle(self) - 180);
-        Self player = PutPlayerBack(self, 30);
-        // The sprite is set before variable 13 in the step; neither reads the other.
+        Self player = PutPlayerBack(self);
         if (player != nullptr && EqInt(Var(self, 337), 1)) Set(Var(player, vrt::kVarSpriteIndex), Sprite<364>());
+        if (player != nullptr) SetInt(Var(player, 13), 30);
         WithValue(VarHandle(self, kCreated), self, [](Self it, Self finisher) {
             MoveOutsideSolid(it, finisher, Global(30).ToReal(), 12);
         });
@@ -132,7 +130,8 @@ void Object169_Step(Self self, Self other) {
             if (splat != nullptr) SetReal(Var(splat, vrt::kVarImageAngle), turn);
         });
         SetReal(Global(30), Angle(self) - 180);
-        Self player = PutPlayerBack(self, 10);
+        Self player = PutPlayerBack(self);
+        if (player != nullptr) SetInt(Var(player, 13), 10);
         if (player != nullptr && EqInt(Global(58), 11)) {
             Set(Var(player, vrt::kVarSpriteIndex), Global(194));
             WithValue(VarHandle(self, kCreated), self, [](Self it, Self finisher) {
