@@ -47,6 +47,13 @@ TEST(StringBuilder, CapacitiesAndAppends) {
   EXPECT_EQ(g.getCapacity(), 332u);
   EXPECT_EQ(g.getLength(), 204u);
 
+  // A size whose reserve would not fit the capacity word's 31 bits appends nothing and reads nothing.
+  PStringBuilder big("abc");
+  big.append("de", 0x7FFFFF7Cu);
+  EXPECT_EQ(big.getCapacity(), 132u);
+  EXPECT_EQ(big.getLength(), 4u);
+  EXPECT_STREQ(big.c_str(), "abc");
+
   PStringBuilder n("ab");
   n.append("x\0y", 3);
   EXPECT_EQ(n.getLength(), 4u);

@@ -185,6 +185,12 @@ TEST_F(Skinning, PaletteHasHeaderThenAffineProducts) {
   const float expected[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 10, 0, 1};
   for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(p1[i], expected[i]) << i;
 
+  // A remap entry naming matrices the draw does not have: the identity for each.
+  m_draw.remaps.push_back({5, 7});
+  area = palette(&WriteSkinMatricesWorld);
+  const float* p2 = area.data() + 4 + 32;
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(p2[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+
   m_draw.remaps.clear();
   PModifierStateContext context{};
   EXPECT_EQ(WriteSkinMatricesWorld(nullptr, &context), 16u);  // empty remap: header only

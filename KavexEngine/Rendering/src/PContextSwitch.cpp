@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PLight.h"
@@ -250,25 +251,33 @@ PResult PContextSwitchLights::packValue(const PContextSwitchEffect& effect, cons
 
 PResult PContextSwitchLights::enumerateKeys(const PContextSwitchEffect& effect, PArray<PContextSwitchKey>& keys) const {
   // L: the supported light types by mask; S: "no shadow", then the shadow types.
-  const PLightType* lights[32];
-  uint32_t lightCount = std::min(effect.m_supportedLightTypeCount, 32u);
-  for (uint32_t i = 0; i < lightCount; ++i) lights[i] = effect.m_supportedLightTypes[i];
-  lightCount = static_cast<uint32_t>(std::remove(lights, lights + lightCount, nullptr) - lights);
-  std::stable_sort(lights, lights + lightCount,
+  // Every entry of the effect's lists counts (a null light type has no mask and is left out).
+  std::vector<const PLightType*> lights;
+  std::vector<const PShadowCasterType*> shadows(1, nullptr);
+  try {
+    for (uint32_t i = 0; i < effect.m_supportedLightTypeCount; ++i)
+      if (effect.m_supportedLightTypes[i]) lights.push_back(effect.m_supportedLightTypes[i]);
+    for (uint32_t i = 0; i < effect.m_supportedShadowCasterTypeCount; ++i)
+      shadows.push_back(effect.m_supportedShadowCasterTypes[i]);
+  } catch (const std::bad_alloc&) {
+    return PE_OUT_OF_MEMORY;
+  }
+  std::stable_sort(lights.begin(), lights.end(),
                    [](const PLightType* a, const PLightType* b) { return a->m_mask < b->m_mask; });
-  const PShadowCasterType* shadows[33] = {nullptr};
-  uint32_t shadowCount = 1;
-  for (uint32_t i = 0; i < effect.m_supportedShadowCasterTypeCount && shadowCount < 33; ++i)
-    shadows[shadowCount++] = effect.m_supportedShadowCasterTypes[i];
+  const uint32_t lightCount = static_cast<uint32_t>(lights.size());
+  const uint32_t shadowCount = static_cast<uint32_t>(shadows.size());
 
   const uint32_t maxLights = LightLimit(effect);
+  // The key count is summed with every term held at 2^28, so the sum never wraps; a count past 2^28 keys is
+  // more than memory holds and answers 13.
+  constexpr uint64_t kMostKeys = 0x10000000u;
   uint64_t reserve = 1;
-  uint64_t perLight = static_cast<uint64_t>(lightCount) * shadowCount;
-  for (uint32_t m = 1, power = 1; m <= maxLights; ++m) {
-    power = static_cast<uint32_t>(std::min<uint64_t>(power * perLight, 0x10000000u));
+  const uint64_t perLight = static_cast<uint64_t>(lightCount) * shadowCount;
+  for (uint64_t m = 1, power = 1; m <= maxLights; ++m) {
+    power = perLight > kMostKeys ? kMostKeys : std::min<uint64_t>(power * perLight, kMostKeys);
     reserve += power;
   }
-  if (reserve > 0x10000000u || keys.resize(static_cast<uint32_t>(reserve)) != PE_NOERROR) return PE_OUT_OF_MEMORY;
+  if (reserve > kMostKeys || keys.resize(static_cast<uint32_t>(reserve)) != PE_NOERROR) return PE_OUT_OF_MEMORY;
 
   uint32_t produced = 0;
   for (uint32_t m = 1; m <= maxLights && lightCount > 0; ++m) {

@@ -227,6 +227,27 @@ TEST_F(LightKeys, EnumeratedKeysAreDistinctCompatibleAndEndWithNoLights) {
   }
 }
 
+TEST_F(LightKeys, EveryListedTypeCountsAndKeysPastMemoryAnswerThirteen) {
+  // Thirty-two spot entries, then a point light: the point light still has its key.
+  std::vector<const PLightType*> types(32, &PLightType::s_spotLight);
+  types.push_back(&PLightType::s_pointLight);
+  effect.m_supportedLightTypes = types.data();
+  effect.m_supportedLightTypeCount = uint32_t(types.size());
+  effect.m_maxLightCount = 1;
+  PArray<PContextSwitchKey> keys;
+  ASSERT_EQ(PContextSwitches::Lights().enumerateKeys(effect, keys), PE_NOERROR);
+  ASSERT_EQ(keys.getCount(), 2u + 1u);
+  EXPECT_EQ(keys[0][0], 1u | (Field(PLightType::s_pointLight) << 4));
+  EXPECT_EQ(keys[1][0], 1u | (Field(PLightType::s_spotLight) << 4));
+  // 33 x 33 pairs and four lights: 1 + 1089 + ... + 1089^4 keys, a count past 32 bits.
+  const std::vector<const PShadowCasterType*> shadows(32, &PShadowCasterType::s_pcfShadowMap);
+  effect.m_supportedShadowCasterTypes = shadows.data();
+  effect.m_supportedShadowCasterTypeCount = uint32_t(shadows.size());
+  effect.m_maxLightCount = 4;
+  PArray<PContextSwitchKey> many;
+  EXPECT_EQ(PContextSwitches::Lights().enumerateKeys(effect, many), PE_OUT_OF_MEMORY);
+}
+
 }  // namespace
 
 #include "Kavex/Rendering/PDrawExecution.h"

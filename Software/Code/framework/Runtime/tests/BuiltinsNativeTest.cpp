@@ -215,6 +215,22 @@ TEST_F(NativeRoutines, ShimmerPhaseBeyondTheTableTakesTheLastSprite) {
     EXPECT_EQ(services.shapes.calls, (std::vector<std::string>{"blend additive", "blend normal"}));
 }
 
+TEST_F(NativeRoutines, ShimmerRecordNumbersOutsideTheRingTakeItsNearestRecord) {
+    for (int s : {866, 878, 879, 880, 881, 3}) game.sprites.DefineSprite(s, 8, 8);
+    game.sprites.traceDraws = false;
+    // Numbers the game may have written itself: past the 200 records, and below the first.
+    for (const double number : {500.0, -5.0}) {
+        InstanceVariableTable* t = game.Create(498);
+        SetSprite(t, game.GetSpriteHandle(3));
+        SetVar(t, 393, number);
+    }
+    DrawShimmerEffect(nullptr, nullptr);
+    // Two draws each, then the additive pass with each record's sprite: both records start at phase 0.
+    ASSERT_EQ(game.sprites.Drawn().size(), 6u);
+    EXPECT_EQ(game.sprites.Drawn()[4].spriteIndex, 880);
+    EXPECT_EQ(game.sprites.Drawn()[5].spriteIndex, 880);
+}
+
 TEST_F(NativeRoutines, ResetForMenuStopsAndPlaysMusic) {
     Globals().Slot(666).value->AssignString(U"\\Menu.ogg");
     Globals().Slot(kGlobalMusicVolume).value->AssignReal(0.5);

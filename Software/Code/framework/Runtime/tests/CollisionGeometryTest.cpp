@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "CollisionWorld.h"
 #include "collisiondata/CollisionDataWriter.h"
@@ -29,6 +30,12 @@ TEST(CollisionGeometry, RotatedBoundsOfASixteenPixelBox) {
         EXPECT_EQ(b.minY, r.expected.minY) << r.angle << " " << r.xs;
         EXPECT_EQ(b.maxY, r.expected.maxY) << r.angle << " " << r.xs;
     }
+    // Bounds past 32 bits stay at the limit on their own side: far right stays right, far up stays up.
+    const Bounds far = RotatedBounds(3e9, -3e9, 1, 1, 0, -8, -8, 7, 7);
+    EXPECT_EQ(far.minX, INT32_MAX);
+    EXPECT_EQ(far.maxX, INT32_MAX);
+    EXPECT_EQ(far.minY, INT32_MIN);
+    EXPECT_EQ(far.maxY, INT32_MIN);
 }
 
 TEST(CollisionGeometry, BoxesOverlapWhenTheyShareAnEdgePixel) {
@@ -144,6 +151,11 @@ TEST(CollisionGeometry, SegmentsAgainstTheCornerQuad) {
     }
     // Corners are the box's corner pixels (X1, not X1 + 1).
     EXPECT_EQ(b.cornerMaxX, 115);
+    // Corner bounds past 32 bits stay at the limit on their own side.
+    CollisionBody& far = *CollisionWorld::Body(w.Spawn(1, 0, 3e9, -3e9));
+    far.ComputeCorners();
+    EXPECT_EQ(far.cornerMinX, INT32_MAX);
+    EXPECT_EQ(far.cornerMaxY, INT32_MIN);
     EXPECT_FALSE(SegmentsCross({0, 0}, {0, 0}, {-1, 1}, {1, -1}).hit);
     const Vector2D c0 = ClosestPointOnSegment({3, 4}, {3, 4}, {10, 10});
     EXPECT_EQ(c0.x, 3);
