@@ -10,6 +10,7 @@
 #include "objects/Object.h"
 #include "resources/Path.h"
 #include "resources/PreciseCollision.h"
+#include "values/Value.h"
 #include "resources/Sprite.h"
 
 namespace tarvo {
@@ -474,7 +475,7 @@ namespace {
 PreciseImage imageOf(const CINSTANCE& i, int32_t sprite) {
     PreciseImage im;
     im.sprite = sprite;
-    im.frame = static_cast<int32_t>(std::floor(i.image_index));
+    im.frame = ROUND_INT32(std::floor(i.image_index));
     im.box = TRECT {i.bbox_left, i.bbox_top, i.bbox_right, i.bbox_bottom};
     im.x = rnd(i.x);
     im.y = rnd(i.y);

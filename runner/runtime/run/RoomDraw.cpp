@@ -16,6 +16,7 @@
 #include "world/Room.h"
 #include "world/RunRoom.h"
 #include "resources/Sprite.h"
+#include "values/Value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,7 @@ void DrawInstance(CINSTANCE& in) {
     }
     const CSPRITE* s = SPRITE_DATA(in.sprite_index);
     if (s == nullptr) return;
-    const int32_t frame = static_cast<int32_t>(std::floor(in.image_index));
+    const int32_t frame = ROUND_INT32(std::floor(in.image_index));  // the language's own conversion
     if (in.image_xscale == 1 && in.image_yscale == 1 && in.image_angle == 0 && in.image_blend == 16777215 &&
         in.image_alpha == 1)
         s->DRAWSIMPLE(frame, in.x, in.y);

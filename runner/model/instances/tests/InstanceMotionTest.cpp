@@ -343,6 +343,12 @@ TEST_F(Collisions, PreciseTestsGetRoundedValues) {
     EXPECT_EQ(shapes[0].kind, PreciseShapeKind::Point);
     EXPECT_EQ(shapes[0].x1, 12);  // halves to even
     EXPECT_EQ(shapes[0].y1, 22);
+    // An image index beyond the 32-bit range gives its floor's low 32 bits,
+    // as the language converts: 2^32 + 1.5 shows image 1.
+    a.image_index = 4294967297.5;
+    a.COLLISION_POINT(12.5, 22.5, true);
+    EXPECT_EQ(images.back().frame, 1);
+    a.image_index = 0.9;
 
     answer = false;
     EXPECT_FALSE(a.COLLISION_RECTANGLE(30, 30, 11, 22, true));

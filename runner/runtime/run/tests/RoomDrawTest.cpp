@@ -222,6 +222,23 @@ TEST_F(RoomDraw, DrawEventsInvisibleMarkedAndCulled) {
     NEW_ROOM = NEW_ROOM_NONE;
 }
 
+TEST_F(RoomDraw, TheFrameShownIsTheFloorOfTheImageIndex) {
+    const int32_t two = Sprite(10);
+    CSPRITE* s = SPRITE_DATA(two);
+    s->frames.push_back(CBITMAP32::CREATECOLOR(16, 16, 255));
+    s->frame_count = 2;
+    s->textures = {10, 11};
+    CINSTANCE* in = Instance(0, 0, 0, two);
+    // Frame floor(image index) of the two, beyond the 32-bit range too.
+    const std::pair<double, const char*> rows[] = {{1.5, "11@0"}, {4294967297.0, "11@0"}, {4294967299.5, "11@0"}};
+    for (const auto& [index, drawn] : rows) {
+        in->image_index = index;
+        g.calls.clear();
+        DRAW_ROOM();
+        EXPECT_EQ(Drawn(), (std::vector<std::string> {drawn})) << index;
+    }
+}
+
 TEST_F(RoomDraw, ViewsFollowTheirInstance) {
     struct Case {
         const char* name;
