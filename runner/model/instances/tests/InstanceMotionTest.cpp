@@ -315,6 +315,17 @@ TEST_F(Collisions, BoxIsHalfOpen) {
     EXPECT_TRUE(images.empty());
 }
 
+TEST_F(Collisions, BoxesBeyondThe32BitRangeStayOnTheirSide) {
+    // Far right and far left of every 32-bit place: the boxes do not meet,
+    // and neither reaches the lowest 32-bit place.
+    CINSTANCE right(3e9, 0, 1, kBare), left(-3e9, 0, 2, kBare);
+    right.SET_SPRITEINDEX(plain);
+    left.SET_SPRITEINDEX(plain);
+    EXPECT_FALSE(right.COLLISION_INSTANCE(left, false));
+    EXPECT_FALSE(right.COLLISION_POINT(-2147483648.0, 5, false));
+    EXPECT_TRUE(left.COLLISION_POINT(-2147483648.0, 5, false));
+}
+
 TEST_F(Collisions, EllipseTouchesOnlyNearItsCurve) {
     CINSTANCE a(0, 0, 1, kBare);  // box 0..9 x 0..9
     a.SET_SPRITEINDEX(plain);

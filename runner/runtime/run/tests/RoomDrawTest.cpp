@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace tarvo {
@@ -254,6 +255,8 @@ TEST_F(RoomDraw, ViewsFollowTheirInstance) {
         {"past the left border", 100, 200, 32, -1, 1000, 110, 1, 78},
         {"clamped at the left", 10, 200, 32, -1, 1000, 5, 1, 0},
         {"halves round to even", 0, 200, 32, -1, 1000, 200.5, 1, 32},
+        {"far right of the room: the right end", 0, 100, 32, -1, 1000, 3e9, 1, 900},
+        {"far left of the room: the left end", 500, 100, 32, -1, 1000, -3e9, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,6 +376,10 @@ TEST_F(RoomDraw, CaptionShowsScoreOnceAssignedOrAboveZero) {
         {5, false, false, false, 0, "Room Score: 5"},
         {0, false, true, true, 99.5, "Room Lives: 3 Health: 100"},
         {0, false, false, true, 98.5, "Room Health: 98"},
+        {0, false, false, true, 3e9 + 0.5, "Room Health: 3000000000"},
+        {0, false, false, true, -1e12, "Room Health: -1000000000000"},
+        {0, false, false, true, -0.25, "Room Health: 0"},
+        {0, false, false, true, std::nan(""), "Room Health: NAN"},
     };
     for (const Case& c : cases) {
         SCORE = c.score;
