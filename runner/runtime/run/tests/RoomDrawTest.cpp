@@ -257,6 +257,8 @@ TEST_F(RoomDraw, ViewsFollowTheirInstance) {
         {"halves round to even", 0, 200, 32, -1, 1000, 200.5, 1, 32},
         {"far right of the room: the right end", 0, 100, 32, -1, 1000, 3e9, 1, 900},
         {"far left of the room: the left end", 500, 100, 32, -1, 1000, -3e9, 1, 0},
+        // Twice the border is 3e9, past 32 bits: still at least the width.
+        {"a border of 1.5e9 centres", 0, 640, 1500000000, -1, 2000, 1000, 1, 680},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
