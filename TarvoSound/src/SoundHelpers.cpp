@@ -2,25 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 
 namespace tarvosound {
 
 float VoiceGain(int32_t volume, int32_t globalVolume) {
+    // Both steps in single precision: the truncated product is a whole
+    // number held as a float (at most 2^55 here), never a 32-bit integer.
     constexpr float kStep = 0.0078125f;  // 1 / 128
     const float product = static_cast<float>(volume) * static_cast<float>(globalVolume) * kStep;
-    const float truncated = std::trunc(product);
-    int32_t g = 0;
-    if (truncated >= 2147483648.0f) {
-        g = std::numeric_limits<int32_t>::max();
-    } else if (truncated < -2147483648.0f) {
-        g = std::numeric_limits<int32_t>::min();
-    } else {
-        g = static_cast<int32_t>(truncated);
-    }
-    return static_cast<float>(g) * kStep;
+    return std::trunc(product) * kStep;
 }
 
 std::string Base64(std::string_view bytes) {

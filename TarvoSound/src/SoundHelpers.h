@@ -7,9 +7,8 @@
 
 namespace tarvosound {
 
-// Gain of a slot's voices: g = trunc(volume x global / 128) as an integer,
-// then g / 128, both steps in single precision. Results beyond the int32 range
-// saturate instead of overflowing.
+// Gain of a slot's voices: g = trunc(volume x global / 128), a whole number,
+// then g / 128, both steps in single precision.
 float VoiceGain(int32_t volume, int32_t globalVolume);
 
 // Base64 text of `bytes` (standard alphabet, "=" padding) as OpenSSL's base64

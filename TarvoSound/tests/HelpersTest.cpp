@@ -33,10 +33,12 @@ TEST(VoiceGain, FollowsTheTwoStepRule) {
     EXPECT_EQ(VoiceGain(64, 128), 0.5f);
 }
 
-TEST(VoiceGain, HugeValuesSaturateInsteadOfOverflowing) {
+TEST(VoiceGain, HugeProductsStayWholeNumbersInSinglePrecision) {
+    // Both steps are single-precision floats: the largest volumes give
+    // 2^31 x 2^31 / 128, truncated, / 128 = 2^48, and the smallest -2^48.
     const int32_t big = std::numeric_limits<int32_t>::max();
-    EXPECT_NEAR(VoiceGain(big, big), static_cast<float>(big) / 128.0f, 1.0f);
-    EXPECT_NEAR(VoiceGain(big, std::numeric_limits<int32_t>::min()), -2147483648.0f / 128.0f, 1.0f);
+    EXPECT_EQ(VoiceGain(big, big), 281474976710656.0f);
+    EXPECT_EQ(VoiceGain(big, std::numeric_limits<int32_t>::min()), -281474976710656.0f);
 }
 
 TEST(Base64, MatchesTheFilterOutput) {

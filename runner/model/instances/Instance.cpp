@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/Stream.h"
 #include "core/ZdrHost.h"
@@ -10,6 +9,7 @@
 #include "objects/Object.h"
 #include "resources/Path.h"
 #include "resources/PreciseCollision.h"
+#include "values/Value.h"
 #include "resources/Sprite.h"
 
 namespace tarvo {
@@ -26,14 +26,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Nearest integer, halves to even; values outside the int32 range (and NaN)
-// give the range's lowest value instead of undefined behaviour.
-int32_t rnd(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(r);
-}
+// Nearest integer, halves to even, held to the int32 range: a box far right of
+// every 32-bit place stays on the right.
+int32_t rnd(double v) { return ROUND_INT32_HELD(v); }
 
 double snap(double v) {
     const double r = std::nearbyint(v);
@@ -474,7 +469,7 @@ namespace {
 PreciseImage imageOf(const CINSTANCE& i, int32_t sprite) {
     PreciseImage im;
     im.sprite = sprite;
-    im.frame = static_cast<int32_t>(std::floor(i.image_index));
+    im.frame = ROUND_INT32(std::floor(i.image_index));
     im.box = TRECT {i.bbox_left, i.bbox_top, i.bbox_right, i.bbox_bottom};
     im.x = rnd(i.x);
     im.y = rnd(i.y);

@@ -173,16 +173,19 @@ void placeTransformed(CFONT& font, double x, double y, const std::string& text, 
     const int32_t s = separation(font, sep);
     const auto n = static_cast<int32_t>(lines.size());
     const double stepX = yscale * sn * s, stepY = yscale * cs * s;
+    // Nearest whole numbers, halves to even, of any size: the offsets stay
+    // reals, so none is held to the 32-bit range.
+    const auto nearest = [](double v) { return std::nearbyint(v); };
     if (VALIGN == 1) {
-        x -= RoundEven(n * stepX / 2);
-        y -= RoundEven(n * stepY / 2);
+        x -= nearest(n * stepX / 2);
+        y -= nearest(n * stepY / 2);
     } else if (VALIGN == 2) {
-        x -= RoundEven(n * stepX);
-        y -= RoundEven(n * stepY);
+        x -= nearest(n * stepX);
+        y -= nearest(n * stepY);
     }
     for (const std::string& line : lines) {
         const double w = font.TEXTWIDTH(line) * xscale;
-        const double d = HALIGN == 1 ? -RoundEven(w / 2) : HALIGN == 2 ? -RoundEven(w) : 0;
+        const double d = HALIGN == 1 ? -nearest(w / 2) : HALIGN == 2 ? -nearest(w) : 0;
         draw(x + d * cs, y - d * sn, line);
         x += stepX;
         y += stepY;

@@ -72,6 +72,13 @@ inline int64_t ROUND_INT64(double v) {
 inline int32_t ROUND_INT32(double v) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ROUND_INT64(v))));
 }
+// The nearest integer, halves to the even neighbour, held to the 32-bit
+// range: a larger value is INT32_MAX, a smaller one and NaN INT32_MIN, so a
+// place beyond the range stays on its side.
+inline int32_t ROUND_INT32_HELD(double v) {
+    if (v >= -2147483648.5 && v < 2147483647.5) return static_cast<int32_t>(ROUND_INT64(v));
+    return v > 0.0 ? INT32_MAX : INT32_MIN;
+}
 // An instance selector (of a variable or a with statement): the nearest
 // integer, halves to the even neighbour, where that fits in 32 bits. A larger
 // value is INT32_MAX, the largest instance id (ids are given from 100001 up,
@@ -79,10 +86,7 @@ inline int32_t ROUND_INT32(double v) {
 // names nothing. So no value out of
 // range comes to name self, other, a local or an object by the low bits of
 // its integer, as ROUND_INT32 would make it.
-inline int32_t ROUND_SELECTOR(double v) {
-    if (v >= -2147483648.5 && v < 2147483647.5) return static_cast<int32_t>(ROUND_INT64(v));
-    return v > 0.0 ? INT32_MAX : INT32_MIN;
-}
+inline int32_t ROUND_SELECTOR(double v) { return ROUND_INT32_HELD(v); }
 
 // Truth as operators see it: a real of at least 0.5.
 inline bool VALUE_TRUE(double v) { return v >= 0.5; }

@@ -16,9 +16,12 @@
 #include "world/Room.h"
 #include "world/RunRoom.h"
 #include "resources/Sprite.h"
+#include "support/RealText.h"
+#include "values/Value.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace tarvo {
@@ -29,11 +32,13 @@ constexpr int32_t kDrawEvent = event_kind::kDraw;
 // Particle depths at or below this end the particle systems.
 constexpr double kParticleEnd = -100000000;
 
-int32_t RoundHalfEven(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(r);
+// The nearest integer in decimal, of any size; "NAN", "INF" and "-INF" as
+// reals are written elsewhere.
+std::string WholeText(double v) {
+    if (!std::isfinite(v)) return REAL_FIXED_TEXT(v, 0);
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", std::nearbyint(v) + 0.0);  // + 0.0: no "-0"
+    return text;
 }
 
 // The instance a view follows; none when the object or id has no live one.
@@ -86,7 +91,7 @@ void DrawInstance(CINSTANCE& in) {
     }
     const CSPRITE* s = SPRITE_DATA(in.sprite_index);
     if (s == nullptr) return;
-    const int32_t frame = static_cast<int32_t>(std::floor(in.image_index));
+    const int32_t frame = ROUND_INT32(std::floor(in.image_index));  // the language's own conversion
     if (in.image_xscale == 1 && in.image_yscale == 1 && in.image_angle == 0 && in.image_blend == 16777215 &&
         in.image_alpha == 1)
         s->DRAWSIMPLE(frame, in.x, in.y);
@@ -127,7 +132,7 @@ std::string Caption() {
     if (SCORE_SHOWCAPTION && (SCORE_SHOWCAPTIONSET || SCORE > 0))
         caption += " " + SCORE_CAPTION + std::to_string(SCORE);
     if (LIVES_SHOWCAPTION) caption += " " + LIVES_CAPTION + std::to_string(LIVES);
-    if (HEALTH_SHOWCAPTION) caption += " " + HEALTH_CAPTION + std::to_string(RoundHalfEven(HEALTH));
+    if (HEALTH_SHOWCAPTION) caption += " " + HEALTH_CAPTION + WholeText(HEALTH);
     return caption;
 }
 
@@ -145,7 +150,7 @@ void UPDATEVIEWS() {
         if (!view.visible) continue;
         const CINSTANCE* in = Followed(*room, view.object);
         if (in == nullptr) continue;
-        const int32_t ix = RoundHalfEven(in->x), iy = RoundHalfEven(in->y);
+        const int32_t ix = ROUND_INT32_HELD(in->x), iy = ROUND_INT32_HELD(in->y);
         view.xview = Follow(view.xview, view.wview, view.hborder, ix, room->width, view.hspeed);
         view.yview = Follow(view.yview, view.hview, view.vborder, iy, room->height, view.vspeed);
     }

@@ -252,6 +252,21 @@ TEST_F(GlLayer, ShapesAndHealthBar) {
     EXPECT_EQ(px(450, 25), 0x202020);
 }
 
+// A port of negative width or height holds no pixel: nothing is drawn, where
+// OpenGL refuses such a box and would keep the previous port's.
+TEST_F(GlLayer, APortOfNegativeSizeDrawsNothing) {
+    g->D3DSetViewPort(0, 0, 100, 480);
+    const std::pair<int32_t, int32_t> sizes[] = {{-50, 480}, {100, -5}};
+    for (auto [w, h] : sizes) {
+        g->D3DSetViewPort(0, 0, w, h);
+        fill(0, 0, 640, 480, kRed);
+        EXPECT_EQ(px(50, 240), 0x202020) << w << " x " << h;
+    }
+    g->D3DSetViewPort(0, 0, 640, 480);
+    fill(0, 0, 640, 480, kRed);
+    EXPECT_EQ(px(50, 240), kRed);
+}
+
 // Every shape made of lines or points shows one of the game's pixels wide,
 // whether the game's pixels are window pixels or are shown larger (a scaled
 // region, a view whose port is twice its area). The window pixels under each

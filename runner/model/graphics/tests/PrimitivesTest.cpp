@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 using namespace tarvo;
 
@@ -28,6 +30,10 @@ TEST_F(Primitives, ColourState) {
     GR_DRAW_SET_ALPHA(1.7);
     EXPECT_EQ(GR_DRAW_GET_ALPHA(), 1);
     GR_DRAW_SET_ALPHA(-3);
+    EXPECT_EQ(GR_DRAW_GET_ALPHA(), 0);
+    EXPECT_EQ(GR_DRAW_GET_D3DCOLOR(), 0x00123456u);
+    GR_DRAW_SET_ALPHA(1);
+    GR_DRAW_SET_ALPHA(std::nan(""));  // no value in 0 ... 1: taken as 0
     EXPECT_EQ(GR_DRAW_GET_ALPHA(), 0);
     EXPECT_EQ(GR_DRAW_GET_D3DCOLOR(), 0x00123456u);
     GR_DRAW_SET_ALPHA(0.5);
@@ -120,6 +126,7 @@ TEST_F(Primitives, HealthBarTable) {
         {150, 0, 0xFF0000, 0, 100.01f, 0, 10.01f},  // clamped: the full bar
         {25, 3, 0x008080, 0, 100.01f, 7.5f, 10.01f},
         {25, 9, 0x008080, 0, 25.01f, 0, 10.01f},    // another direction acts as 0
+        {std::nan(""), 0, 0x0000FF, 0, 0.01f, 0, 10.01f},  // no value in 0 ... 100: as 0
     };
     for (const Row& r : rows) {
         batches.clear();

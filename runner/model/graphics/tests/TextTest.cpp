@@ -128,6 +128,15 @@ TEST_F(Text, TransformedPlacement) {
     GR_TEXT_DRAW_TRANSFORMED(0, 0, "abcd", 10, -1, 2, 1, 90);
     EXPECT_NEAR(placed[0].x, 0, 1e-9);
     EXPECT_NEAR(placed[0].y, 8, 1e-9);  // 8 pixels along the line, which runs upwards
+    // The rounded offsets are whole numbers of any size, not 32-bit ones:
+    // right-aligned "abcd" at x scale 1e9 starts 4e9 to the left, and a
+    // bottom-aligned line at y scale 1e9 and separation 10 1e10 above.
+    placed.clear();
+    GR_TEXT_SET_VALIGN(2);
+    GR_TEXT_DRAW_TRANSFORMED(0, 0, "abcd", 10, -1, 1e9, 1e9, 0);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].x, -4e9);
+    EXPECT_EQ(placed[0].y, -1e10);
 }
 
 }  // namespace

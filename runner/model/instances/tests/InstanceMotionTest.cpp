@@ -315,6 +315,17 @@ TEST_F(Collisions, BoxIsHalfOpen) {
     EXPECT_TRUE(images.empty());
 }
 
+TEST_F(Collisions, BoxesBeyondThe32BitRangeStayOnTheirSide) {
+    // Far right and far left of every 32-bit place: the boxes do not meet,
+    // and neither reaches the lowest 32-bit place.
+    CINSTANCE right(3e9, 0, 1, kBare), left(-3e9, 0, 2, kBare);
+    right.SET_SPRITEINDEX(plain);
+    left.SET_SPRITEINDEX(plain);
+    EXPECT_FALSE(right.COLLISION_INSTANCE(left, false));
+    EXPECT_FALSE(right.COLLISION_POINT(-2147483648.0, 5, false));
+    EXPECT_TRUE(left.COLLISION_POINT(-2147483648.0, 5, false));
+}
+
 TEST_F(Collisions, EllipseTouchesOnlyNearItsCurve) {
     CINSTANCE a(0, 0, 1, kBare);  // box 0..9 x 0..9
     a.SET_SPRITEINDEX(plain);
@@ -343,6 +354,12 @@ TEST_F(Collisions, PreciseTestsGetRoundedValues) {
     EXPECT_EQ(shapes[0].kind, PreciseShapeKind::Point);
     EXPECT_EQ(shapes[0].x1, 12);  // halves to even
     EXPECT_EQ(shapes[0].y1, 22);
+    // An image index beyond the 32-bit range gives its floor's low 32 bits,
+    // as the language converts: 2^32 + 1.5 shows image 1.
+    a.image_index = 4294967297.5;
+    a.COLLISION_POINT(12.5, 22.5, true);
+    EXPECT_EQ(images.back().frame, 1);
+    a.image_index = 0.9;
 
     answer = false;
     EXPECT_FALSE(a.COLLISION_RECTANGLE(30, 30, 11, 22, true));

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace tarvo {
@@ -222,6 +223,23 @@ TEST_F(RoomDraw, DrawEventsInvisibleMarkedAndCulled) {
     NEW_ROOM = NEW_ROOM_NONE;
 }
 
+TEST_F(RoomDraw, TheFrameShownIsTheFloorOfTheImageIndex) {
+    const int32_t two = Sprite(10);
+    CSPRITE* s = SPRITE_DATA(two);
+    s->frames.push_back(CBITMAP32::CREATECOLOR(16, 16, 255));
+    s->frame_count = 2;
+    s->textures = {10, 11};
+    CINSTANCE* in = Instance(0, 0, 0, two);
+    // Frame floor(image index) of the two, beyond the 32-bit range too.
+    const std::pair<double, const char*> rows[] = {{1.5, "11@0"}, {4294967297.0, "11@0"}, {4294967299.5, "11@0"}};
+    for (const auto& [index, drawn] : rows) {
+        in->image_index = index;
+        g.calls.clear();
+        DRAW_ROOM();
+        EXPECT_EQ(Drawn(), (std::vector<std::string> {drawn})) << index;
+    }
+}
+
 TEST_F(RoomDraw, ViewsFollowTheirInstance) {
     struct Case {
         const char* name;
@@ -237,6 +255,10 @@ TEST_F(RoomDraw, ViewsFollowTheirInstance) {
         {"past the left border", 100, 200, 32, -1, 1000, 110, 1, 78},
         {"clamped at the left", 10, 200, 32, -1, 1000, 5, 1, 0},
         {"halves round to even", 0, 200, 32, -1, 1000, 200.5, 1, 32},
+        {"far right of the room: the right end", 0, 100, 32, -1, 1000, 3e9, 1, 900},
+        {"far left of the room: the left end", 500, 100, 32, -1, 1000, -3e9, 1, 0},
+        // Twice the border is 3e9, past 32 bits: still at least the width.
+        {"a border of 1.5e9 centres", 0, 640, 1500000000, -1, 2000, 1000, 1, 680},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,6 +378,10 @@ TEST_F(RoomDraw, CaptionShowsScoreOnceAssignedOrAboveZero) {
         {5, false, false, false, 0, "Room Score: 5"},
         {0, false, true, true, 99.5, "Room Lives: 3 Health: 100"},
         {0, false, false, true, 98.5, "Room Health: 98"},
+        {0, false, false, true, 3e9 + 0.5, "Room Health: 3000000000"},
+        {0, false, false, true, -1e12, "Room Health: -1000000000000"},
+        {0, false, false, true, -0.25, "Room Health: 0"},
+        {0, false, false, true, std::nan(""), "Room Health: NAN"},
     };
     for (const Case& c : cases) {
         SCORE = c.score;
