@@ -2,6 +2,7 @@
 // asked inside a step or a create event, restart, persistent instances and
 // rooms, creation code and its errors, game end without a room.
 #include "core/RunnerLog.h"
+#include "functions/FunctionDataStructures.h"
 #include "graphics/RecordingGraphics.h"
 #include "run/GameCode.h"
 #include "run/RunLoopInternal.h"
@@ -340,6 +341,29 @@ TEST_F(GameStep, AStepEventThatThrowsIsLoggedAndThePassGoesOn) {
     TakeTrace();
     DOASTEP();
     EXPECT_EQ(TakeTrace(), (Strings {"step,100001", "step,100002", "draw"}));
+}
+
+// A data-structure text that cannot be read leaves the built-in: the step
+// pass logs it for the instance, shows nothing, and goes on.
+TEST_F(GameStep, ADamagedDataStructureTextIsLoggedByTheStepPass) {
+    RunnerLog::Instance().OpenInMemory();
+    INITDSFUNCTIONS();
+    const int32_t a = Object();
+    On(a, kStep, 0, "trace('step', 'id'); ds_list_read(ds_list_create(), '2D010000ZZ'); trace('after')");
+    const int32_t r = Room();
+    Place(r, a, 0, 0);
+    Place(r, a, 0, 0);
+    Order({r});
+    Start();
+    TakeTrace();
+    DOASTEP();
+    const std::string log = RunnerLog::Instance().Text();
+    RunnerLog::Instance().Close();
+    DS_RESET_ALL();
+    EXPECT_EQ(TakeTrace(), (Strings {"step,100001", "step,100002", "draw"}));
+    EXPECT_NE(log.find("'ZZ' is not a valid hexadecimal value, Event Kind : 0 IN : HandleStep"), std::string::npos)
+        << log;
+    EXPECT_EQ(ERROR_MEMO_TEXT(), "");
 }
 
 // The passes after the motion (other events, collisions, end step) only
