@@ -257,6 +257,9 @@ TEST_F(SavedGame, SecureModeRefusesFoldersAndAFailedSaveKeepsTheOldFile) {
     EXPECT_NE(ERROR_MEMO_TEXT().find("In secure mode you cannot save game to file sub/game.sav"), std::string::npos);
     COMMAND_SAVEGAME("sub\\game.sav");
     EXPECT_FALSE(fs::exists(folder / "sub\\game.sav"));
+    // The messages name the file as it was given.
+    EXPECT_NE(ERROR_MEMO_TEXT().find("In secure mode you cannot save game to file sub\\game.sav"), std::string::npos)
+        << ERROR_MEMO_TEXT();
     COMMAND_SAVEGAME("game.sav");  // no folder: the current one
     EXPECT_TRUE(fs::exists(folder / "game.sav"));
     SECURE_MODE = false;
@@ -271,6 +274,13 @@ TEST_F(SavedGame, SecureModeRefusesFoldersAndAFailedSaveKeepsTheOldFile) {
     ERROR_MEMO_CLEAR();
     COMMAND_SAVEGAME("no/such/folder/game.sav");
     EXPECT_NE(ERROR_MEMO_TEXT().find("Failed to save game to file no/such/folder/game.sav"), std::string::npos);
+    COMMAND_SAVEGAME("no/such\\folder.sav");
+    EXPECT_NE(ERROR_MEMO_TEXT().find("Failed to save game to file no/such\\folder.sav"), std::string::npos)
+        << ERROR_MEMO_TEXT();
+    fs::create_directories(folder / "a\\folder.sav");  // exists, and does not read
+    COMMAND_LOADGAME("a\\folder.sav");
+    EXPECT_NE(ERROR_MEMO_TEXT().find("Failed to load game from file a\\folder.sav"), std::string::npos)
+        << ERROR_MEMO_TEXT();
 
     // A save that cannot replace the file (here a folder stands in its
     // place) leaves what was there, and no partial file behind.
