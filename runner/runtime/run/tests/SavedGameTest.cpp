@@ -3,6 +3,7 @@
 // secure mode, the save and load keys, and BMP screenshots.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -246,6 +247,32 @@ TEST_F(SavedGame, ARefusedOrDamagedFileChangesNothing) {
     // The intact file still loads.
     COMMAND_LOADGAME("good.sav");
     EXPECT_EQ(CURRENT_ROOM, rooms[0]);
+}
+
+// A global whose value record states a kind other than real and string
+// loads with its kind, real and string as stored.
+TEST_F(SavedGame, AValueOfAnotherKindLoads) {
+    RVALUE stored = RVALUE::Real(12345.5);
+    stored.str = "kept";
+    VARIABLE_GLOBAL_SETVAR(100001, 0, stored);
+    COMMAND_SAVEGAME("kind.sav");
+    std::vector<uint8_t> bytes = ReadFile(folder / "kind.sav");
+    const double real = 12345.5;
+    const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&real),
+                                reinterpret_cast<const uint8_t*>(&real) + 8);
+    ASSERT_NE(at, bytes.end());
+    const int32_t kind = 2;
+    std::memcpy(&*(at - 4), &kind, 4);
+    WriteFile(folder / "kind.sav", bytes);
+    VARIABLE_GLOBAL_INIT();
+    ERROR_MEMO_CLEAR();
+    COMMAND_LOADGAME("kind.sav");
+    EXPECT_EQ(ERROR_MEMO_TEXT(), "");
+    RVALUE v;
+    ASSERT_TRUE(VARIABLE_GLOBAL_GETVAR(100001, 0, v));
+    EXPECT_EQ(v.kind, 2);
+    EXPECT_EQ(v.real, 12345.5);
+    EXPECT_EQ(v.str, "kept");
 }
 
 TEST_F(SavedGame, SecureModeRefusesFoldersAndAFailedSaveKeepsTheOldFile) {
