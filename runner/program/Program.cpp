@@ -27,6 +27,7 @@
 #include "run/ParticleUnit.h"
 #include "run/RoomDraw.h"
 
+#include <SDL.h>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -335,7 +336,10 @@ int MAINPROGRAM(const ProgramArguments& arguments) {
     return 1;
 }
 
+void PROGRAM_USE_SDL_TICKS() { TIMING_SET_MILLISECOND_SOURCE(SDL_GetTicks); }
+
 int PROGRAM_MAIN(int argc, const char* const* argv) {
+    PROGRAM_USE_SDL_TICKS();
     const ProgramArguments arguments = PROGRAM_ARGUMENTS(argc, argv);
     TEST_SWITCHES_NOTE_START_FOLDER();
     PROGRAM_SET_ENVIRONMENT();

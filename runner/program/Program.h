@@ -47,8 +47,12 @@ void PROGRAM_UNITS_END();
 // "start NAME" / "end NAME" for every unit started or ended, in order (tests).
 std::vector<std::string>& PROGRAM_UNIT_TRACE();
 
-// The whole program: start-up, the graphics layer, the units, the main
-// program; MAINPROGRAM's status.
+// Hands the clock SDL's millisecond count (SDL_GetTicks): the clock's
+// frame time and "current_time" count from SDL's start.
+void PROGRAM_USE_SDL_TICKS();
+
+// The whole program: start-up (with PROGRAM_USE_SDL_TICKS), the graphics
+// layer, the units, the main program; MAINPROGRAM's status.
 int PROGRAM_MAIN(int argc, const char* const* argv);
 // Units' start, KXSound_SetConfigDir, DOTHEWORK, units' end. 0 when the game
 // ran to its end (its own end, game_end, Esc, the close box). Otherwise 1:

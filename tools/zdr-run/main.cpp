@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "ZdrRun.h"
@@ -77,6 +78,12 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "zdr-run: out of memory\n");
         return 2;
+    } catch (const std::exception& e) {
+        // An error that leaves a built-in without a report, which the
+        // runner's step and main loop catch, ends the code here.
+        zdrrun::FinishHeadlessRunner();
+        std::fprintf(stderr, "zdr-run: the code was ended by an error: %s\n", e.what());
+        return 1;
     }
     // An error's text keeps the runner's single CR bytes between its parts;
     // on a terminal each is shown as a line break, so that the parts do not

@@ -75,10 +75,6 @@ void postQuit() {
 }
 }  // namespace
 
-std::string CODE_QUOTE(const std::string& text, size_t most) {
-    return text.size() <= most ? text : text.substr(0, most) + "...";
-}
-
 std::string CODE_ERROR_TEXT(const std::string& text, bool program, int32_t position, const std::string& message) {
     const int64_t length = static_cast<int64_t>(text.size());
     int64_t p = position;

@@ -60,11 +60,6 @@ inline bool STOP_GAME_CODE() {
 // unless one is already recorded (G_CODE_ERROR_OCCURED). Writes it to the log.
 void CODE_REPORT_ERROR(const CCODE* code, int32_t position, const std::string& message);
 
-// An identifier quoted in an error text: at most `most` bytes, then "..."
-// when it is cut.
-constexpr size_t kCodeNameQuoteBytes = 128;
-std::string CODE_QUOTE(const std::string& text, size_t most);
-
 // Builds the recorded text without touching any state: the line and column
 // of `position` in `text`, and the program or expression layout (the whole
 // line, or the expression's whole text).

@@ -1491,7 +1491,7 @@ private:
         return writeVariable(node, instance, index, value);
     }
     int32_t unknownVariable(const RTOKEN& node, int32_t id, int32_t index) {
-        std::string message = "Unknown variable " + CODE_QUOTE(CODE_VARIABLE_FIND_NAME(id), kCodeNameQuoteBytes);
+        std::string message = "Unknown variable " + CODE_VARIABLE_FIND_NAME(id);
         if (index != 0) message += " or array index out of bounds";
         return report(node.position, message);
     }

@@ -52,9 +52,11 @@ extern std::vector<std::string> OPTION_CONST_VAL;
 
 // Every option to its default; the images are released, the arrays emptied.
 void OPTION_INIT();
-// Reads the options section. False for a wrong version or a constant count
-// that is negative or larger than the bytes left can hold; the options are
-// then back at their defaults.
+// Reads the options section, every option at its default first. False for
+// a wrong version (nothing more is read) or a constant count below 0 or
+// beyond the list limit; a count larger than the bytes left can hold raises
+// the stream's read error. After a refused count or a read error the options
+// read before it keep what was read, and there are no constants.
 bool OPTION_LOAD(CSTREAM& stream);
 
 }  // namespace tarvo

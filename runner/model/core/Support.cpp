@@ -306,19 +306,24 @@ bool IS_WEB_ADDRESS(const std::string& name) {
 }
 
 namespace {
-// The tick count's start: the program's start (its static initialisation).
+// The program's own count starts at its start (its static initialisation).
 const std::chrono::steady_clock::time_point g_ticksOrigin = std::chrono::steady_clock::now();
 
-uint32_t milliseconds32() {
+uint32_t ownMilliseconds() {
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_ticksOrigin);
     return static_cast<uint32_t>(ms.count());
 }
 
+uint32_t (*g_millisecondSource)() = nullptr;
+
+uint32_t milliseconds32() { return g_millisecondSource ? g_millisecondSource() : ownMilliseconds(); }
+
 int64_t ticks32() { return static_cast<int64_t>(static_cast<uint32_t>(milliseconds32() * 1000u)); }
 }  // namespace
 
 uint32_t TIMING_MILLISECONDS() { return milliseconds32(); }
+void TIMING_SET_MILLISECOND_SOURCE(uint32_t (*source)()) { g_millisecondSource = source; }
 
 void TIMING_INIT() { TIMING_START = ticks32(); }
 int64_t TIMING_TIME() { return ticks32() - TIMING_START; }

@@ -65,9 +65,14 @@ std::vector<std::string> SplitParameters(const std::string& parameters);
 void TIMING_INIT();
 int64_t TIMING_TIME();
 void TIMING_SLEEP(int64_t microseconds);
-// The millisecond tick count itself, from the program's start (an unsigned
-// 32-bit count; TIMING_INIT does not set it back): "current_time".
+// The millisecond tick count itself (an unsigned 32-bit count; TIMING_INIT
+// does not set it back): "current_time". It is the source the program hands
+// over (SDL's count since SDL started), or without one the program's own
+// count from its start.
 uint32_t TIMING_MILLISECONDS();
+// Hands the clock its millisecond count; nullptr goes back to the program's
+// own.
+void TIMING_SET_MILLISECOND_SOURCE(uint32_t (*source)());
 
 // "#" becomes a carriage return; "\#" becomes "#".
 std::string STRING_REPLACE_HASH(const std::string& text);

@@ -65,9 +65,8 @@ struct Reader {
         return true;
     }
     bool getValue(RVALUE& v) {
-        // Kinds other than real and string only come from damaged data.
-        return getInt(v.kind) && (v.kind == VALUE_REAL || v.kind == VALUE_STRING) && getReal(v.real) &&
-               getString(v.str);
+        // The kind is taken as stored, whatever it is.
+        return getInt(v.kind) && getReal(v.real) && getString(v.str);
     }
     // A count read from the stream, bounded by what `minBytes` per item allows.
     bool getCount(int32_t& n, size_t minBytes) {

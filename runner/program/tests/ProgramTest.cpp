@@ -15,6 +15,7 @@
 #include "input/Input.h"
 #include "kxplat/AtomicFile.h"
 #include "kxplat/BundlePaths.h"
+#include "lang/VariableAccess.h"
 #include "program/ProgramUnits.h"
 #include "world/Loader.h"
 
@@ -142,6 +143,26 @@ TEST(ProgramEnvironmentTest, ConfigAndTemporaryFolders) {
     ::setenv("TMPDIR", "relative", 1);
     PROGRAM_SET_ENVIRONMENT();
     EXPECT_STREQ(std::getenv("temp"), "/tmp");
+}
+
+// "current_time" is SDL's count once the program has handed it to the
+// clock: it counts from SDL's start, which comes a while after the
+// program's. First of the suite, so that SDL starts here.
+TEST_F(ProgramTest, CurrentTimeIsSdlsTickCount) {
+    TIMING_SLEEP(300000);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    ::unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(started, 0) << SDL_GetError();
+    PROGRAM_USE_SDL_TICKS();
+    const uint32_t before = SDL_GetTicks();
+    RVALUE now;
+    ASSERT_TRUE(VARIABLE_GETVALUE_DIRECT(nullptr, VARIABLE_BUILTIN_FIND("current_time"), 0, now));
+    const uint32_t after = SDL_GetTicks();
+    EXPECT_GE(now.real, before);
+    EXPECT_LE(now.real, after);
+    TIMING_SET_MILLISECOND_SOURCE(nullptr);
+    SDL_Quit();
 }
 
 TEST_F(ProgramTest, UnitsStartInTheirOrder) {

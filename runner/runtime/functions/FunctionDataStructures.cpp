@@ -52,14 +52,13 @@ template <class T> T* find(const RVALUE& idArgument) {
     return structure;
 }
 
-// Runs a routine body; a text that cannot be read or storage that cannot be
-// allocated ends the built-in with an error of the action.
+// Runs a routine body; storage that cannot be allocated ends the built-in
+// with an error of the action. A text that cannot be read (DsTextError)
+// leaves the built-in, for the runner's step and main loop to deal with.
 using Body = RVALUE (*)(RVALUE* a);
 template <Body F> RVALUE routine(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     try {
         return F(a);
-    } catch (const DsTextError& e) {
-        ERROR_SHOW_ACTION(std::string("Data structure text could not be read: ") + e.what() + ".", false);
     } catch (const std::bad_alloc&) {
         ERROR_SHOW_ACTION("Not enough memory for the data structure.", false);
     } catch (const std::length_error&) {

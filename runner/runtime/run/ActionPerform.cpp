@@ -70,9 +70,12 @@ void PERFORM_ACTION_NORMAL(CINSTANCE* self, CINSTANCE* other, CACTION& a) {
 
 bool PERFORM_ACTION_QUESTION(CINSTANCE* self, CINSTANCE* other, CACTION& a) {
     if (a.execution_kind != 1) return PERFORM_ACTION_QUESTION_CODE(self, other, a);
+    // The answer is the result's real part whatever its kind, also when the
+    // call failed: a script failing at run time leaves its string "ERROR"
+    // over the real its last assignment wrote.
     RVALUE r;
-    const bool answer = callFunction(self, other, a, r) && VALUE_TRUE(r.real);
-    return answer != a.not_flag;
+    callFunction(self, other, a, r);
+    return VALUE_TRUE(r.real) != a.not_flag;
 }
 
 void PERFORM_ACTION_NORMAL_CODE(CINSTANCE* self, CINSTANCE* other, CACTION& a) {

@@ -170,7 +170,7 @@ bool SAVEGAME_READ(CSTREAM& st, std::string& message) {
 
 void COMMAND_SAVEGAME(const std::string& file) {
     if (SECURE_MODE && file.find_first_of("\\/") != std::string::npos) {
-        ERROR_SHOW_ACTION("In secure mode you cannot save game to file " + kxplat::QuotedName(file), false);
+        ERROR_SHOW_ACTION("In secure mode you cannot save game to file " + file, false);
         return;
     }
     CSTREAM st;
@@ -179,7 +179,7 @@ void COMMAND_SAVEGAME(const std::string& file) {
     // failed write.
     const std::vector<uint8_t>& bytes = st.Bytes();
     if (!kxplat::WriteFileAtomically(file, bytes.data(), bytes.size()))
-        ERROR_SHOW_ACTION("Failed to save game to file " + kxplat::QuotedName(file), false);
+        ERROR_SHOW_ACTION("Failed to save game to file " + file, false);
 }
 
 void COMMAND_LOADGAME(const std::string& file) {
@@ -187,7 +187,7 @@ void COMMAND_LOADGAME(const std::string& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return;
 
-    const std::string failed = "Failed to load game from file " + kxplat::QuotedName(file);
+    const std::string failed = "Failed to load game from file " + file;
     LOG_STATUS("Load From File", kLoadSource);
     CSTREAM st;
     if (!st.LoadFromFile(file)) {

@@ -69,6 +69,12 @@ printf 'first\n\n' > "$DIR/w6"
 if cmp -s "$DIR/err" "$DIR/w6"; then passes=$((passes + 1)); else echo "FAIL debug messages on standard error"; od -c "$DIR/err" | head -5; failures=$((failures + 1)); fi
 
 printf '' > "$DIR/empty"
+# An error leaving a built-in unreported (a damaged data-structure text) ends
+# the run: no result line, its text on standard error.
+printf "l = ds_list_create(); ds_list_read(l, '2D010000ZZ'); return 1" > "$DIR/p8.zdr"
+check "an error leaving a built-in" 1 "$DIR/empty" "$DIR/p8.zdr"
+if grep -q "^zdr-run: the code was ended by an error: " "$DIR/err"; then passes=$((passes + 1)); else
+    echo "FAIL the ending error on standard error"; cat "$DIR/err"; failures=$((failures + 1)); fi
 check "usage" 2 "$DIR/empty"
 check "missing file" 2 "$DIR/empty" "$DIR/does-not-exist.zdr"
 check "two files" 2 "$DIR/empty" "$DIR/p1.zdr" "$DIR/p1.zdr"

@@ -200,14 +200,33 @@ TEST(VariableList, DamagedStreamsAreRefused) {
         for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
         return b;
     };
-    // Layout: version 0, count 4, id 8, value 12 (kind, real, string 4+0), rows 32, row length 36.
+    // Layout: version 0, count 4, id 8, value 12 (kind 12, real 16, string 24: 4+0), rows 28, row length 32.
     EXPECT_TRUE(load(bytes));
     for (size_t cut = 0; cut < bytes.size(); ++cut) EXPECT_FALSE(load(bytes.substr(0, cut))) << cut;
     EXPECT_FALSE(load(patchInt(bytes, 4, 0x7FFFFFFF)));   // variable count
-    EXPECT_FALSE(load(patchInt(bytes, 32, 0x40000000)));  // row count
-    EXPECT_FALSE(load(patchInt(bytes, 36, 0x10000000)));  // row length
-    EXPECT_FALSE(load(patchInt(bytes, 12, 7)));           // value kind
+    EXPECT_FALSE(load(patchInt(bytes, 28, 0x40000000)));  // row count
+    EXPECT_FALSE(load(patchInt(bytes, 32, 0x10000000)));  // row length
     EXPECT_TRUE(load(patchInt(bytes, 4, 0xFFFFFFFF)));    // a negative count reads as none
+}
+
+// A value record's kind, real and string are read whatever the kind.
+TEST(VariableList, AValueOfAnotherKindLoadsAsStored) {
+    CVARIABLELIST list;
+    RVALUE stored = RVALUE::String("keep");
+    stored.real = 2.5;
+    list.SETVAR(100000, 0, stored);
+    std::string bytes;
+    list.SAVETOBYTES(bytes);
+    bytes[12] = 2;  // the value's kind
+    CVARIABLELIST loaded;
+    size_t used = 0;
+    ASSERT_TRUE(loaded.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), used));
+    EXPECT_EQ(used, bytes.size());
+    RVALUE v;
+    ASSERT_TRUE(loaded.GETVAR(100000, 0, v));
+    EXPECT_EQ(v.kind, 2);
+    EXPECT_EQ(v.real, 2.5);
+    EXPECT_EQ(v.str, "keep");
 }
 
 TEST(VariableList, OnTheRunnersStream) {
@@ -383,6 +402,9 @@ TEST_F(RuntimeTest, OptionForUnsetVariables) {
     EXPECT_EQ(run("var q, r; r = 1; q += 1; q[3] += 1; return q + q[3]"), "real 2");
     g_variableErrors = false;
     EXPECT_EQ(message(run("return zz")), "Unknown variable zz");
+    // The name is reported whole, however long.
+    const std::string longName(300, 'q');
+    EXPECT_EQ(message(run("return " + longName)), "Unknown variable " + longName);
 }
 
 TEST_F(RuntimeTest, SelectorsSkipMarkedInstances) {

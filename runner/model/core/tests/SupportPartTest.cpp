@@ -73,7 +73,8 @@ TEST(SupportRoutines, SleepWaitsItsTimeAndReturnsAtOnceForNothing) {
     TIMING_SLEEP(-1000000);  // returns at once (a negative wait would otherwise never end)
 }
 
-// The millisecond count ("current_time") runs on from the program's start:
+// The millisecond count ("current_time"; the program's own without a source
+// handed over) runs on from the program's start:
 // the main loop's TIMING_INIT restarts the frame clock, not this count.
 TEST(SupportRoutines, MillisecondCountIsNotSetBackByTheClockStart) {
     TIMING_SLEEP(5000);

@@ -23,6 +23,7 @@
 #include "objects/Object.h"
 #include "objects/ObjectLists.h"
 #include "objects/TimeLine.h"
+#include "resources/Script.h"
 #include "testsupport/FreshRunner.h"
 #include "world/Room.h"
 
@@ -469,6 +470,23 @@ TEST_F(GameModel, FunctionActionWithoutTarget) {
     EXPECT_FALSE(PERFORM_ACTION_QUESTION(self, self, *a));
     a->not_flag = true;
     EXPECT_TRUE(PERFORM_ACTION_QUESTION(self, self, *a));
+}
+
+// A question calling a script that fails at run time answers from the
+// result's real part, which its last assignment wrote.
+TEST_F(GameModel, QuestionOfAFailingScriptAnswersFromTheResultsReal) {
+    CINSTANCE* self = room.ADDINSTANCE(0, 0, -1);
+    const int32_t index = SCRIPT_LIST.AddEmpty();
+    auto code = std::make_shared<CCODE>("a = 1; b = zz_unset;", false);
+    ASSERT_TRUE(code->COMPILE());
+    SCRIPT_LIST.Data(index)->code = code;
+    auto q = call("trace", {}, true);
+    q->function_id = FUNCTION_SCRIPT_BASE + index;
+    ASSERT_TRUE(ACTION_COMPILE(*q));
+    EXPECT_TRUE(PERFORM_ACTION_QUESTION(self, self, *q));
+    q->not_flag = true;
+    EXPECT_FALSE(PERFORM_ACTION_QUESTION(self, self, *q));
+    SCRIPT_INIT();
 }
 
 TEST_F(GameModel, LibraryInitCodeRunsEachText) {

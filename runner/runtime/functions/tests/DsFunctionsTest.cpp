@@ -11,6 +11,7 @@
 #include "lang/tests/LangTestSupport.h"
 #include "support/DataStructures.h"
 #include "lang/Value.h"
+#include "lang/Zdr.h"
 
 namespace tarvo {
 namespace {
@@ -217,15 +218,31 @@ TEST_F(DsFunctionsTest, AnAddPastTheStringLimitIsRefusedAndChangesNothing) {
     VALUE_MAX_STRING_LENGTH = limit;
 }
 
-TEST_F(DsFunctionsTest, DamagedTextIsAnErrorOfTheActionAndChangesNothing) {
-    EXPECT_EQ(run("q = ds_queue_create(); ds_queue_enqueue(q, 1); ds_queue_read(q, 'C900zz'); return ds_queue_size(q)"),
-              "real 1");
-    EXPECT_EQ(missing(), 0);
-    EXPECT_EQ(shown("Data structure text could not be read"), 1);
-    EXPECT_EQ(run("l = ds_list_create(); ds_list_add(l, 2); ds_list_read(l, '2D010000FFFFFFFF');"
-                  "return ds_list_find_value(l, 0)"),
-              "real 2");
-    EXPECT_EQ(shown("Data structure text could not be read"), 2);
+// A damaged text's error leaves the read built-in (and the code), shows
+// nothing, and the structure keeps its contents.
+TEST_F(DsFunctionsTest, DamagedTextLeavesTheBuiltInAndChangesNothing) {
+    const struct {
+        const char* read;
+        const char* check;
+        const char* kept;
+    } cases[] = {
+        {"q = ds_queue_create(); ds_queue_enqueue(q, 1); ds_queue_read(q, 'C900zz')", "return ds_queue_size(0)",
+         "real 1"},
+        {"l = ds_list_create(); ds_list_add(l, 2); ds_list_read(l, '2D010000ZZ')", "return ds_list_find_value(0, 0)",
+         "real 2"},
+        {"l = ds_list_create(); ds_list_add(l, 2); ds_list_read(l, '2D01000001000000')",
+         "return ds_list_find_value(0, 0)", "real 2"},
+        {"l = ds_list_create(); ds_list_add(l, 2); ds_list_read(l, '2D010000FFFFFFFF')",
+         "return ds_list_find_value(0, 0)", "real 2"},
+    };
+    for (const auto& c : cases) {
+        DS_RESET_ALL();
+        const int32_t nesting = EXECUTE_NESTING();
+        EXPECT_THROW(run(c.read), DsTextError) << c.read;
+        while (EXECUTE_NESTING() > nesting) EXECUTE_NESTING_LEAVE();  // as the step's handler does
+        EXPECT_EQ(run(c.check), c.kept) << c.read;
+        EXPECT_EQ(ERROR_MEMO_TEXT(), "") << c.read;
+    }
 }
 
 TEST_F(DsFunctionsTest, FailedAllocationIsAnErrorOfTheAction) {

@@ -2,6 +2,7 @@
 // asked inside a step or a create event, restart, persistent instances and
 // rooms, creation code and its errors, game end without a room.
 #include "core/RunnerLog.h"
+#include "functions/FunctionDataStructures.h"
 #include "graphics/RecordingGraphics.h"
 #include "run/GameCode.h"
 #include "run/RunLoopInternal.h"
@@ -22,6 +23,21 @@ protected:
         }, 1);
     }
     using Strings = std::vector<std::string>;
+
+    // One step of a room holding two instances of an object whose step
+    // event is `code`; the trace of that step.
+    Strings StepOfTwoInstances(const std::string& code) {
+        const int32_t a = Object();
+        On(a, kStep, 0, code);
+        const int32_t r = Room();
+        Place(r, a, 0, 0);
+        Place(r, a, 0, 0);
+        Order({r});
+        Start();
+        TakeTrace();
+        DOASTEP();
+        return TakeTrace();
+    }
 };
 
 TEST_F(GameStep, PassesRunInTheirOrder) {
@@ -330,16 +346,24 @@ TEST_F(GameStep, APassThatThrowsEndsTheStepSilently) {
 }
 
 TEST_F(GameStep, AStepEventThatThrowsIsLoggedAndThePassGoesOn) {
-    const int32_t a = Object();
-    On(a, kStep, 0, "trace('step', 'id'); if (self_id() == 100001) fail()");
-    const int32_t r = Room();
-    Place(r, a, 0, 0);
-    Place(r, a, 0, 0);
-    Order({r});
-    Start();
-    TakeTrace();
-    DOASTEP();
-    EXPECT_EQ(TakeTrace(), (Strings {"step,100001", "step,100002", "draw"}));
+    EXPECT_EQ(StepOfTwoInstances("trace('step', 'id'); if (self_id() == 100001) fail()"),
+              (Strings {"step,100001", "step,100002", "draw"}));
+}
+
+// A data-structure text that cannot be read leaves the built-in: the step
+// pass logs it for the instance, shows nothing, and goes on.
+TEST_F(GameStep, ADamagedDataStructureTextIsLoggedByTheStepPass) {
+    RunnerLog::Instance().OpenInMemory();
+    INITDSFUNCTIONS();
+    const Strings trace =
+        StepOfTwoInstances("trace('step', 'id'); ds_list_read(ds_list_create(), '2D010000ZZ'); trace('after')");
+    const std::string log = RunnerLog::Instance().Text();
+    RunnerLog::Instance().Close();
+    DS_RESET_ALL();
+    EXPECT_EQ(trace, (Strings {"step,100001", "step,100002", "draw"}));
+    EXPECT_NE(log.find("'ZZ' is not a valid hexadecimal value, Event Kind : 0 IN : HandleStep"), std::string::npos)
+        << log;
+    EXPECT_EQ(ERROR_MEMO_TEXT(), "");
 }
 
 // The passes after the motion (other events, collisions, end step) only

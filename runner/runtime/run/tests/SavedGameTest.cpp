@@ -3,6 +3,7 @@
 // secure mode, the save and load keys, and BMP screenshots.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +249,32 @@ TEST_F(SavedGame, ARefusedOrDamagedFileChangesNothing) {
     EXPECT_EQ(CURRENT_ROOM, rooms[0]);
 }
 
+// A global whose value record states a kind other than real and string
+// loads with its kind, real and string as stored.
+TEST_F(SavedGame, AValueOfAnotherKindLoads) {
+    RVALUE stored = RVALUE::Real(12345.5);
+    stored.str = "kept";
+    VARIABLE_GLOBAL_SETVAR(100001, 0, stored);
+    COMMAND_SAVEGAME("kind.sav");
+    std::vector<uint8_t> bytes = ReadFile(folder / "kind.sav");
+    const double real = 12345.5;
+    const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&real),
+                                reinterpret_cast<const uint8_t*>(&real) + 8);
+    ASSERT_NE(at, bytes.end());
+    const int32_t kind = 2;
+    std::memcpy(&*(at - 4), &kind, 4);
+    WriteFile(folder / "kind.sav", bytes);
+    VARIABLE_GLOBAL_INIT();
+    ERROR_MEMO_CLEAR();
+    COMMAND_LOADGAME("kind.sav");
+    EXPECT_EQ(ERROR_MEMO_TEXT(), "");
+    RVALUE v;
+    ASSERT_TRUE(VARIABLE_GLOBAL_GETVAR(100001, 0, v));
+    EXPECT_EQ(v.kind, 2);
+    EXPECT_EQ(v.real, 12345.5);
+    EXPECT_EQ(v.str, "kept");
+}
+
 TEST_F(SavedGame, SecureModeRefusesFoldersAndAFailedSaveKeepsTheOldFile) {
     SECURE_MODE = true;
     fs::create_directories(folder / "sub");
@@ -257,6 +284,9 @@ TEST_F(SavedGame, SecureModeRefusesFoldersAndAFailedSaveKeepsTheOldFile) {
     EXPECT_NE(ERROR_MEMO_TEXT().find("In secure mode you cannot save game to file sub/game.sav"), std::string::npos);
     COMMAND_SAVEGAME("sub\\game.sav");
     EXPECT_FALSE(fs::exists(folder / "sub\\game.sav"));
+    // The messages name the file as it was given.
+    EXPECT_NE(ERROR_MEMO_TEXT().find("In secure mode you cannot save game to file sub\\game.sav"), std::string::npos)
+        << ERROR_MEMO_TEXT();
     COMMAND_SAVEGAME("game.sav");  // no folder: the current one
     EXPECT_TRUE(fs::exists(folder / "game.sav"));
     SECURE_MODE = false;
@@ -271,6 +301,13 @@ TEST_F(SavedGame, SecureModeRefusesFoldersAndAFailedSaveKeepsTheOldFile) {
     ERROR_MEMO_CLEAR();
     COMMAND_SAVEGAME("no/such/folder/game.sav");
     EXPECT_NE(ERROR_MEMO_TEXT().find("Failed to save game to file no/such/folder/game.sav"), std::string::npos);
+    COMMAND_SAVEGAME("no/such\\folder.sav");
+    EXPECT_NE(ERROR_MEMO_TEXT().find("Failed to save game to file no/such\\folder.sav"), std::string::npos)
+        << ERROR_MEMO_TEXT();
+    fs::create_directories(folder / "a\\folder.sav");  // exists, and does not read
+    COMMAND_LOADGAME("a\\folder.sav");
+    EXPECT_NE(ERROR_MEMO_TEXT().find("Failed to load game from file a\\folder.sav"), std::string::npos)
+        << ERROR_MEMO_TEXT();
 
     // A save that cannot replace the file (here a folder stands in its
     // place) leaves what was there, and no partial file behind.
