@@ -107,17 +107,23 @@ void CBACKGROUND::CREATEFROMBITMAP(const TBITMAP* source, bool transparent_, boo
     INITTEXTURE();
 }
 
-void CBACKGROUND::CREATECOLOR(int32_t w, int32_t h, TGRAPHICSCOLOR color, bool preload_) {
-    Take(CBITMAP32::CREATECOLOR(w, h, color), false, false);
+// Width and height are the arguments, also where the picture is larger (it
+// is at least 1 x 1); the texture takes the picture's own size.
+void CBACKGROUND::TakePainted(std::unique_ptr<CBITMAP32> image, int32_t w, int32_t h, bool preload_) {
+    Take(std::move(image), false, false);
+    width = w;
+    height = h;
     preload = preload_;
     INITTEXTURE();
 }
 
+void CBACKGROUND::CREATECOLOR(int32_t w, int32_t h, TGRAPHICSCOLOR color, bool preload_) {
+    TakePainted(CBITMAP32::CREATECOLOR(w, h, color), w, h, preload_);
+}
+
 void CBACKGROUND::CREATEGRADIENT(int32_t w, int32_t h, TGRAPHICSCOLOR color1, TGRAPHICSCOLOR color2, int32_t kind,
                                  bool preload_) {
-    Take(CBITMAP32::CREATEGRADIENT(w, h, color1, color2, kind), false, false);
-    preload = preload_;
-    INITTEXTURE();
+    TakePainted(CBITMAP32::CREATEGRADIENT(w, h, color1, color2, kind), w, h, preload_);
 }
 
 void CBACKGROUND::SETALPHAFROMBACKGROUND(const CBACKGROUND& other) {

@@ -62,6 +62,8 @@ public:
 private:
     // Clears, then keeps the image with its size and flags.
     void Take(std::unique_ptr<CBITMAP32> image, bool transparent, bool smooth);
+    // A colour or gradient picture, not transparent, not smoothed.
+    void TakePainted(std::unique_ptr<CBITMAP32> image, int32_t width, int32_t height, bool preload);
 
 public:
     bool transparent = false;

@@ -163,6 +163,19 @@ TEST_F(Backgrounds, BuiltImagesAndDrawing) {
     EXPECT_EQ(c.bitmap->pixels[0] >> 24, 0x80u);
     EXPECT_TRUE(c.GETBITMAP24());
 
+    // A colour or gradient keeps the size asked for; its picture is at least
+    // 1 x 1, and its texture has the picture's size.
+    CBACKGROUND thin, dot;
+    g_.calls.clear();
+    thin.CREATECOLOR(-5, 10, 0x0000FF, false);
+    ASSERT_EQ(g_.CallsNamed("GR_TEXTURE_CREATE_DIRECT").size(), 1u);
+    EXPECT_EQ(g_.CallsNamed("GR_TEXTURE_CREATE_DIRECT")[0].args, "1, 10");
+    dot.CREATEGRADIENT(0, 0, 0, 0xFFFFFF, 0, false);
+    EXPECT_EQ(std::make_pair(thin.width, thin.height), std::make_pair(-5, 10));
+    EXPECT_EQ(std::make_pair(thin.bitmap->width, thin.bitmap->height), std::make_pair(1, 10));
+    EXPECT_EQ(std::make_pair(dot.width, dot.height), std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(dot.bitmap->width, dot.bitmap->height), std::make_pair(1, 1));
+
     g_.calls.clear();
     c.DRAWSTRETCHED(1, 2, 0, 10, 0xFFFFFF, 1);  // width 0: nothing
     EXPECT_TRUE(g_.calls.empty());
