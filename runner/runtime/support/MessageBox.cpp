@@ -244,20 +244,24 @@ void MESSAGE_EDIT_KEY(std::string& text, size_t& caret, int32_t key, uint16_t un
             break;
         case key_symbol::kRight: caret = std::min(caret + 1, text.size()); break;
         default: {
-            // Control characters (Escape's 27 among them) insert nothing.
+            // Any character but 0 goes in, Escape's 27 too (a box that
+            // Escape ends keeps it).
             const uint8_t c = static_cast<uint8_t>(unicode & 0xFF);
-            if (c >= 32) text.insert(caret++, 1, static_cast<char>(c));
+            if (c != 0) text.insert(caret++, 1, static_cast<char>(c));
             break;
         }
     }
     text.insert(caret, 1, CARETCHARACTER);
 }
 
-// The layer draws a picture with its own alpha whether or not it is marked
-// transparent.
-void MESSAGE_BACKGROUND(const TBITMAP* bitmap, bool) {
+// Transparent: the picture is marked for source-alpha blending with a
+// surface alpha of 0 (the layer draws it with its own alpha either way).
+void MESSAGE_BACKGROUND(const TBITMAP* bitmap, bool transparent) {
     if (!bitmap) return;
-    if (TMESSAGEIMAGE* image = fromBitmap(*bitmap)) replace(MESSAGEBOX_BACKGROUND, image);
+    TMESSAGEIMAGE* image = fromBitmap(*bitmap);
+    if (!image) return;
+    if (transparent) GRAPHICS().SetSurfaceAlpha(image->surface, true, 0);
+    replace(MESSAGEBOX_BACKGROUND, image);
 }
 
 void MESSAGE_BUTTONS(const TBITMAP* normal, const TBITMAP* over, const TBITMAP* pressed, bool) {
