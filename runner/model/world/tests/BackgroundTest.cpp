@@ -1,6 +1,7 @@
 #include "resources/Background.h"
 #include "GifTestSupport.h"
 #include "core/PlatformBitmap.h"
+#include "core/RunnerLog.h"
 #include "graphics/RecordingGraphics.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +186,8 @@ TEST_F(Backgrounds, BuiltImagesAndDrawing) {
     EXPECT_EQ(g_.CallsNamed("GR_TEXTURE_DRAW_TILED")[0].args,
               std::to_string(c.texture) + ", true, true, 0, 0, 3, 4, 1, 1, 0, 0, 100, 100, 16777215, 0.5");
 
-    // An empty background (no image) draws nothing and has no texture.
+    // An empty background (no image) has no texture: its draws pass the
+    // texture -1, which names no texture and draws nothing.
     CBACKGROUND empty;
     empty.width = 10;
     empty.height = 10;
@@ -194,7 +196,23 @@ TEST_F(Backgrounds, BuiltImagesAndDrawing) {
     empty.DRAW(0, 0, 1, 1, 0, 0xFFFFFF, 1);
     empty.DRAWSIMPLE(0, 0);
     empty.DRAWTILED(true, 0, 0, 1, 1, true, 0, 0, 10, 10, 0, 1);
-    EXPECT_TRUE(g_.calls.empty());
+    for (const char* draw : {"GR_TEXTURE_DRAW", "GR_TEXTURE_DRAW_SIMPLE", "GR_TEXTURE_DRAW_TILED"}) {
+        ASSERT_EQ(g_.CallsNamed(draw).size(), 1u) << draw;
+        EXPECT_EQ(g_.CallsNamed(draw)[0].args.substr(0, 4), "-1, ") << draw;
+    }
+    EXPECT_TRUE(g_.CallsNamed("GR_TEXTURE_CREATE_DIRECT").empty());
+    // An empty picture (a package image of another version) still asks the
+    // layer for its texture, and a refusal is logged.
+    empty.bitmap = std::make_unique<CBITMAP32>();
+    g_.texturesFail = true;
+    RunnerLog::Instance().OpenInMemory();
+    empty.INITTEXTURE();
+    const std::string log = RunnerLog::Instance().Text();
+    RunnerLog::Instance().Close();
+    g_.texturesFail = false;
+    EXPECT_EQ(g_.CallsNamed("GR_TEXTURE_CREATE_DIRECT").size(), 1u);
+    EXPECT_NE(log.find("Could not init texture"), std::string::npos) << log;
+    EXPECT_EQ(empty.GETTEXTURE(), -1);
     EXPECT_EQ(empty.GETTEXTURE(), -1);
     EXPECT_FALSE(empty.GETBITMAP24());
 }

@@ -141,6 +141,18 @@ TEST_F(ModalTest, LayoutFollowsTheImages) {
     EXPECT_FALSE(layer_.CallsNamed("GRAPHICS_FLIP_SDL").empty());
 }
 
+// A background narrower than 48 pixels leaves the text field no width, not
+// the 65,508 pixels a 16-bit unsigned width would make of -28.
+TEST_F(ModalTest, ANarrowBackgroundGivesTheFieldNoWidth) {
+    key(key_symbol::kReturn, 13);
+    question();  // the default images
+    delete MESSAGEBOX_BACKGROUND;
+    MESSAGEBOX_BACKGROUND = new TMESSAGEIMAGE {20, 20, nullptr};
+    MESSAGE_CALCULATEPOSITIONS("", "OK", "");
+    EXPECT_EQ(MESSAGEBOX_INPUT_RECT.w, 0);
+    EXPECT_EQ(MESSAGEBOX_INPUT_RECT.h, 21);
+}
+
 TEST_F(ModalTest, PromptCaretEdits) {
     key(key_symbol::kLeft);
     key(key_symbol::kLeft);
