@@ -265,7 +265,10 @@ bool SdlGlGraphicsLayer::SetScreen(int32_t width, int32_t height, int32_t depth,
     if (G_SCREEN != nullptr && G_SCREEN->w == width && G_SCREEN->h == height && !force) return true;
     const int32_t oldW = G_SCREEN != nullptr ? G_SCREEN->w : 640, oldH = G_SCREEN != nullptr ? G_SCREEN->h : 480;
     const int32_t oldDepth = screenDepthBits_;
-    if (texInited_ && G_SCREEN != nullptr) releaseTextures();
+    if (texInited_ && G_SCREEN != nullptr) {
+        releaseTextures();
+        SurfaceFreeTextures();
+    }
     if (G_SCREEN != nullptr) freeScreenTarget();
     bool ok = true;
     G_SCREEN = SDL_SetVideoMode(width, height, depth, videoFlags_);
@@ -288,7 +291,10 @@ bool SdlGlGraphicsLayer::SetScreen(int32_t width, int32_t height, int32_t depth,
     }
     screenDepthBits_ = depth;
     initGl();
-    if (texInited_) reloadTextures();
+    if (texInited_) {
+        reloadTextures();
+        SurfaceRestoreTextures();  // none: the reset of initGl freed every surface
+    }
     return ok;
 }
 
@@ -316,6 +322,10 @@ SDL_Surface* SdlGlGraphicsLayer::CreateSurfaceFromBitmap(const TBITMAP& bitmap) 
 
 void SdlGlGraphicsLayer::FreeSurface(SDL_Surface* surface) {
     if (surface != nullptr) SDL_FreeSurface(surface);
+}
+
+void SdlGlGraphicsLayer::SetSurfaceAlpha(SDL_Surface* surface, bool sourceAlpha, uint8_t alpha) {
+    if (surface != nullptr) SDL_SetAlpha(surface, sourceAlpha ? SDL_SRCALPHA : 0, alpha);
 }
 
 namespace {
@@ -1062,6 +1072,18 @@ void SdlGlGraphicsLayer::TextureSet(int32_t id) {
     D3DSetTextureInterpolation(settings_.texLinear);
 }
 
+void SdlGlGraphicsLayer::TextureSetFilter(int32_t id, bool linear) {
+    const RTEXTURE* t = TextureEntry(id);
+    if (t == nullptr) return;
+    if (currentTex_ != t->GLNAME) {
+        currentTex_ = t->GLNAME;
+        glBindTexture(GL_TEXTURE_2D, t->GLNAME);
+    }
+    const GLint f = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+}
+
 bool SdlGlGraphicsLayer::SetRenderTarget(int32_t id) {
     if (!HasFramebuffers()) return false;
     if (id == -1) {
@@ -1248,6 +1270,19 @@ void SdlGlGraphicsLayer::SurfaceFree(int32_t id) {
     TextureFree(s.texture);
     s.texture = -1;
     s.exists = false;
+}
+
+void SdlGlGraphicsLayer::SurfaceFreeTextures() {
+    for (RSURFACE& s : surfaces_)
+        if (s.texture >= 0) {
+            TextureFree(s.texture);
+            s.texture = -1;
+        }
+}
+
+void SdlGlGraphicsLayer::SurfaceRestoreTextures() {
+    for (RSURFACE& s : surfaces_)
+        if (s.exists) s.texture = TextureCreateEmpty(s.width, s.height, true);
 }
 
 int32_t SdlGlGraphicsLayer::SurfaceGetWidth(int32_t id) {

@@ -58,6 +58,7 @@ public:
     bool InitSdl() override;
     SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) override;
     void FreeSurface(SDL_Surface* surface) override;
+    void SetSurfaceAlpha(SDL_Surface* surface, bool sourceAlpha, uint8_t alpha) override;
     SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
                                             bool keepAlpha) override;
     // The window's events from SDL's queue (GlEvents.cpp).
@@ -185,6 +186,7 @@ public:
     bool TextureExists(int32_t id) const override;
     const RTEXTURE* TextureEntry(int32_t id) const;
     void TextureSet(int32_t id);
+    void TextureSetFilter(int32_t id, bool linear) override;
     bool SetRenderTarget(int32_t id);
     TGlSettings& Settings() { return settings_; }
     void SetZBuffer(bool on);
@@ -251,6 +253,11 @@ public:
     static void SurfaceCopy(int32_t, int32_t, int32_t, int32_t) {}
     std::unique_ptr<TBITMAP> SurfaceScreenshotFull(int32_t id) override;
     int32_t SurfaceGetTexture(int32_t id) override;
+    // Around a new video mode: every surface's texture freed (the surfaces
+    // keep existing with texture -1), then every existing surface given a new
+    // render target of its size, its contents lost.
+    void SurfaceFreeTextures();
+    void SurfaceRestoreTextures();
 
     // The frames of a transition wait through this (60 per second by default).
     std::function<void()> pace;

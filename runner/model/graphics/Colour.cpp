@@ -9,6 +9,12 @@ namespace {
 uint8_t lowByte(int64_t v) { return static_cast<uint8_t>(static_cast<uint64_t>(v) & 0xFF); }
 // A product with 255 truncated into a byte: exact in extended precision.
 uint8_t truncByte(double v) { return lowByte(static_cast<int64_t>(std::trunc(255.0L * static_cast<long double>(v)))); }
+// The low byte of round(v), halves to even, for any size of v: the remainder
+// by 256 of a whole double is exact. A value that is not finite gives 0.
+uint8_t lowByteOfRounded(double v) {
+    const double m = std::fmod(std::nearbyint(v), 256.0);
+    return std::isfinite(m) ? lowByte(static_cast<int64_t>(m)) : 0;
+}
 }  // namespace
 
 int32_t RoundEven(double v) {
@@ -90,7 +96,7 @@ THSV COLOR_COLORTOHSV(TGRAPHICSCOLOR color) { return COLOR_RGBTOHSV(COLOR_COLORT
 TGRAPHICSCOLOR COLOR_HSVTOCOLOR(THSV hsv) { return COLOR_RGBTOCOLOR(COLOR_HSVTORGB(hsv)); }
 
 TRGB COLOR_MERGERGB(TRGB a, TRGB b, double amount) {
-    auto mix = [amount](uint8_t x, uint8_t y) { return lowByte(RoundEven((1 - amount) * x + amount * y)); };
+    auto mix = [amount](uint8_t x, uint8_t y) { return lowByteOfRounded((1 - amount) * x + amount * y); };
     TRGB out;
     out.r = mix(a.r, b.r);
     out.g = mix(a.g, b.g);

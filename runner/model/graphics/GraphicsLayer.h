@@ -144,6 +144,9 @@ public:
     virtual SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) = 0;
     // Frees a picture CreateSurfaceFromBitmap made (none: nothing).
     virtual void FreeSurface(SDL_Surface* surface) {}
+    // The picture's own blending mark and surface alpha (how SDL would blit
+    // it; none: nothing).
+    virtual void SetSurfaceAlpha(SDL_Surface* surface, bool sourceAlpha, uint8_t alpha) {}
     // The SDL copy of a bitmap's words (width x height of them) a texture is
     // filled from, in the display's format with alpha, given back through
     // BITMAP_SURFACE_RELEASE; none from a layer that fills its textures
@@ -177,6 +180,9 @@ public:
     virtual bool TextureExists(int32_t id) const { return false; }
     virtual void SetTextureBlending(bool on) {}
     virtual void SetTextureRepeat(bool on) {}
+    // Binds the texture and sets its own magnification and minification
+    // filters (linear or nearest); the interpolation switch is not changed.
+    virtual void TextureSetFilter(int32_t texture, bool linear) {}
 
     virtual int32_t SurfaceCreate(int32_t width, int32_t height) = 0;
     virtual void SurfaceFree(int32_t id) = 0;

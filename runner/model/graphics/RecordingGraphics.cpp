@@ -317,6 +317,9 @@ bool RecordingGraphicsLayer::TextureExists(int32_t id) const {
 }
 void RecordingGraphicsLayer::SetTextureBlending(bool on) { record("GR_D3D_SET_TEXTURE_BLENDING", on); }
 void RecordingGraphicsLayer::SetTextureRepeat(bool on) { record("GR_D3D_SET_TEXTURE_REPEAT", on); }
+void RecordingGraphicsLayer::TextureSetFilter(int32_t texture, bool linear) {
+    record("GR_TEXTURE_SET_FILTER", texture, linear);
+}
 int32_t RecordingGraphicsLayer::SurfaceGetTexture(int32_t) { return -1; }
 void RecordingGraphicsLayer::SurfaceDrawSimple(int32_t id, double x, double y) {
     record("GR_SURFACE_DRAWSIMPLE", id, x, y);

@@ -131,6 +131,7 @@ public:
     bool TextureExists(int32_t id) const override;
     void SetTextureBlending(bool on) override;
     void SetTextureRepeat(bool on) override;
+    void TextureSetFilter(int32_t texture, bool linear) override;
     int32_t SurfaceGetTexture(int32_t id) override;
     void SurfaceDrawSimple(int32_t id, double x, double y) override;
     void SurfaceDrawStretched(int32_t id, double x, double y, double width, double height, TGRAPHICSCOLOR color,

@@ -107,17 +107,23 @@ void CBACKGROUND::CREATEFROMBITMAP(const TBITMAP* source, bool transparent_, boo
     INITTEXTURE();
 }
 
-void CBACKGROUND::CREATECOLOR(int32_t w, int32_t h, TGRAPHICSCOLOR color, bool preload_) {
-    Take(CBITMAP32::CREATECOLOR(w, h, color), false, false);
+// Width and height are the arguments, also where the picture is larger (it
+// is at least 1 x 1); the texture takes the picture's own size.
+void CBACKGROUND::TakePainted(std::unique_ptr<CBITMAP32> image, int32_t w, int32_t h, bool preload_) {
+    Take(std::move(image), false, false);
+    width = w;
+    height = h;
     preload = preload_;
     INITTEXTURE();
 }
 
+void CBACKGROUND::CREATECOLOR(int32_t w, int32_t h, TGRAPHICSCOLOR color, bool preload_) {
+    TakePainted(CBITMAP32::CREATECOLOR(w, h, color), w, h, preload_);
+}
+
 void CBACKGROUND::CREATEGRADIENT(int32_t w, int32_t h, TGRAPHICSCOLOR color1, TGRAPHICSCOLOR color2, int32_t kind,
                                  bool preload_) {
-    Take(CBITMAP32::CREATEGRADIENT(w, h, color1, color2, kind), false, false);
-    preload = preload_;
-    INITTEXTURE();
+    TakePainted(CBITMAP32::CREATEGRADIENT(w, h, color1, color2, kind), w, h, preload_);
 }
 
 void CBACKGROUND::SETALPHAFROMBACKGROUND(const CBACKGROUND& other) {
@@ -131,40 +137,39 @@ std::unique_ptr<TBITMAP> CBACKGROUND::GETBITMAP24() const { return bitmap ? bitm
 TTEXTUREDRAW CBACKGROUND::Drawer() const { return {texture, smooth, 0, 0, width, height}; }
 
 void CBACKGROUND::DRAWSIMPLE(double x, double y) const {
-    if (bitmap) Drawer().Simple(x, y);
+    Drawer().Simple(x, y);
 }
 
 void CBACKGROUND::DRAW(double x, double y, double xscale, double yscale, double angle, TGRAPHICSCOLOR color,
                        double alpha) const {
-    if (bitmap) Drawer().Draw(x, y, xscale, yscale, angle, color, alpha);
+    Drawer().Draw(x, y, xscale, yscale, angle, color, alpha);
 }
 
 void CBACKGROUND::DRAWSTRETCHED(double x, double y, double w, double h, TGRAPHICSCOLOR color, double alpha) const {
-    if (bitmap) Drawer().Stretched(x, y, w, h, color, alpha);
+    Drawer().Stretched(x, y, w, h, color, alpha);
 }
 
 void CBACKGROUND::DRAWPART(double left, double top, double w, double h, double x, double y, double xscale,
                            double yscale, TGRAPHICSCOLOR color, double alpha) const {
-    if (bitmap) Drawer().Part(left, top, w, h, x, y, xscale, yscale, color, alpha);
+    Drawer().Part(left, top, w, h, x, y, xscale, yscale, color, alpha);
 }
 
 void CBACKGROUND::DRAWGENERAL(double left, double top, double w, double h, double x, double y, double xscale,
                               double yscale, double angle, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2, TGRAPHICSCOLOR c3,
                               TGRAPHICSCOLOR c4, double alpha) const {
-    if (bitmap) Drawer().General(left, top, w, h, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
+    Drawer().General(left, top, w, h, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
 }
 
 void CBACKGROUND::DRAWTILED(bool htiled, double x, double y, double xscale, double yscale, bool vtiled,
                             double regionLeft, double regionTop, double regionWidth, double regionHeight,
                             TGRAPHICSCOLOR color, double alpha) const {
-    if (bitmap)
-        Drawer().Tiled(htiled, x, y, xscale, yscale, vtiled, regionLeft, regionTop, regionWidth, regionHeight, color,
-                       alpha);
+    Drawer().Tiled(htiled, x, y, xscale, yscale, vtiled, regionLeft, regionTop, regionWidth, regionHeight, color,
+                   alpha);
 }
 
 void CBACKGROUND::INITTEXTURE() {
     FREETEXTURE();
-    if (!bitmap || !bitmap->present) return;
+    if (!bitmap) return;
     // The surface holds the image's own width x height (the background's
     // stored size may differ from it).
     if (bitmap->surface == nullptr) MakeBitmapSurface(*bitmap, transparent);

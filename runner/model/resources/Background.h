@@ -36,7 +36,8 @@ public:
     // None without a bitmap.
     std::unique_ptr<TBITMAP> GETBITMAP24() const;
 
-    // The draw family (origin 0, 0); nothing without a bitmap.
+    // The draw family (origin 0, 0); without a bitmap the texture -1, which
+    // draws nothing.
     TTEXTUREDRAW Drawer() const;
     void DRAWSIMPLE(double x, double y) const;
     void DRAW(double x, double y, double xscale, double yscale, double angle, TGRAPHICSCOLOR color,
@@ -62,6 +63,8 @@ public:
 private:
     // Clears, then keeps the image with its size and flags.
     void Take(std::unique_ptr<CBITMAP32> image, bool transparent, bool smooth);
+    // A colour or gradient picture, not transparent, not smoothed.
+    void TakePainted(std::unique_ptr<CBITMAP32> image, int32_t width, int32_t height, bool preload);
 
 public:
     bool transparent = false;

@@ -14,12 +14,10 @@ struct TTEXTUREDRAW {
     double xorigin = 0, yorigin = 0;
     int32_t width = 0, height = 0;
 
-    // Normal blend mode; linear filtering when smooth, nearest otherwise.
-    // Returns the layer's interpolation switch as it was: this layer filters
-    // a texture by that switch when it binds it, so the draw sets it for its
-    // own texture and ENDTEXPARAMS puts it back.
-    bool BEGINTEXPARAMS() const;
-    void ENDTEXPARAMS(bool interpolation) const;
+    // The stored blend mode; the texture's own filters linear when smooth,
+    // nearest otherwise (the game's interpolation switch is left as it is).
+    void BEGINTEXPARAMS() const;
+    void ENDTEXPARAMS() const {}
     // At (x - xorigin, y - yorigin).
     void Simple(double x, double y) const;
     void Draw(double x, double y, double xscale, double yscale, double angle, TGRAPHICSCOLOR color,

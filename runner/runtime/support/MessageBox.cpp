@@ -41,7 +41,6 @@ namespace {
 
 std::unique_ptr<CFONT> g_textFont, g_buttonFont, g_inputFont;
 std::string g_imageFolder;
-bool g_defaultsTried = false;
 bool g_plainLogged = false;
 
 // Sizes of the plain rectangles drawn when the images are missing.
@@ -73,9 +72,8 @@ TMESSAGEIMAGE* loadDefault(const char* name) {
     return new TMESSAGEIMAGE {bitmap->width, bitmap->height, GRAPHICS_CREATESDLSURFACEFROMBITMAP(*bitmap)};
 }
 
+// Every box loads the default images its globals lack.
 void loadMissingImages() {
-    if (g_defaultsTried) return;
-    g_defaultsTried = true;
     TMESSAGEIMAGE** slots[5] = {&MESSAGEBOX_BACKGROUND, &MESSAGEBOX_BUTTON[0], &MESSAGEBOX_BUTTON[1],
                                 &MESSAGEBOX_BUTTON[2], &MESSAGEBOX_INPUT};
     for (int i = 0; i < 5; ++i)
@@ -244,27 +242,30 @@ void MESSAGE_EDIT_KEY(std::string& text, size_t& caret, int32_t key, uint16_t un
             break;
         case key_symbol::kRight: caret = std::min(caret + 1, text.size()); break;
         default: {
-            // Control characters (Escape's 27 among them) insert nothing.
+            // Any character but 0 goes in, Escape's 27 too (a box that
+            // Escape ends keeps it).
             const uint8_t c = static_cast<uint8_t>(unicode & 0xFF);
-            if (c >= 32) text.insert(caret++, 1, static_cast<char>(c));
+            if (c != 0) text.insert(caret++, 1, static_cast<char>(c));
             break;
         }
     }
     text.insert(caret, 1, CARETCHARACTER);
 }
 
-// The layer draws a picture with its own alpha whether or not it is marked
-// transparent.
-void MESSAGE_BACKGROUND(const TBITMAP* bitmap, bool) {
+// Transparent: the picture is marked for source-alpha blending with a
+// surface alpha of 0 (the layer draws it with its own alpha either way).
+void MESSAGE_BACKGROUND(const TBITMAP* bitmap, bool transparent) {
     if (!bitmap) return;
-    if (TMESSAGEIMAGE* image = fromBitmap(*bitmap)) replace(MESSAGEBOX_BACKGROUND, image);
+    TMESSAGEIMAGE* image = fromBitmap(*bitmap);
+    if (image && transparent) GRAPHICS().SetSurfaceAlpha(image->surface, true, 0);
+    replace(MESSAGEBOX_BACKGROUND, image);  // none when it makes no picture: the next box takes the default
 }
 
 void MESSAGE_BUTTONS(const TBITMAP* normal, const TBITMAP* over, const TBITMAP* pressed, bool) {
     const TBITMAP* bitmaps[3] = {normal, over, pressed};
     for (int k = 0; k < 3; ++k)
         if (bitmaps[k])
-            if (TMESSAGEIMAGE* image = fromBitmap(*bitmaps[k])) replace(MESSAGEBOX_BUTTON[k], image);
+            replace(MESSAGEBOX_BUTTON[k], fromBitmap(*bitmaps[k]));
 }
 
 void MESSAGE_TEXTFONT(std::unique_ptr<CFONT> font) {
@@ -285,7 +286,11 @@ void MESSAGE_INPUTFONT(std::unique_ptr<CFONT> font) {
 CFONT* MESSAGE_GETTEXTFONT() { return MESSAGEBOX_TEXTFONT; }
 void MESSAGE_CAPTION(const std::string& caption) { MESSAGEBOX_CAPTION = caption; }
 void MESSAGE_BORDER(bool) {}
-void MESSAGE_ALPHA(double alpha) { MESSAGEBOX_ALPHA = static_cast<uint8_t>(std::clamp(alpha * 255.0, 0.0, 255.0)); }
+// Alpha x 255 truncated into the byte, held to 0 to 255 (not a number: 0).
+void MESSAGE_ALPHA(double alpha) {
+    const double scaled = alpha * 255.0;
+    MESSAGEBOX_ALPHA = scaled > 0 ? static_cast<uint8_t>(std::min(scaled, 255.0)) : 0;
+}
 void MESSAGE_MOUSECOLOR(TGRAPHICSCOLOR colour) { MESSAGEBOX_MOUSECOLOUR = colour; }
 void MESSAGE_INPUTCOLOR(TGRAPHICSCOLOR colour) { MESSAGEBOX_INPUTCOLOUR = colour; }
 void MESSAGE_POSITION(int32_t x, int32_t y) {
@@ -384,7 +389,6 @@ void MessageImageFolderForTesting(const std::string& folder) {
     TMESSAGEIMAGE** slots[5] = {&MESSAGEBOX_BACKGROUND, &MESSAGEBOX_BUTTON[0], &MESSAGEBOX_BUTTON[1],
                                 &MESSAGEBOX_BUTTON[2], &MESSAGEBOX_INPUT};
     for (TMESSAGEIMAGE** s : slots) replace(*s, nullptr);
-    g_defaultsTried = false;
 }
 
 void MESSAGE_RESET() {

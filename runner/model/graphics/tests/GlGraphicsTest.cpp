@@ -654,6 +654,46 @@ TEST_F(GlLayer, ModeRecreationDropsSurfacesKeepsSettingsRemakesTextures) {
     FONT_LIST.Init();
 }
 
+// A background's smooth flag filters its own texture, also right after
+// another texture was drawn (bound), and leaves the game's switch alone: a
+// 2 x 1 red and blue picture stretched over 64 pixels is mixed in the middle
+// when smooth and one of its two colours when not.
+TEST_F(GlLayer, BackgroundsFilterTheirOwnTexture) {
+    const int32_t other = texture(4, 4, [](int32_t, int32_t) { return PixelFromColor(kGreen); });
+    CBACKGROUND b;
+    b.width = 2, b.height = 1;
+    b.bitmap = CBITMAP32::CREATEFROMPIXELS(2, 1, {PixelFromColor(kRed), PixelFromColor(kBlue)});
+    b.INITTEXTURE();
+    for (const bool smooth : {true, false, true}) {
+        b.smooth = smooth;
+        GR_TEXTURE_DRAW_SIMPLE(other, 300, 300);
+        b.DRAWSTRETCHED(0, 0, 64, 8, kWhite, 1);
+        const TGRAPHICSCOLOR middle = px(32, 4);
+        const int red = middle & 0xFF, blue = (middle >> 16) & 0xFF;
+        EXPECT_EQ(red > 40 && blue > 40, smooth) << std::hex << middle;
+        EXPECT_FALSE(g->D3DGetTextureInterpolation());
+    }
+    GR_TEXTURE_FREE(other);
+}
+
+// The pair around a new video mode: the surfaces keep existing without a
+// texture, then each gets a new render target of its size.
+TEST_F(GlLayer, SurfaceTexturesAreFreedAndRestored) {
+    const int32_t s = GR_SURFACE_CREATE(16, 8);
+    const int32_t before = g->SurfaceGetTexture(s);
+    ASSERT_GE(before, 0);
+    g->SurfaceFreeTextures();
+    EXPECT_TRUE(GR_SURFACE_EXISTS(s));
+    EXPECT_EQ(g->SurfaceGetTexture(s), -1);
+    EXPECT_FALSE(g->TextureExists(before));
+    g->SurfaceRestoreTextures();
+    const RTEXTURE* t = g->TextureEntry(g->SurfaceGetTexture(s));
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->ISTARGET);
+    EXPECT_EQ(std::make_pair(t->WIDTH, t->HEIGHT), std::make_pair(16, 8));
+    GR_SURFACE_FREE(s);
+}
+
 // Games hold texture ids (sprite_get_texture, background_get_texture): a mode
 // change makes every texture again under the id it had, whatever order the
 // resources were made in, and each id still draws its own pixels.

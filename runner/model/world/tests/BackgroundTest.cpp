@@ -1,6 +1,7 @@
 #include "resources/Background.h"
 #include "GifTestSupport.h"
 #include "core/PlatformBitmap.h"
+#include "core/RunnerLog.h"
 #include "graphics/RecordingGraphics.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,19 @@ TEST_F(Backgrounds, BuiltImagesAndDrawing) {
     EXPECT_EQ(c.bitmap->pixels[0] >> 24, 0x80u);
     EXPECT_TRUE(c.GETBITMAP24());
 
+    // A colour or gradient keeps the size asked for; its picture is at least
+    // 1 x 1, and its texture has the picture's size.
+    CBACKGROUND thin, dot;
+    g_.calls.clear();
+    thin.CREATECOLOR(-5, 10, 0x0000FF, false);
+    ASSERT_EQ(g_.CallsNamed("GR_TEXTURE_CREATE_DIRECT").size(), 1u);
+    EXPECT_EQ(g_.CallsNamed("GR_TEXTURE_CREATE_DIRECT")[0].args, "1, 10");
+    dot.CREATEGRADIENT(0, 0, 0, 0xFFFFFF, 0, false);
+    EXPECT_EQ(std::make_pair(thin.width, thin.height), std::make_pair(-5, 10));
+    EXPECT_EQ(std::make_pair(thin.bitmap->width, thin.bitmap->height), std::make_pair(1, 10));
+    EXPECT_EQ(std::make_pair(dot.width, dot.height), std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(dot.bitmap->width, dot.bitmap->height), std::make_pair(1, 1));
+
     g_.calls.clear();
     c.DRAWSTRETCHED(1, 2, 0, 10, 0xFFFFFF, 1);  // width 0: nothing
     EXPECT_TRUE(g_.calls.empty());
@@ -172,7 +186,8 @@ TEST_F(Backgrounds, BuiltImagesAndDrawing) {
     EXPECT_EQ(g_.CallsNamed("GR_TEXTURE_DRAW_TILED")[0].args,
               std::to_string(c.texture) + ", true, true, 0, 0, 3, 4, 1, 1, 0, 0, 100, 100, 16777215, 0.5");
 
-    // An empty background (no image) draws nothing and has no texture.
+    // An empty background (no image) has no texture: its draws pass the
+    // texture -1, which names no texture and draws nothing.
     CBACKGROUND empty;
     empty.width = 10;
     empty.height = 10;
@@ -181,7 +196,23 @@ TEST_F(Backgrounds, BuiltImagesAndDrawing) {
     empty.DRAW(0, 0, 1, 1, 0, 0xFFFFFF, 1);
     empty.DRAWSIMPLE(0, 0);
     empty.DRAWTILED(true, 0, 0, 1, 1, true, 0, 0, 10, 10, 0, 1);
-    EXPECT_TRUE(g_.calls.empty());
+    for (const char* draw : {"GR_TEXTURE_DRAW", "GR_TEXTURE_DRAW_SIMPLE", "GR_TEXTURE_DRAW_TILED"}) {
+        ASSERT_EQ(g_.CallsNamed(draw).size(), 1u) << draw;
+        EXPECT_EQ(g_.CallsNamed(draw)[0].args.substr(0, 4), "-1, ") << draw;
+    }
+    EXPECT_TRUE(g_.CallsNamed("GR_TEXTURE_CREATE_DIRECT").empty());
+    // An empty picture (a package image of another version) still asks the
+    // layer for its texture, and a refusal is logged.
+    empty.bitmap = std::make_unique<CBITMAP32>();
+    g_.texturesFail = true;
+    RunnerLog::Instance().OpenInMemory();
+    empty.INITTEXTURE();
+    const std::string log = RunnerLog::Instance().Text();
+    RunnerLog::Instance().Close();
+    g_.texturesFail = false;
+    EXPECT_EQ(g_.CallsNamed("GR_TEXTURE_CREATE_DIRECT").size(), 1u);
+    EXPECT_NE(log.find("Could not init texture"), std::string::npos) << log;
+    EXPECT_EQ(empty.GETTEXTURE(), -1);
     EXPECT_EQ(empty.GETTEXTURE(), -1);
     EXPECT_FALSE(empty.GETBITMAP24());
 }

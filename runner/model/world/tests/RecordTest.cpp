@@ -90,6 +90,19 @@ TEST(SpriteRecord, FramesMustMatchTheSpriteAndCountsMustFit) {
     EXPECT_FALSE(s.LOADFROMSTREAM(neg));
 }
 
+// A background whose image states more pixels than its block holds is not
+// read: false, and the background is left cleared.
+TEST(BackgroundRecord, AnImageLargerThanItsBlockFailsTheRead) {
+    CSTREAM record;
+    for (int32_t v : {543, 1000, 1000, 0, 0, 0, 1, 540, 1, 1000, 1000}) record.WRITEINTEGER(v);
+    qrb::WriteCompressed(record, std::vector<uint8_t>(16, 0xFF));
+    record.Seek(0);
+    CBACKGROUND b;
+    EXPECT_FALSE(b.LOADFROMSTREAM(record));
+    EXPECT_EQ(b.width, 0);
+    EXPECT_FALSE(b.bitmap);
+}
+
 TEST(SpriteRecord, FramesWrapAndBoundingBoxesFollowTheirMode) {
     CSPRITE s;
     s.width = s.height = 32;

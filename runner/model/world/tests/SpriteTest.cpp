@@ -429,16 +429,17 @@ TEST(Sprite, DrawFamilyWrapsFramesAndPassesRadians) {
     EXPECT_EQ(draws("GR_TEXTURE_DRAW_TILED")[0].args, "2, true, false, 3, 4, 5, 6, 1, 1, 0, 0, 100, 80, 16777215, 1");
     // Every draw sets the blend mode and the filter first.
     EXPECT_EQ(draws("GR_D3D_RESET_BLENDMODE").size(), 6u);
-    // The sprite's filter is its own: the game's interpolation switch is as
-    // it was after the draw, for an unsmoothed and a smoothed sprite alike.
+    // The sprite's filter goes on its own texture: the game's interpolation
+    // switch is not touched, for an unsmoothed and a smoothed sprite alike.
     for (const bool on : {true, false}) {
         s->smooth = !on;
         GR_D3D_SET_TEXTURE_INTERPOLATION(on);
         g.calls.clear();
         s->DRAW(0, 10, 20, 1, 1, 0, 0xFFFFFF, 1);
         EXPECT_EQ(g.D3DGetTextureInterpolation(), on);
-        ASSERT_FALSE(draws("GR_D3D_SET_TEXTURE_INTERPOLATION").empty());
-        EXPECT_EQ(draws("GR_D3D_SET_TEXTURE_INTERPOLATION")[0].args, on ? "false" : "true");
+        EXPECT_TRUE(draws("GR_D3D_SET_TEXTURE_INTERPOLATION").empty());
+        ASSERT_EQ(draws("GR_TEXTURE_SET_FILTER").size(), 1u);
+        EXPECT_EQ(draws("GR_TEXTURE_SET_FILTER")[0].args, on ? "0, false" : "0, true");
     }
     CSPRITE empty;
     g.calls.clear();

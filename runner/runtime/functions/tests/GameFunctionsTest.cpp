@@ -252,6 +252,11 @@ std::vector<Row> rows() {
         {"key map", "keyboard_set_map(65, 66); a = keyboard_get_map(65); keyboard_unset_map(); "
                     "return a * 1000 + keyboard_get_map(65)",
          "real 66065", ""},
+        // Read by key code: the keypad's 1 (97) is not the letter A, whose
+        // window key symbol is 97.
+        {"key map of a keypad key", "keyboard_set_map(vk_numpad1, vk_down); a = keyboard_get_map(vk_numpad1); "
+                                    "keyboard_unset_map(); return a",
+         "real 40", ""},
         {"absent joystick",
          "return string(joystick_direction(1)) + string(joystick_pov(1)) + string(joystick_exists(1)) + "
          "joystick_name(1) + string(keyboard_get_numlock())",

@@ -54,6 +54,10 @@ std::vector<Row> rows() {
          "real 255", ""},
         {"merge_color even mix", "return merge_color(255, 16711680, 0.5)", "real 8388736", ""},
         {"merge_color a quarter", "return merge_color(0, 255, 0.25)", "real 64", ""},
+        // Far outside 0 to 1 each channel round(amount x 255) wraps through its low byte.
+        {"merge_color far past 1", "return merge_color(0, 16777215, 10000000)", "real 8421504", ""},
+        {"merge_color far below 0", "return merge_color(0, 16777215, -10000000)", "real 8421504", ""},
+        {"merge_color at 1000", "return merge_color(0, 16777215, 1000)", "real 1579032", ""},
         {"make_color_hsv hue 255 is red", "return make_color_hsv(255, 255, 255)", "real 255", ""},
         {"make_color_hsv keeps bytes", "return make_color_hsv(0, 0, 511)", "real 16777215", ""},
         {"draw colour rounds to even", "draw_set_color(300.5); return draw_get_color()", "real 300", ""},

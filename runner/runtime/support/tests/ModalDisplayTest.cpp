@@ -120,6 +120,24 @@ TEST_F(ModalDisplayTest, QuestionBoxDrawnAndDecided) {
     EXPECT_EQ(GR_CURRENT_FONT(), nullptr);
 }
 
+// A background set as transparent is marked for source-alpha blending with
+// a surface alpha of 0; one that is not keeps the opaque surface alpha.
+TEST_F(ModalDisplayTest, TransparentBackgroundIsMarked) {
+    TBITMAP picture;
+    picture.width = picture.height = 4;
+    picture.pixels.assign(16, 0xFF808080u);
+    for (const bool transparent : {true, false}) {
+        MESSAGE_BACKGROUND(&picture, transparent);
+        ASSERT_NE(MESSAGEBOX_BACKGROUND, nullptr);
+        const SDL_Surface* s = MESSAGEBOX_BACKGROUND->surface;
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(int(s->format->alpha), transparent ? 0 : 255) << transparent;
+        if (transparent) {
+            EXPECT_NE(s->flags & SDL_SRCALPHA, 0u);
+        }
+    }
+}
+
 TEST_F(ModalDisplayTest, HighScoreNameTyped) {
     const char* tmp = std::getenv("TMPDIR");
     SettingsStore::SetRunnerPathForTesting(std::string(tmp && *tmp ? tmp : "/tmp") + "/modal-display/settings.kxreg");

@@ -141,6 +141,18 @@ TEST_F(ModalTest, LayoutFollowsTheImages) {
     EXPECT_FALSE(layer_.CallsNamed("GRAPHICS_FLIP_SDL").empty());
 }
 
+// A background narrower than 48 pixels leaves the text field no width, not
+// the 65,508 pixels a 16-bit unsigned width would make of -28.
+TEST_F(ModalTest, ANarrowBackgroundGivesTheFieldNoWidth) {
+    key(key_symbol::kReturn, 13);
+    question();  // the default images
+    delete MESSAGEBOX_BACKGROUND;
+    MESSAGEBOX_BACKGROUND = new TMESSAGEIMAGE {20, 20, nullptr};
+    MESSAGE_CALCULATEPOSITIONS("", "OK", "");
+    EXPECT_EQ(MESSAGEBOX_INPUT_RECT.w, 0);
+    EXPECT_EQ(MESSAGEBOX_INPUT_RECT.h, 21);
+}
+
 TEST_F(ModalTest, PromptCaretEdits) {
     key(key_symbol::kLeft);
     key(key_symbol::kLeft);
@@ -154,8 +166,8 @@ TEST_F(ModalTest, PromptCaretEdits) {
     key(key_symbol::kBackspace, 8);
     key(key_symbol::kBackspace, 8);
     key('x', 'x');
-    key(key_symbol::kEscape, 27);  // inserts nothing
-    EXPECT_EQ(MESSAGE_SHOWINPUT("Name?", "abc"), "ax");
+    key(key_symbol::kEscape, 27);  // the press inserts its 27 before the release ends the box
+    EXPECT_EQ(MESSAGE_SHOWINPUT("Name?", "abc"), "ax\x1b");
     // A click on OK ends it as well; Space types a blank.
     key(key_symbol::kSpace, ' ');
     const auto [x, y] = centre(2);
@@ -174,9 +186,9 @@ TEST(MessageEditKey, Table) {
         {"abc|", 3, key_symbol::kLeft, 0, "ab|c"},      {"|abc", 0, key_symbol::kLeft, 0, "|abc"},
         {"|abc", 0, key_symbol::kBackspace, 8, "|bc"},  {"a|bc", 1, key_symbol::kBackspace, 8, "|bc"},
         {"ab|", 2, key_symbol::kRight, 0, "ab|"},       {"a|b", 1, key_symbol::kDelete, 127, "a|b"},
-        {"a|", 1, key_symbol::kA, 0x0161, "aa|"},       {"a|", 1, key_symbol::kEscape, 27, "a|"},
+        {"a|", 1, key_symbol::kA, 0x0161, "aa|"},       {"a|", 1, key_symbol::kEscape, 27, "a\x1b|"},
         {"a|", 1, key_symbol::kTab, 9, "a|"},           {"a|", 1, key_symbol::kLeftShift, 0, "a|"},
-        {"|", 0, key_symbol::kUp, 0, "|"},
+        {"|", 0, key_symbol::kUp, 0, "|"},             {"|", 0, key_symbol::kA, 1, "\x01|"},  // Control and A
     };
     for (const auto& c : cases) {
         std::string text = c.before;
