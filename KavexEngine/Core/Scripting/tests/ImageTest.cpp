@@ -128,16 +128,17 @@ TEST(ScriptMemoryMap, MarksAndDumps) {
   PScriptMemoryMap small;
   ASSERT_EQ(small.initialize(range, 64), 0);
   small.markAllocated(range + 60, 64);  // unit 15, then past the end
-  small.markAllocated(range - 8, 16);   // before the base
+  small.markAllocated(range - 8, 16);   // two units before the base, then units 0 and 1
   EXPECT_FALSE(small.isFree(range + 60, range + 64));
-  EXPECT_TRUE(small.isFree(range, range + 60));
+  EXPECT_FALSE(small.isFree(range - 16, range + 4));
+  EXPECT_TRUE(small.isFree(range + 8, range + 60));
   EXPECT_TRUE(small.isFree(range + 64, range + 1024));
   sink.clear();
   small.dump(range, range + 1024);
   lines = sink.lines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1].text, "00000 " + std::string(15, '.') + "*" + std::string(112, '.') + "\n");
-  EXPECT_EQ(lines[2].text, "Total memory used 4\n");
+  EXPECT_EQ(lines[1].text, "00000 **" + std::string(13, '.') + "*" + std::string(112, '.') + "\n");
+  EXPECT_EQ(lines[2].text, "Total memory used 12\n");
 }
 
 TEST(ExecutionImage, RecorderPacksWhatTheAnalyzerSaw) {
