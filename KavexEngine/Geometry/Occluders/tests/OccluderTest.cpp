@@ -321,6 +321,36 @@ TEST_F(OccluderTest, SelectionSkipsWhatCannotHide) {
   EXPECT_EQ(small.m_els, nullptr);
 }
 
+// An instance whose world matrix has no inverse (flattened to a plane here)
+// or that names no occluder object is never a candidate and takes no slot:
+// its inverse, and so its rating and planes, would not be numbers, and a
+// rating that is not a number leaves the candidates without an order to sort
+// by.
+TEST_F(OccluderTest, InstancesWithoutInverseOrObjectAreNeverCandidates) {
+  camera.m_localToWorldMatrix = nullptr;
+  POccluderGeometryInstance* boxes = Instances({{0, 0, -10, 1}, {0, 0, -10, 1}, {0, 0, -10, 1}});
+  PMatrix4 flat;
+  SetMatrix4Identity(flat);
+  flat.m_elements[10] = 0.0f;  // z scaled by 0
+  flat.m_elements[14] = -10.0f;
+  matrices.emplace_back();
+  matrices.back().setMatrix(flat);
+  boxes[1].m_localToWorldMatrix = &matrices.back();
+  boxes[2].m_occluder = nullptr;
+  PSortedOccluder slots[3];
+  POccluderCandidates out;
+  out.setToExternalArrayWrapper(slots, 3);
+  ASSERT_EQ(SelectOccluders(out, boxes, 3, sizeof(POccluderGeometryInstance), camera, nullptr), PE_NOERROR);
+  ASSERT_EQ(out.getCount(), 1u);
+  EXPECT_EQ(slots[0].m_instance, &boxes[0]);
+
+  const PSortedOccluder sorted[2] = {{&boxes[2], 2.0f}, {&boxes[1], 1.0f}};
+  POccluderSelectionData data{};
+  data.m_planeSetCounts[0] = 7;
+  BuildSelectionData(data, sorted, sorted + 2, camera);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(data.m_planeSetCounts[k], 0u) << k;
+}
+
 TEST_F(OccluderTest, BuildPicksFourUnhiddenOccludersInOrder) {
   camera.m_localToWorldMatrix = nullptr;
   // 0 a wall; 1 behind it (hidden); 2 holds the camera (no silhouette); 3-6 beside; 7 never examined.
