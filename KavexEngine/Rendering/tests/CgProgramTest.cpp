@@ -188,9 +188,9 @@ TEST_F(CgPrograms, PendingErrorsAndFailedCompilesGiveNineAndRetryLater) {
   EXPECT_EQ(binding.bindProgram(), PE_NOERROR);
 }
 
-// A stream record at an offset not aligned to a record is not read; the
-// same record at an aligned offset is (its block without GL buffers stops
-// the loop).
+// A stream record at an offset not aligned to a record, or of a location
+// past the slot table, is not read; the same record at an aligned offset is
+// (its block without GL buffers stops the loop).
 TEST_F(CgPrograms, StreamRecordsAtMisalignedOffsetsAreNotRead) {
   PCgBindingGL binding;
   ASSERT_EQ(binding.m_streamsAndParameters.resize(1), PE_NOERROR);
@@ -209,6 +209,11 @@ TEST_F(CgPrograms, StreamRecordsAtMisalignedOffsetsAreNotRead) {
     const bool aligned = offset % alignof(PShaderParameterCaptureBufferStream) == 0;
     EXPECT_EQ(binding.enableStreams(PRenderInterface::GetInstance(), &location, 1, set3), !aligned) << offset;
   }
+  // A second location has no slot in a table of one: it is not read either.
+  PShaderParameterCaptureBufferLocation two[2];
+  two[0].m_offset = 4;
+  two[1].m_offset = uint16_t{alignof(PShaderParameterCaptureBufferStream)};
+  EXPECT_TRUE(binding.enableStreams(PRenderInterface::GetInstance(), two, 2, set3));
   binding.m_streamsAndParameters[0].m_parameter = nullptr;
 }
 
