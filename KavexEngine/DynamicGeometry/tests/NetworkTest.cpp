@@ -667,6 +667,18 @@ TEST_F(Evaluation, MorphWeightsComeFromTheInstance) {
     for (float v : out) EXPECT_FLOAT_EQ(v, row.expected) << row.name;
     Finish(p);
   }
+  // One connection for two targets (a damaged loaded network): the target
+  // without a connection weighs 1.0, as one fed by another modifier does.
+  instance.setModifierUserData(0, &weights);
+  auto& connections = net.m_modifiers[0].m_inputs;
+  const uint32_t word = connections.m_count;
+  connections.m_count = 1u | (word & 0x80000000u);
+  std::vector<float> out(16, -1.0f);
+  Prepared p = Prepare(ring, net, &instance, {t0.data(), t1.data()}, {out.data()}, 8);
+  EvaluateModifierNetwork(p.block);
+  for (float v : out) EXPECT_FLOAT_EQ(v, 12.0f) << "2.0 x 1 for target 0 (the object's weight 1), 1.0 x 10";
+  Finish(p);
+  connections.m_count = word;
 }
 
 // Without a network instance the slot is unknown: the morph state area holds
