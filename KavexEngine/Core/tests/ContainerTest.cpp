@@ -267,6 +267,14 @@ TEST(NamedSemantics, RegistrationLookupAndFixups) {
   ASSERT_EQ(d->getAllSemantics(all), 0);
   ASSERT_EQ(all.getCount(), 3u);
   EXPECT_EQ(all[0], &c);  // newest first
+  // The same count in storage the array does not own: filled where it is.
+  Kind* external[3] = {};
+  PArray<Kind*> borrowed;
+  borrowed.setToExternalArrayWrapper(external, 3);
+  ASSERT_EQ(d->getAllSemantics(borrowed), 0);
+  EXPECT_EQ(borrowed.m_els, external);
+  EXPECT_EQ(external[0], &c);
+  EXPECT_EQ(external[2], &a);
   // New storage that cannot be allocated: 13, the array as it was.
   PArray<Kind*> two;
   ASSERT_EQ(two.resize(2), 0);

@@ -113,6 +113,15 @@ TEST(ScriptAccess, PointersReferencesAndClassChecks) {
   ASSERT_EQ(isTypeOf->m_caller->call(L), 1);
   EXPECT_TRUE(lua_toboolean(L, -1));
   lua_settop(L, 0);
+  // A handle without class and object reads as no object for its reference
+  // argument: the call is not made (it would go through a null reference)
+  // and gives no result.
+  PScriptAccessors::PushObject(L, PToBase(ScriptDerived::GetClassDescriptor()), PClassDescriptor::GetClassDescriptor());
+  PScriptAccessors::EnsureObjectMetatable(L);
+  *static_cast<PScriptObject*>(lua_newuserdata(L, sizeof(PScriptObject))) = PScriptObject{nullptr, nullptr};
+  luaL_setmetatable(L, "KavexObject");
+  EXPECT_EQ(isTypeOf->m_caller->call(L), 0);
+  EXPECT_EQ(lua_gettop(L), 0);
 
   // A method call: arguments first (last on top), then the object.
   PClassMethod* twice = static_cast<PClassMethod*>(ScriptBase::GetClassDescriptor()->findMethod("twice"));
@@ -134,13 +143,21 @@ TEST(ScriptAccess, PointersReferencesAndClassChecks) {
   PArgumentCursor empty(nullptr, 0);
   EXPECT_FALSE(twice->m_caller->vcall(&base, 0, &out, empty));  // a missing argument
   EXPECT_FALSE(twice->m_caller->vcall(nullptr, 0, &out, cursor));
-  // A void method runs and answers false: it has no result to give.
+  // A void method runs every time; a holder expecting no result (type
+  // word 0) has its header cleared and the call answers true; no holder, or
+  // another expected type, answers false.
   PClassMethod* bump = static_cast<PClassMethod*>(ScriptBase::GetClassDescriptor()->findMethod("bump"));
   ASSERT_NE(bump, nullptr);
   const PUInt32 before = base.value;
   PArgumentCursor none(nullptr, 0);
-  EXPECT_FALSE(bump->m_caller->vcall(&base, 0, &out, none));
-  EXPECT_EQ(base.value, before + 1);
+  out.m_header = 0xAB;
+  EXPECT_TRUE(bump->m_caller->vcall(&base, 0, &out, none));
+  EXPECT_EQ(out.m_header, 0u);
+  PArgumentCursor none2(nullptr, 0);
+  EXPECT_FALSE(bump->m_caller->vcall(&base, 0, nullptr, none2));
+  PArgumentCursor none3(nullptr, 0);
+  EXPECT_FALSE(bump->m_caller->vcall(&base, PMakeTypeWord(PTypeDefault<PUInt32>::GetType(), false), &out, none3));
+  EXPECT_EQ(base.value, before + 3);
 
   // A run-time entry with a declared name stays unlinked.
   size_t methods = ScriptBase::GetClassDescriptor()->m_methods.count();

@@ -302,7 +302,9 @@ const KindSlot kKindSlots[] = {
     {&s_skinVertexOutLocal[0], kVertex},
 };
 
-// Function-local statics: built on first use, never in cross-unit static order.
+// The built-in modifiers, static objects built during static initialisation
+// in declaration order (so the morph list begins with "Morph44"). They read
+// only this unit's constant tables.
 struct BuiltIns {
   PMorphModifier morph22{"Morph22", &MorphKernel<2, 2>, 2, nullptr, 1, 0};
   PMorphModifier morph32{"Morph32", &MorphKernel<3, 2>, 3, nullptr, 1, 0};
@@ -326,10 +328,8 @@ struct BuiltIns {
                               &morph34, &morph44, &skin,    &skinLocal, &skinLocalTangent, &skinVertex,
                               &skinVertexLocal};
 };
-BuiltIns& GetBuiltIns() {
-  static BuiltIns builtIns;
-  return builtIns;
-}
+BuiltIns s_builtIns;
+BuiltIns& GetBuiltIns() { return s_builtIns; }
 }  // namespace
 
 void SetRenderDataTypeLookup(PRenderDataTypeLookup lookup) {

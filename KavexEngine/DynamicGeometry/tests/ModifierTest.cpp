@@ -18,6 +18,15 @@ std::vector<std::string> Names(const PArray<PModifier*>& list) {
 
 using ModifierRegistry = BuiltIns;
 
+// The morph modifiers exist before anything asks for them (the first test of
+// the program), listed newest first.
+TEST(MorphModifiers, AreBuiltAtStartUpNewestFirst) {
+  std::vector<std::string> names;
+  for (PMorphModifier* m = PMorphModifier::s_morphList; m; m = m->m_previousMorph) names.push_back(m->m_name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Morph44", "Morph34", "Morph24", "Morph43", "Morph33", "Morph23",
+                                             "Morph42", "Morph32", "Morph22"}));
+}
+
 TEST_F(ModifierRegistry, ListIsNewestFirstAndNamesAreUnique) {
   PArray<PModifier*> all;
   ASSERT_EQ(PModifier::GetType()->getAllSemantics(all), PE_NOERROR);

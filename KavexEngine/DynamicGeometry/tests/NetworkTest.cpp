@@ -667,6 +667,46 @@ TEST_F(Evaluation, MorphWeightsComeFromTheInstance) {
     for (float v : out) EXPECT_FLOAT_EQ(v, row.expected) << row.name;
     Finish(p);
   }
+  // One connection for two targets (a damaged loaded network): the target
+  // without a connection weighs 1.0, as one fed by another modifier does.
+  instance.setModifierUserData(0, &weights);
+  auto& connections = net.m_modifiers[0].m_inputs;
+  const uint32_t word = connections.m_count;
+  connections.m_count = 1u | (word & 0x80000000u);
+  std::vector<float> out(16, -1.0f);
+  Prepared p = Prepare(ring, net, &instance, {t0.data(), t1.data()}, {out.data()}, 8);
+  EvaluateModifierNetwork(p.block);
+  for (float v : out) EXPECT_FLOAT_EQ(v, 12.0f) << "2.0 x 1 for target 0 (the object's weight 1), 1.0 x 10";
+  Finish(p);
+  connections.m_count = word;
+}
+
+// Without a network instance the slot is unknown: the morph state area holds
+// four weights of 1.0 (16 bytes), and the blend is the sum of the targets.
+// Answering 0 bytes and writing nothing, as the plain steps do, leaves the
+// kernel reading its weights from whatever follows in the block (here the
+// output table's pointers).
+TEST_F(Evaluation, MorphWithoutAnInstanceBlendsWithWeightsOfOne) {
+  PModifier* morph = Named("Morph22");
+  ASSERT_NE(morph, nullptr);
+  PModifier plain{"PlainMorph22", [](void*, PModifierStateContext*) -> uint32_t { return 0; }, morph->m_kernel, 2, 1,
+                  morph->m_inputDefinitions.m_els, morph->m_outputDefinitions.m_els, 0, 0, 0};
+  const std::vector<float> t0(16, 1.0f), t1(16, 10.0f);
+  Ring ring;
+  for (PModifier* m : {morph, &plain}) {
+    PModifierNetwork net;
+    net.setModifierCount(1);
+    net.setModifier(0, m);
+    ASSERT_EQ(net.compile(), PE_NOERROR);
+    std::vector<float> out(16, -1.0f);
+    Prepared p = Prepare(ring, net, nullptr, {t0.data(), t1.data()}, {out.data()}, 8);
+    EvaluateModifierNetwork(p.block);
+    if (m == morph)
+      for (float v : out) EXPECT_FLOAT_EQ(v, 11.0f);
+    else
+      EXPECT_NE(out[0], 11.0f) << "weights read from the output table";
+    Finish(p);
+  }
 }
 
 TEST_F(Evaluation, StateBlocksPreparedOnWorkersEvaluateElsewhere) {

@@ -36,8 +36,12 @@ TEST(LODTypes, ValuesResolveByExactNameNewestFirst) {
   PArray<PLODMetricType*> borrowed;
   borrowed.setToExternalArrayWrapper(external, 3);
   ASSERT_EQ(PLODMetricType::GetDescriptor()->getAllSemantics(borrowed), PE_NOERROR);
-  EXPECT_FALSE(borrowed.isOwned());  // the right count: the caller's buffer is filled
-  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(external[i]->m_name, expected[i]);
+  // Storage it does not own, even of the right count: new owned storage.
+  EXPECT_TRUE(borrowed.isOwned());
+  EXPECT_NE(borrowed.m_els, external);
+  EXPECT_EQ(external[0], nullptr);
+  ASSERT_EQ(borrowed.getCount(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(borrowed[i]->m_name, expected[i]);
 
   {
     PLODBlendType second("Time");  // the name is listed: stays out

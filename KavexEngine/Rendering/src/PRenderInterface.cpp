@@ -402,12 +402,12 @@ bool PRenderInterface::drawArrays(uint32_t primitive, int32_t first, int32_t cou
 
 // ---- render state
 
-PResult PRenderInterface::setBlendFunc(bool enable, uint32_t source, uint32_t destination) {
-  return setBlendFuncSeparate(enable, source, destination, source, destination);
-}
+namespace {
 
-PResult PRenderInterface::setBlendFuncSeparate(bool enable, uint32_t sourceColor, uint32_t destinationColor,
-                                               uint32_t sourceAlpha, uint32_t destinationAlpha) {
+// The blend setters: the one-pair form sends glBlendFunc, the separate form
+// glBlendFuncSeparate (also for equal pairs); both record all four factors.
+PResult SetBlendFactors(bool enable, bool separate, uint32_t sourceColor, uint32_t destinationColor,
+                        uint32_t sourceAlpha, uint32_t destinationAlpha) {
   const uint32_t sc = PGLStateTables::BlendFactor(sourceColor);
   const uint32_t dc = PGLStateTables::BlendFactor(destinationColor);
   const uint32_t sa = PGLStateTables::BlendFactor(sourceAlpha);
@@ -417,10 +417,10 @@ PResult PRenderInterface::setBlendFuncSeparate(bool enable, uint32_t sourceColor
   const PGLDispatch& gl = PGL::Get();
   if (enable) {
     gl.Enable(GL_BLEND);
-    if (sc == sa && dc == da)
-      gl.BlendFunc(sc, dc);
-    else
+    if (separate)
       gl.BlendFuncSeparate(sc, dc, sa, da);
+    else
+      gl.BlendFunc(sc, dc);
   } else {
     gl.Disable(GL_BLEND);
   }
@@ -430,6 +430,17 @@ PResult PRenderInterface::setBlendFuncSeparate(bool enable, uint32_t sourceColor
   s_currentStateGL.m_blendSourceAlpha = static_cast<uint16_t>(sa);
   s_currentStateGL.m_blendDestinationAlpha = static_cast<uint16_t>(da);
   return PE_NOERROR;
+}
+
+}  // namespace
+
+PResult PRenderInterface::setBlendFunc(bool enable, uint32_t source, uint32_t destination) {
+  return SetBlendFactors(enable, false, source, destination, source, destination);
+}
+
+PResult PRenderInterface::setBlendFuncSeparate(bool enable, uint32_t sourceColor, uint32_t destinationColor,
+                                               uint32_t sourceAlpha, uint32_t destinationAlpha) {
+  return SetBlendFactors(enable, true, sourceColor, destinationColor, sourceAlpha, destinationAlpha);
 }
 
 PResult PRenderInterface::setBlendColor(float red, float green, float blue, float alpha) {

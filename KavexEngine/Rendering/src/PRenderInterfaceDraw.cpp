@@ -488,6 +488,8 @@ bool PCgBindingGL::enableStreams(PRenderInterface& ri, const PShaderParameterCap
   if (!streamLocations || !set3) return true;
   const uint32_t slots = m_streamsAndParameters.getCount();
   for (uint32_t i = 0; i < locationCount && i < slots; ++i) {
+    // Loaded offsets are input: one not aligned to a record names none.
+    if (streamLocations[i].m_offset % alignof(PShaderParameterCaptureBufferStream)) continue;
     const auto& record = *reinterpret_cast<const PShaderParameterCaptureBufferStream*>(
         static_cast<const unsigned char*>(set3) + streamLocations[i].m_offset);
     CGparameter parameter = m_streamsAndParameters[i].m_parameter;

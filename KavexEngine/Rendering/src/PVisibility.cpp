@@ -208,6 +208,12 @@ class PViewCullingState {
     }
     tail = nullptr;
   }
+  // Each occluder record's candidate array ends with its block (storage the
+  // selection gave it is freed).
+  static void ReleaseOccluderRecords(PBlockLink*& head, PBlockLink*& tail) {
+    for (PBlockLink* l = head; l; l = l->m_next) reinterpret_cast<POccluderRecord*>(l)->m_candidates.destroy();
+    ReleaseList(head, tail);
+  }
 
   void releaseJob(PCheckVisibleBoundsJob* job) {
     PPreprocessRingBufferBlock* block = job->m_block;
@@ -223,7 +229,7 @@ class PViewCullingState {
     }
     m_jobTail = nullptr;
     ReleaseList(m_resultHead, m_resultTail);
-    ReleaseList(m_occluderHead, m_occluderTail);
+    ReleaseOccluderRecords(m_occluderHead, m_occluderTail);
     if (m_occluderBlock) m_occluderBlock->release();
     m_occluderBlock = nullptr;
     m_occluderData = nullptr;
@@ -268,32 +274,28 @@ void SelectOccluders(PViewCullingState& s, const PWorld& world, const PCamera& c
     }
     auto* record = reinterpret_cast<POccluderRecord*>(link);
     new (&record->m_candidates) POccluderGeometry::POccluderCandidates();
-    record->m_candidates.m_els = reinterpret_cast<PSortedOccluder*>(record + 1);
-    record->m_candidates.m_capacity = run.m_count;
+    record->m_candidates.setToExternalArrayWrapper(reinterpret_cast<PSortedOccluder*>(record + 1), run.m_count);
     hooks.m_select(record->m_candidates, run.m_first, run.m_count, run.m_stride, camera, nullptr);
-    if (record->m_candidates.m_count > run.m_count) record->m_candidates.m_count = run.m_count;
-    total += record->m_candidates.m_count;
+    total += record->m_candidates.getCount();
   }
   if (total == 0) {
-    PViewCullingState::ReleaseList(s.m_occluderHead, s.m_occluderTail);
+    PViewCullingState::ReleaseOccluderRecords(s.m_occluderHead, s.m_occluderTail);
     return;
   }
   PPreprocessRingBufferBlock* sortedBlock =
       s.m_ring.tryAllocateBusyBlock(total * static_cast<uint32_t>(sizeof(PSortedOccluder)));
   if (!sortedBlock) {
     NoRoom("the sorted occluders");
-    PViewCullingState::ReleaseList(s.m_occluderHead, s.m_occluderTail);
+    PViewCullingState::ReleaseOccluderRecords(s.m_occluderHead, s.m_occluderTail);
     return;
   }
   auto* sorted = static_cast<PSortedOccluder*>(sortedBlock->data());
   PSortedOccluder* out = sorted;
-  while (PBlockLink* l = s.m_occluderHead) {
+  for (PBlockLink* l = s.m_occluderHead; l; l = l->m_next) {
     const auto* record = reinterpret_cast<const POccluderRecord*>(l);
-    out = std::copy(record->m_candidates.m_els, record->m_candidates.m_els + record->m_candidates.m_count, out);
-    s.m_occluderHead = l->m_next;
-    l->m_block->release();
+    out = std::copy(record->m_candidates.begin(), record->m_candidates.end(), out);
   }
-  s.m_occluderTail = nullptr;
+  PViewCullingState::ReleaseOccluderRecords(s.m_occluderHead, s.m_occluderTail);
   std::sort(sorted, out, [](const PSortedOccluder& a, const PSortedOccluder& b) { return a.m_score > b.m_score; });
   s.m_occluderBlock = s.m_ring.tryAllocateBusyBlock(static_cast<uint32_t>(sizeof(POccluderSelectionData)));
   if (!s.m_occluderBlock) {

@@ -2,11 +2,15 @@
 // slot table, errors and copies.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../../Core/tests/TestSink.h"
+#include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PShaderParameter.h"
 
 namespace {
 
@@ -182,6 +186,35 @@ TEST_F(CgPrograms, PendingErrorsAndFailedCompilesGiveNineAndRetryLater) {
   EXPECT_NE(binding.m_program, nullptr);
   EXPECT_EQ(getLastCgError(), CG_NO_ERROR);
   EXPECT_EQ(binding.bindProgram(), PE_NOERROR);
+}
+
+// A stream record at an offset not aligned to a record, or of a location
+// past the slot table, is not read; the same record at an aligned offset is
+// (its block without GL buffers stops the loop).
+TEST_F(CgPrograms, StreamRecordsAtMisalignedOffsetsAreNotRead) {
+  PCgBindingGL binding;
+  ASSERT_EQ(binding.m_streamsAndParameters.resize(1), PE_NOERROR);
+  binding.m_streamsAndParameters[0].m_parameter = reinterpret_cast<CGparameter>(uintptr_t{0x10});  // never used
+  PDataBlockGL block;  // not created
+  PShaderParameterCaptureBufferStream record;
+  record.m_dataBlock = &block;
+  record.m_vertexStream = reinterpret_cast<PVertexStream*>(&block);
+  record.m_bufferIndex = 0;
+  alignas(16) unsigned char set3[64] = {};
+  PShaderParameterCaptureBufferLocation location;
+  for (uint16_t offset : {uint16_t{4}, uint16_t{alignof(PShaderParameterCaptureBufferStream)}}) {
+    std::memset(set3, 0, sizeof set3);
+    std::memcpy(set3 + offset, &record, sizeof record);
+    location.m_offset = offset;
+    const bool aligned = offset % alignof(PShaderParameterCaptureBufferStream) == 0;
+    EXPECT_EQ(binding.enableStreams(PRenderInterface::GetInstance(), &location, 1, set3), !aligned) << offset;
+  }
+  // A second location has no slot in a table of one: it is not read either.
+  PShaderParameterCaptureBufferLocation two[2];
+  two[0].m_offset = 4;
+  two[1].m_offset = uint16_t{alignof(PShaderParameterCaptureBufferStream)};
+  EXPECT_TRUE(binding.enableStreams(PRenderInterface::GetInstance(), two, 2, set3));
+  binding.m_streamsAndParameters[0].m_parameter = nullptr;
 }
 
 TEST_F(CgPrograms, ACopiedBindingSharesNeitherProgramNorSlots) {

@@ -154,6 +154,17 @@ TEST_F(PassTypeTest, AllSemanticsReuseAnArrayOfTheRightCount) {
   ASSERT_EQ(PSceneRenderPassType::GetType()->getAllSemantics(all), PE_NOERROR);
   EXPECT_EQ(all.m_els, buffer);
   EXPECT_STREQ(all[0]->m_name, "RenderText_SoftEdgesAndGlow");
+  // Storage the array does not own, even of the right count: a new owned
+  // buffer, the caller's left as it was.
+  PSceneRenderPassType* external[30] = {};
+  PArray<PSceneRenderPassType*> borrowed;
+  borrowed.setToExternalArrayWrapper(external, 30);
+  ASSERT_EQ(PSceneRenderPassType::GetType()->getAllSemantics(borrowed), PE_NOERROR);
+  EXPECT_TRUE(borrowed.isOwned());
+  EXPECT_NE(borrowed.m_els, external);
+  EXPECT_EQ(external[0], nullptr);
+  ASSERT_EQ(borrowed.getCount(), 30u);
+  EXPECT_STREQ(borrowed[0]->m_name, "RenderText_SoftEdgesAndGlow");
   // No buffer for a new count: 13, the array as it was.
   ASSERT_EQ(all.resize(2), PE_NOERROR);
   buffer = all.m_els;

@@ -130,4 +130,36 @@ TEST_F(Mapping, ReadWriteMappingsShareTheBufferOnlyWithOneEntry) {
   EXPECT_EQ(gl.count("DeleteBuffers(1"), 2u);
 }
 
+void* GLAPIENTRY RefusedMapBuffer(GLenum, GLenum) { return nullptr; }
+
+// A one-entry ring whose read mapping fails: the buffer made for it is
+// deleted at once. Left named in the read record, nothing would delete it:
+// unmapReadWrite of a one-entry ring unmaps only the write record.
+TEST_F(Mapping, AFailedOneEntryReadWriteMappingReleasesItsBuffer) {
+  PTexture3D volume;
+  volume.m_textureFlags = 0;
+  ASSERT_EQ(volume.setDimensions(4, 4, 4, PTextureFormatBase::FindByName("RGBA8"), 0), PE_NOERROR);
+  ASSERT_EQ(volume.setBufferCount(1), PE_NOERROR);
+  const PGLDispatch* recorder = &PGL::Get();
+  PGLDispatch refusing = *recorder;
+  refusing.MapBuffer = RefusedMapBuffer;
+  PTexture3DMapInfo read, write;
+  gl.clear();
+  PGL::Install(&refusing);
+  EXPECT_EQ(volume.mapReadWrite(0, read, 0, write), 9);
+  PGL::Install(recorder);
+  EXPECT_EQ(read.m_buffer, 0u);
+  EXPECT_EQ(write.m_buffer, 0u);
+  EXPECT_EQ(gl.count("GenBuffers"), 1u);
+  EXPECT_EQ(gl.count("DeleteBuffers(1"), 1u);
+
+  // The read record still naming its buffer, as the plain steps leave it:
+  // the unmap that follows deletes nothing of it.
+  read.m_buffer = 77;
+  gl.clear();
+  EXPECT_EQ(volume.unmapReadWrite(0, read, 0, write), PE_NOERROR);
+  EXPECT_EQ(read.m_buffer, 77u);
+  EXPECT_EQ(gl.count("BindBuffer(35051,77)"), 0u) << "never unmapped nor deleted";
+}
+
 }  // namespace

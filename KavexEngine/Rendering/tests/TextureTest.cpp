@@ -83,6 +83,17 @@ TEST_F(Formats, ClusterNamesResolveAndListsComeNewestFirst) {
   ASSERT_EQ(all.getCount(), 33u);
   EXPECT_STREQ(all[0]->m_name, "UNKNOWN");
   EXPECT_STREQ(all[32]->m_name, "L8");
+  // An array that already holds 33 entries keeps its storage (also one it
+  // does not own) and has them rewritten.
+  PTextureFormatBase* external[33] = {};
+  PArray<PTextureFormatBase*> borrowed;
+  borrowed.setToExternalArrayWrapper(external, 33);
+  ASSERT_EQ(PTextureFormatBase::GetSemanticDescriptor()->getAllSemantics(borrowed), PE_NOERROR);
+  EXPECT_EQ(borrowed.m_els, external);
+  EXPECT_FALSE(borrowed.isOwned());
+  ASSERT_NE(external[0], nullptr);
+  EXPECT_STREQ(external[0]->m_name, "UNKNOWN");
+  EXPECT_STREQ(external[32]->m_name, "L8");
   PArray<PTextureFormatBase*> none;
   {
     PFailingAllocations failing(0);

@@ -256,10 +256,12 @@ TEST_F(VisibilityTest, OccludersHideWhatIsBehindTheBest) {
   hooks.m_instanceClass = Occluder::GetClassDescriptor();
   hooks.m_select = [](POccluderGeometry::POccluderCandidates& out, const PBase* first, uint32_t count, uint32_t stride,
                       const PCamera&, void*) -> PResult {
-    for (uint32_t i = 0; i < count && out.m_count < out.m_capacity; ++i) {
+    if (out.getCount() < count) return PE_NOERROR;  // the pass gives room for the run
+    for (uint32_t i = 0; i < count; ++i) {
       const auto* o = reinterpret_cast<const Occluder*>(reinterpret_cast<const unsigned char*>(first) + i * stride);
-      out.m_els[out.m_count++] = {o, o->score};
+      out.m_els[i] = {o, o->score};
     }
+    out.m_count = count | (out.m_count & 0x80000000u);
     return PE_NOERROR;
   };
   hooks.m_build = [](POccluderSelectionData& out, const POccluderGeometry::PSortedOccluder* first,

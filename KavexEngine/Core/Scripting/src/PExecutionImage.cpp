@@ -1,5 +1,6 @@
 #include "Kavex/Scripting/PExecutionImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Kavex/Core/PMemory.h"
@@ -276,11 +277,19 @@ void PScriptMemoryMap::release() {
   m_bitmapSize = 0;
 }
 
+namespace {
+// The 4-byte unit holding `address` (negative before the base).
+int64_t UnitOf(const unsigned char* base, const void* address) {
+  const int64_t offset = static_cast<const unsigned char*>(address) - base;
+  return offset >= 0 ? offset / 4 : -((-offset + 3) / 4);
+}
+}  // namespace
+
 void PScriptMemoryMap::mark(const void* address, uint32_t bytes, bool set) {
-  const unsigned char* a = static_cast<const unsigned char*>(address);
-  if (!m_bitmap || a < m_base) return;
-  uint32_t unit = static_cast<uint32_t>((a - m_base) / 4);
+  if (!m_bitmap) return;
+  int64_t unit = UnitOf(m_base, address);
   for (int64_t left = bytes; left > 0; left -= 4, ++unit) {
+    if (unit < 0) continue;  // units before the tracked range
     if (unit / 8 >= m_bitmapSize) return;
     if (set)
       m_bitmap[unit / 8] |= static_cast<unsigned char>(1u << (unit % 8));
@@ -293,10 +302,9 @@ void PScriptMemoryMap::markAllocated(const void* address, uint32_t bytes) { mark
 void PScriptMemoryMap::markFree(const void* address, uint32_t bytes) { mark(address, bytes, false); }
 
 bool PScriptMemoryMap::isFree(const void* first, const void* end) const {
-  const unsigned char* a = static_cast<const unsigned char*>(first);
-  const unsigned char* b = static_cast<const unsigned char*>(end);
-  if (!m_bitmap || a < m_base) return true;
-  for (uint32_t unit = static_cast<uint32_t>((a - m_base) / 4); m_base + static_cast<size_t>(unit) * 4 < b; ++unit) {
+  const int64_t endOffset = static_cast<const unsigned char*>(end) - m_base;
+  if (!m_bitmap) return true;
+  for (int64_t unit = std::max<int64_t>(UnitOf(m_base, first), 0); unit * 4 < endOffset; ++unit) {
     if (unit / 8 >= m_bitmapSize) break;
     if (m_bitmap[unit / 8] & (1u << (unit % 8))) return false;
   }

@@ -205,6 +205,63 @@ TEST(ScriptBridge, ArrayTransfer) {
 }
 
 namespace {
+// Two pointers to objects larger than a pointer, then a guard word.
+struct PointerPair : PBase {
+  BridgeThing* items[2] = {nullptr, nullptr};
+  PUInt32 guard = 0x600D;
+  static PClassDescriptor* GetClassDescriptor() {
+    static PClassDescriptorConcrete<PointerPair> d("TestPointerPair", PBase::GetClassDescriptor());
+    return &d;
+  }
+  static void BindClassDescriptor() {
+    PClassDescriptor* d = GetClassDescriptor();
+    PType::registerType(d);
+    static PClassDataMemberArrayFixedSize items(d, BridgeThing::GetClassDescriptor(), "items",
+                                                KX_OFFSETOF(PointerPair, items), PClassMember::FlagPointer, 2);
+    d->setBound();
+  }
+};
+}  // namespace
+
+// A pointer array read from a script takes each handle's object into its
+// slot. Read as values (a whole object into each slot, a stride of the
+// object's size) the elements would overrun the slots and the guard after
+// them and would copy objects where pointers belong.
+TEST(ScriptBridge, PointerArrayMembersReadPointers) {
+  ScriptState s;
+  PointerPair::GetClassDescriptor()->bind();
+  ASSERT_GT(BridgeThing::GetClassDescriptor()->m_size, sizeof(void*));
+  BridgeThing a, b;
+  a.value = 21;
+  PScriptAccessors::PushObject(s.L, &a, BridgeThing::GetClassDescriptor());
+  lua_setglobal(s.L, "a");
+  PScriptAccessors::PushObject(s.L, &b, BridgeThing::GetClassDescriptor());
+  lua_setglobal(s.L, "b");
+  PClassDataMember* items = PointerPair::GetClassDescriptor()->findDataMember("items");
+  ASSERT_NE(items, nullptr);
+
+  PointerPair pair;
+  ASSERT_EQ(RunLua(s.L, "t = {b, a}"), "");
+  lua_getglobal(s.L, "t");
+  items->getValueFromScriptContext(s.L, &pair);
+  EXPECT_EQ(lua_gettop(s.L), 0);
+  EXPECT_EQ(pair.items[0], &b);
+  EXPECT_EQ(pair.items[1], &a);
+  EXPECT_EQ(pair.guard, 0x600Du);
+
+  // The value form, given room behind the object for what it writes.
+  struct Padded {
+    PointerPair pair;
+    unsigned char room[2 * sizeof(BridgeThing)] = {};
+  } asValues;
+  lua_getglobal(s.L, "t");
+  GetValueArrayFromScriptContext(s.L, 2, asValues.pair.items, BridgeThing::GetClassDescriptor());
+  lua_pop(s.L, 1);
+  EXPECT_NE(asValues.pair.guard, 0x600Du) << "the value form writes past the two slots";
+  EXPECT_NE(static_cast<void*>(asValues.pair.items[0]), static_cast<void*>(&b));
+}
+
+namespace {
 struct AbstractThing : PBase {
   PUInt32 a = 1;
   static PClassDescriptor* GetClassDescriptor() {

@@ -120,6 +120,25 @@ TEST(ScriptMemoryMap, MarksAndDumps) {
   EXPECT_EQ(lines[2].text, "Total memory used 8\n");
   map.markFree(range + 8, 8);
   EXPECT_TRUE(map.isFree(range, range + 1024));
+
+  // A map of 64 bytes has a bitmap of 2 bytes. Marks, tests and dumps keep to
+  // it: the unchecked steps would set bits past the bitmap for a mark that
+  // runs over the end (or starts before the base), and a dump to 1024 bytes
+  // on would read 32 bitmap bytes, two lines, 30 of them past the bitmap.
+  PScriptMemoryMap small;
+  ASSERT_EQ(small.initialize(range, 64), 0);
+  small.markAllocated(range + 60, 64);  // unit 15, then past the end
+  small.markAllocated(range - 8, 16);   // two units before the base, then units 0 and 1
+  EXPECT_FALSE(small.isFree(range + 60, range + 64));
+  EXPECT_FALSE(small.isFree(range - 16, range + 4));
+  EXPECT_TRUE(small.isFree(range + 8, range + 60));
+  EXPECT_TRUE(small.isFree(range + 64, range + 1024));
+  sink.clear();
+  small.dump(range, range + 1024);
+  lines = sink.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].text, "00000 **" + std::string(13, '.') + "*" + std::string(112, '.') + "\n");
+  EXPECT_EQ(lines[2].text, "Total memory used 12\n");
 }
 
 TEST(ExecutionImage, RecorderPacksWhatTheAnalyzerSaw) {

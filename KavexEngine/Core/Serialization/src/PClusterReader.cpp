@@ -715,8 +715,12 @@ PResult Loader::applyPointerFixups() {
                 }
                 pointee = mm->runtime->m_type ? mm->runtime->m_type->asClassDescriptor() : nullptr;
             } else if ((s.cls->getFlags() & PClassDescriptor::FlagHeader) && (f.member & kMemberRefOffsetBit)) {
+                // The word written is the array index's word from the slot;
+                // it must lie in the object's bytes.
                 slot = reinterpret_cast<uint8_t*>(object) + (f.member & ~kMemberRefOffsetBit);
-                if (slot < s.list->m_storage || slot + kPtr > s.storageEnd) return kResultCorruptData;
+                if (slot < s.list->m_storage || slot > s.storageEnd ||
+                    (uint64_t(f.arrayIndex) + 1) * kPtr > uint64_t(s.storageEnd - slot))
+                    return kResultCorruptData;
             } else {
                 LogPrintf(1, "Unable to find a pointer data member in class '%s' offset at %d bytes (of %d bytes).\n",
                           s.cls->getNameOrUnnamed(), int(f.member & ~kMemberRefOffsetBit), int(s.cls->getSize()));
@@ -833,8 +837,7 @@ PResult Loader::applyPointerFixups() {
                 // The search gives the element within a pointer array.
                 store(reinterpret_cast<void**>(slot) + index + f.arrayIndex);
             } else {
-                if (f.arrayIndex != 0) continue;
-                store(reinterpret_cast<void**>(slot));
+                store(reinterpret_cast<void**>(slot) + f.arrayIndex);
             }
         }
     }

@@ -591,6 +591,34 @@ TEST_F(ClusterReader, EmptyHeaderClassListKeepsItsChildCount) {
     EXPECT_EQ(h->children()[1].m_b, 2.5f);
 }
 
+// A pointer fixup into a header object's bytes past its members writes the
+// word of its array index from the named offset; a word past the object's
+// bytes refuses the file.
+TEST_F(ClusterReader, PointerFixupIntoHeaderBytesTakesItsIndex) {
+    const std::string head =
+        "class RHeader size=8 flags=4\n member m_kind PUInt32 offset=0\n"
+        " member m_childCount PUInt32 offset=4\nend\n"
+        "list RHeader count=1\n object 0 m_kind=3\n bytes 8 " +
+        std::string(2 * 3 * sizeof(void*), '0') + "\nend\n";
+    for (uint32_t index : {0u, 2u}) {
+        PCluster cluster;
+        LogCapture log;
+        ASSERT_EQ(load(build(head + "pointer 0 0 @8 target=0:0 index=" + std::to_string(index) + "\n"), cluster), 0)
+            << log.text;
+        auto ls = lists(cluster);
+        ASSERT_EQ(ls.size(), 1u);
+        auto* h = static_cast<RHeader*>(ls[0]->getObject(0));
+        ASSERT_NE(h, nullptr);
+        void* words[3];
+        std::memcpy(words, reinterpret_cast<uint8_t*>(h) + 8, sizeof words);
+        for (uint32_t w = 0; w < 3; ++w)
+            EXPECT_EQ(words[w], w == index ? static_cast<void*>(h) : nullptr) << "index " << index << " word " << w;
+    }
+    PCluster cluster;
+    LogCapture log;
+    EXPECT_EQ(load(build(head + "pointer 0 0 @8 target=0:0 index=3\n"), cluster), 6);
+}
+
 // The default object of a header class is a constructed one: no children
 // to walk when it is destroyed, nor when a list object is made from it.
 TEST_F(ClusterReader, HeaderClassDefaultObjectHasNoChildren) {

@@ -311,16 +311,24 @@ PResult SelectOccluders(POccluderCandidates& out, const PBase* instances, uint32
                         const PCamera& camera, void* segment) {
   if (stride == 0) return PE_NOERROR;
   if (count == 0) {
-    out.m_count = 0;
+    // Emptied: the count word keeps only the not-owned bit.
+    if (out.isOwned()) {
+      out.destroy();
+    } else {
+      out.m_count &= 0x80000000u;
+    }
     return PE_NOERROR;
   }
   if (!instances) return PE_NOERROR;
+  // Room for every instance of the run: owned storage when the array holds
+  // fewer records (the array as it was when that cannot be had).
+  if (out.getCount() < count && out.resize(count) != PE_NOERROR) return PE_NOERROR;
   s_debug.m_count.store(0);  // the debug lines restart with each pass
   const V3 c = CameraPosition(camera);
   const auto* seg = static_cast<const Vector3*>(segment);
   uint32_t appended = 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(instances);
-  for (uint32_t i = 0; i < count && appended < out.m_capacity; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     const auto* instance =
         static_cast<const POccluderGeometryInstance*>(reinterpret_cast<const PBase*>(bytes + size_t(i) * stride));
     const POccluderGeometryObject* o = instance->m_occluder;
@@ -376,7 +384,8 @@ PResult SelectOccluders(POccluderCandidates& out, const PBase* instances, uint32
                                                                         worldToObject);
     out.m_els[appended++] = {instance, rating};
   }
-  out.m_count = appended;
+  out.m_count = appended | (out.m_count & 0x80000000u);
+  if (out.m_count == 0) out.destroy();  // owned storage and no candidate
   return PE_NOERROR;
 }
 

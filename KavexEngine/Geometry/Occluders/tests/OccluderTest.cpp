@@ -257,7 +257,8 @@ TEST_F(OccluderTest, DebugLinesReserveFourVerticesPerPlane) {
   SelectOccluders(none, box, 0, sizeof(POccluderGeometryInstance), camera, nullptr);
   EXPECT_EQ(GetDebugLineVertexCount(), 4u) << "an empty run resets nothing";
   PSortedOccluder slot;
-  POccluderCandidates one{&slot, 0, 1};
+  POccluderCandidates one;
+  one.setToExternalArrayWrapper(&slot, 1);
   SelectOccluders(one, box, 1, sizeof(POccluderGeometryInstance), camera, nullptr);
   EXPECT_EQ(GetDebugLineVertexCount(), 0u) << "each selection pass starts over";
 }
@@ -267,9 +268,11 @@ TEST_F(OccluderTest, SelectionSkipsWhatCannotHide) {
   POccluderGeometryInstance* boxes = Instances({{0, 0, -10, 1}, {0, 0, 1, 1}, {0, 0, 10, 1}, {0, 500, -10, 1}});
   camera.m_localToWorldMatrix = nullptr;
   PSortedOccluder slots[4];
-  POccluderCandidates out{slots, 99, 4};
+  POccluderCandidates out;
+  out.setToExternalArrayWrapper(slots, 4);
   ASSERT_EQ(SelectOccluders(out, boxes, 4, sizeof(POccluderGeometryInstance), camera, nullptr), PE_NOERROR);
-  ASSERT_EQ(out.m_count, 1u);
+  ASSERT_EQ(out.m_count, 0x80000001u) << "one candidate, the storage still not owned";
+  EXPECT_EQ(out.m_els, slots);
   EXPECT_EQ(slots[0].m_instance, &boxes[0]);
   EXPECT_GT(slots[0].m_score, 0.0f);
 
@@ -286,25 +289,66 @@ TEST_F(OccluderTest, SelectionSkipsWhatCannotHide) {
       {"stops short", {{0, 0, 0}, {0, 0, -5}}, true},
   };
   for (const Row& r : rows) {
-    out.m_count = 7;
+    out.setToExternalArrayWrapper(slots, 4);
     SelectOccluders(out, boxes, 1, sizeof(POccluderGeometryInstance), camera, const_cast<Vector3*>(r.segment));
-    EXPECT_EQ(out.m_count, r.candidate ? 1u : 0u) << r.what;
+    EXPECT_EQ(out.getCount(), r.candidate ? 1u : 0u) << r.what;
   }
-  out.m_count = 3;
+  out.setToExternalArrayWrapper(slots, 3);
   SelectOccluders(out, boxes, 0, sizeof(POccluderGeometryInstance), camera, nullptr);
-  EXPECT_EQ(out.m_count, 0u) << "an empty run empties the candidates";
+  EXPECT_EQ(out.m_count, 0x80000000u) << "an empty run empties the candidates, keeping the not-owned bit";
 
-  // Storage for fewer records than the run: filled up to its room, nothing
-  // allocated.
+  // Storage for fewer records than the run: owned storage for the whole run
+  // replaces it (the caller's slots untouched); when none can be had, the
+  // array stays as it was.
   POccluderGeometryInstance* visible = Instances({{0, 0, -10, 1}, {4, 0, -10, 1}, {-4, 0, -10, 1}});
-  POccluderCandidates small{slots, 0, 2};
+  PSortedOccluder two[2] = {{nullptr, -1.0f}, {nullptr, -1.0f}};
+  POccluderCandidates small;
+  small.setToExternalArrayWrapper(two, 2);
   {
     PFailingAllocations failing(0);
     EXPECT_EQ(SelectOccluders(small, visible, 3, sizeof(POccluderGeometryInstance), camera, nullptr), PE_NOERROR);
-    EXPECT_EQ(failing.injected(), 0);
   }
-  EXPECT_EQ(small.m_els, slots);
-  EXPECT_EQ(small.m_count, 2u);
+  EXPECT_EQ(small.m_els, two);
+  EXPECT_EQ(small.m_count, 0x80000002u);
+  EXPECT_EQ(two[0].m_instance, nullptr);
+  EXPECT_EQ(SelectOccluders(small, visible, 3, sizeof(POccluderGeometryInstance), camera, nullptr), PE_NOERROR);
+  EXPECT_NE(small.m_els, two);
+  EXPECT_EQ(small.m_count, 3u) << "owned, three candidates";
+  EXPECT_EQ(two[0].m_instance, nullptr);
+  // Owned storage and no candidate (the camera inside the only box): freed.
+  EXPECT_EQ(SelectOccluders(small, boxes + 1, 1, sizeof(POccluderGeometryInstance), camera, nullptr), PE_NOERROR);
+  EXPECT_EQ(small.m_count, 0u);
+  EXPECT_EQ(small.m_els, nullptr);
+}
+
+// An instance whose world matrix has no inverse (flattened to a plane here)
+// or that names no occluder object is never a candidate and takes no slot:
+// its inverse, and so its rating and planes, would not be numbers, and a
+// rating that is not a number leaves the candidates without an order to sort
+// by.
+TEST_F(OccluderTest, InstancesWithoutInverseOrObjectAreNeverCandidates) {
+  camera.m_localToWorldMatrix = nullptr;
+  POccluderGeometryInstance* boxes = Instances({{0, 0, -10, 1}, {0, 0, -10, 1}, {0, 0, -10, 1}});
+  PMatrix4 flat;
+  SetMatrix4Identity(flat);
+  flat.m_elements[10] = 0.0f;  // z scaled by 0
+  flat.m_elements[14] = -10.0f;
+  matrices.emplace_back();
+  matrices.back().setMatrix(flat);
+  boxes[1].m_localToWorldMatrix = &matrices.back();
+  boxes[2].m_occluder = nullptr;
+  PSortedOccluder slots[3];
+  POccluderCandidates out;
+  out.setToExternalArrayWrapper(slots, 3);
+  ASSERT_EQ(SelectOccluders(out, boxes, 3, sizeof(POccluderGeometryInstance), camera, nullptr), PE_NOERROR);
+  ASSERT_EQ(out.getCount(), 1u);
+  EXPECT_EQ(slots[0].m_instance, &boxes[0]);
+
+  const PSortedOccluder sorted[2] = {{&boxes[2], 2.0f}, {&boxes[1], 1.0f}};
+  POccluderSelectionData data{};
+  data.m_planeSetCounts[0] = 7;
+  BuildSelectionData(data, sorted, sorted + 2, camera);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(data.m_planeSetCounts[k], 0u) << k;
 }
 
 TEST_F(OccluderTest, BuildPicksFourUnhiddenOccludersInOrder) {

@@ -455,6 +455,14 @@ void StoreResult(PReturnEncapsulatorBase* holder, R&& r) {
   }
 }
 
+// The end of an engine call without a result: a holder expecting no result
+// (type word 0) has its header word cleared and the call answers true.
+inline bool StoreNoResult(PReturnEncapsulatorBase* holder, PTypeWord expected) {
+  if (!holder || expected != 0) return false;
+  holder->m_header = 0;
+  return true;
+}
+
 }  // namespace PCallerDetail
 
 // A member function of class C with result R and arguments A... (Const: a
@@ -509,7 +517,7 @@ class PMethodCallerConcrete : public PCaller {
                        typename PCallerDetail::Arguments<A...>::Tuple& args, std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
       (object->*m_method)(PCallerDetail::Holder<A>::Pass(std::get<I>(args))...);
-      return false;  // a void method has run but gives no result
+      return PCallerDetail::StoreNoResult(result, expected);
     } else {
       decltype(auto) r = (object->*m_method)(PCallerDetail::Holder<A>::Pass(std::get<I>(args))...);
       if (!result || expected != getReturnType()) return false;
@@ -566,7 +574,7 @@ class PFunctionCallerConcrete : public PCaller {
                        typename PCallerDetail::Arguments<A...>::Tuple& args, std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
       m_function(PCallerDetail::Holder<A>::Pass(std::get<I>(args))...);
-      return false;  // a void function has run but gives no result
+      return PCallerDetail::StoreNoResult(result, expected);
     } else {
       decltype(auto) r = m_function(PCallerDetail::Holder<A>::Pass(std::get<I>(args))...);
       if (!result || expected != getReturnType()) return false;

@@ -38,13 +38,21 @@ class PNamedSemanticDescriptorForType : public PNamedSemanticDescriptor {
   static PNamedSemanticDescriptorForType* GetDescriptor();
 
  protected:
-  // The list from `first` on into `out`: new storage only when the count
-  // differs; an array of the right count is filled where it is, also
-  // storage the array does not own (the caller's buffer).
+  // The list from `first` on into `out`: new owned storage when the count
+  // differs, else the array is filled where it is. A type that declares
+  // `kAllSemanticsCompareCountWord` compares the whole count word instead
+  // (its not-owned bit included): an array of the right count whose storage
+  // it does not own then gets new owned storage too.
   static PResult FillAll(T* first, PArray<T*>& out) {
     uint32_t n = 0;
     for (T* v = first; v; v = v->m_next) ++n;
-    if (out.getCount() != n) {
+    constexpr bool countWord = [] {
+      if constexpr (requires { T::kAllSemanticsCompareCountWord; })
+        return bool(T::kAllSemanticsCompareCountWord);
+      else
+        return false;
+    }();
+    if ((countWord ? out.m_count : out.getCount()) != n) {
       PResult r = out.resize(n);
       if (r != PE_NOERROR) return r;
     }

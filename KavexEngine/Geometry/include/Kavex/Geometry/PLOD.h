@@ -66,6 +66,7 @@ class PLODMetricType : public PLODNamedValue<PLODMetricType> {
   explicit PLODMetricType(const char* name) : PLODNamedValue(name) { List(this); }
   ~PLODMetricType() override { Unlist(this); }
   static constexpr const char* kTypeName = "PLODMetricType";
+  static constexpr bool kAllSemanticsCompareCountWord = true;  // an external array gets owned storage
   static PLODMetricType* s_list;
   static PLODMetricType s_distanceToNode, s_distanceToBoundBox, s_screenSize;
 };
@@ -75,6 +76,7 @@ class PLODBlendType : public PLODNamedValue<PLODBlendType> {
   explicit PLODBlendType(const char* name) : PLODNamedValue(name) { List(this); }
   ~PLODBlendType() override { Unlist(this); }
   static constexpr const char* kTypeName = "PLODBlendType";
+  static constexpr bool kAllSemanticsCompareCountWord = true;  // an external array gets owned storage
   static PLODBlendType* s_list;
   static PLODBlendType s_distance, s_time;
 };

@@ -16,6 +16,7 @@
 class PSceneRenderPassType {
  public:
   static constexpr const char* kTypeName = "PSceneRenderPassType";
+  static constexpr bool kAllSemanticsCompareCountWord = true;  // an external array gets owned storage
 
   // Links the record at the head of the list unless the name is null or a
   // type of exactly this name is listed already.

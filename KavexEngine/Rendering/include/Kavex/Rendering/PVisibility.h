@@ -6,6 +6,7 @@
 // preprocess ring buffer; nothing is allocated from the heap per call.
 #include <cstdint>
 
+#include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PThreadPool.h"
 #include "Kavex/Core/PVectorMath.h"
 #include "Kavex/Rendering/PMeshInstanceBounds.h"
@@ -32,12 +33,9 @@ struct PSortedOccluder {
   const PBase* m_instance;  // the occluder geometry instance
   float m_score;            // descending order
 };
-// Candidates of one run, in storage the array does not own.
-struct POccluderCandidates {
-  PSortedOccluder* m_els = nullptr;
-  uint32_t m_count = 0;
-  uint32_t m_capacity = 0;
-};
+// Candidates of one run: the visibility pass gives each run an array over
+// its own ring storage (not owned, room for the run's count).
+using POccluderCandidates = PArray<PSortedOccluder>;
 }  // namespace POccluderGeometry
 
 // The occluders chosen for one view. A plane matrix holds four planes, one
@@ -60,7 +58,7 @@ struct POccluderSelectionData {
 // registers them, worlds are culled by the view only.
 struct POccluderHooks {
   PClassDescriptor* m_instanceClass = nullptr;  // the occluder geometry instances walked
-  // Fills `out` (count up to its capacity) from a run of instances.
+  // Fills `out` from a run of instances (its count word keeps bit 31).
   PResult (*m_select)(POccluderGeometry::POccluderCandidates& out, const PBase* first, uint32_t count,
                       uint32_t stride, const PCamera& camera, void* extra) = nullptr;
   // Fills `out` from candidates sorted best first.

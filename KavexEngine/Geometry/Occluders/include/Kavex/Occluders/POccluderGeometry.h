@@ -153,7 +153,9 @@ uint32_t GetDebugLineVertexCount();
 
 // Rates the instances of one run (count objects stride bytes apart) that the
 // camera sees and that `segment` (null, or start and end) does not cross
-// completely, into `out` (its count replaced, at most its capacity). Always 0.
+// completely, into `out` (its count replaced, keeping bit 31; an array of
+// fewer records than the run first gets owned storage for the run, or is
+// left as it was when none can be had). Always 0.
 PResult SelectOccluders(POccluderCandidates& out, const PBase* instances, uint32_t count, uint32_t stride,
                         const PCamera& camera, void* segment);
 // Picks up to four occluders from candidates sorted best first, skipping
