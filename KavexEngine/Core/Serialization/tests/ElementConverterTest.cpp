@@ -132,6 +132,26 @@ TEST(ElementConverter, DocumentedValues) {
     EXPECT_EQ(i32(convert(T::Float, T::Int32, make<float>(-3.9f))), -3);
     EXPECT_EQ(convert(T::Float, T::UInt8, make<float>(300.7f)).b[0], 44);
     EXPECT_EQ(u32(convert(T::Double, T::UInt32, make<double>(3e9))), 3000000000u);
+    // Reals at the edges of the signed 32-bit range still truncate toward zero and
+    // keep the low bits; only values beyond it have a result of the loader's choosing.
+    struct Edge {
+        double r;
+        T t;
+        uint32_t expect;  // the target's bytes, zero-extended
+    };
+    const Edge edges[] = {
+        {2147483647.9, T::Int32, 0x7FFFFFFFu},   {-2147483648.9, T::Int32, 0x80000000u},
+        {2147483647.9, T::UInt16, 0xFFFFu},      {2147483646.5, T::UInt16, 0xFFFEu},
+        {-2147483648.9, T::UInt8, 0x00u},        {-2147483647.5, T::Char, 0x01u},
+        {4294967295.9, T::UInt32, 0xFFFFFFFFu},  {2147483648.0, T::UInt32, 0x80000000u},
+        {2147483647.9, T::UInt32, 0x7FFFFFFFu},  {-1.5, T::UInt32, 0xFFFFFFFFu},
+    };
+    for (const Edge& e : edges) {
+        Bytes out = convert(T::Double, e.t, make<double>(e.r));
+        uint32_t got = 0;
+        std::memcpy(&got, out.b, BasicTypeSize(e.t));
+        EXPECT_EQ(got, e.expect) << e.r << " -> " << BasicTypeName(e.t);
+    }
     EXPECT_EQ(convert(T::Float, T::Bool, make<float>(std::nanf(""))).b[0], 1);
     EXPECT_EQ(convert(T::Float, T::Bool, make<float>(-0.0f)).b[0], 0);
     EXPECT_EQ(convert(T::Bool, T::Bool, make<uint8_t>(2)).b[0], 2);
