@@ -27,7 +27,7 @@ global 272[2] 123456\
 global 182[1] 1\
 global 182[2] 1' "$scenario" > "$work/drawn.sim"
 grep -q '^global 272\[1\] 123456$' "$work/drawn.sim" || fail "the scenario enters no room 76"
-"$gamesim" --pack "$pack" "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $scenario"
+"$gamesim" --pack "$pack" --kit-texts "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $scenario"
 # The panel's draws of the first frame that draws the play modes, from the
 # best score's label to the second mode: text, x, y, font (one a line, tab
 # separated).

@@ -15,7 +15,7 @@ gamesim=$1 pack=$2 content=$3 fonts=$4 keys=$5
 work=$(mktemp -d "${TMPDIR:-/tmp}/results-lines.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-"$gamesim" --pack "$pack" --keys "$keys" > "$work/trace" || fail "gamesim failed on $keys"
+"$gamesim" --pack "$pack" --kit-texts --keys "$keys" > "$work/trace" || fail "gamesim failed on $keys"
 # The kill lines drawn in the first frame that draws two or more: y and font.
 awk '
   $1 == "frame" { if (n >= 2) exit; n = 0; delete line }

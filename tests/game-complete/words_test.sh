@@ -27,8 +27,8 @@ for script in "$@"; do
   case $script in
     *.sim)
       sed '/^draws off$/d' "$script" > "$work/drawn.sim"
-      "$gamesim" --pack "$pack" "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $name" ;;
-    *) "$gamesim" --pack "$pack" --keys "$script" > "$work/trace" || fail "gamesim failed on $name" ;;
+      "$gamesim" --pack "$pack" --kit-texts "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $name" ;;
+    *) "$gamesim" --pack "$pack" --kit-texts --keys "$script" > "$work/trace" || fail "gamesim failed on $name" ;;
   esac
   # Each drawn text (the words after the call's numbers), runs of
   # one-character draws joined into one text. A swept text draws each letter

@@ -2,10 +2,19 @@
 # set ("LINE: message"), the scenario stops at a malformed line: gamesim must
 # end with status 1 and write "gamesim: SCENARIO:LINE: message" on standard
 # error, the trace up to that line still compared.
-# With PACK set, the scenario runs on that content pack.
+# With PACK set, the scenario runs on that content pack, on the pack's English
+# texts when TEXTS is "pack", its French ones when it is "french", else on the
+# test kit's "T<id>" (the traces kept were written on them).
 set(_pack)
 if(DEFINED PACK)
   set(_pack --pack ${PACK})
+  if(NOT DEFINED TEXTS)
+    list(APPEND _pack --kit-texts)
+  elseif(TEXTS STREQUAL "french")
+    list(APPEND _pack --french)
+  elseif(NOT TEXTS STREQUAL "pack")
+    message(FATAL_ERROR "TEXTS is pack or french, not ${TEXTS}")
+  endif()
 endif()
 execute_process(COMMAND ${GAMESIM} ${_pack} ${SCENARIO} OUTPUT_FILE ${OUTPUT} ERROR_VARIABLE stderr
                 RESULT_VARIABLE status)

@@ -5,6 +5,9 @@
 //   gamesim [--pack WAD] --keys SCRIPT [--trace]
 //                        plays a key script on the content pack (the build's
 //                        pack unless --pack names one), frame by frame
+//   On a pack the game reads the pack's texts in English; --french takes its
+//   French texts, --kit-texts the test kit's "T<id>" (scenarios written on
+//   them).
 //   gamesim --bench      times frames of the soak room (878 instances, draws
 //                        recorded): the room held over 300 frames, then its
 //                        first frames after entry, the room built afresh
@@ -562,8 +565,9 @@ int BenchRoom(vgame::TestWorld& world, int room) {
 }
 
 constexpr const char* kUsage =
-    "usage: gamesim [--pack WAD] SCENARIO | [--pack WAD] --keys SCRIPT [--trace] | --bench | --bench-level\n"
-    "       gamesim [--pack WAD] --room-tour [--seed N] | [--pack WAD] --bench-room N\n";
+    "usage: gamesim [--pack WAD] [--french | --kit-texts] SCENARIO\n"
+    "       gamesim [--pack WAD] [--french | --kit-texts] --keys SCRIPT [--trace] | --bench | --bench-level\n"
+    "       gamesim [--pack WAD] [--french | --kit-texts] --room-tour [--seed N] | --bench-room N\n";
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
@@ -572,11 +576,19 @@ int main(int argc, char** argv) {
     if (args.size() == 1 && args[0] == "--bench") return Bench() != 0 ? 2 : BenchEntered(175, 12345u);
     if (args.size() == 1 && args[0] == "--bench-level") return BenchLevel();
     std::string pack, keys;
-    bool summary = false;
-    while (args.size() >= 2 && (args[0] == "--pack" || args[0] == "--keys")) {
-        (args[0] == "--pack" ? pack : keys) = args[1];
-        args.erase(args.begin(), args.begin() + 2);
+    bool summary = false, kitTexts = false, french = false;
+    for (;;) {
+        if (args.size() >= 2 && (args[0] == "--pack" || args[0] == "--keys")) {
+            (args[0] == "--pack" ? pack : keys) = args[1];
+            args.erase(args.begin(), args.begin() + 2);
+        } else if (!args.empty() && (args[0] == "--kit-texts" || args[0] == "--french")) {
+            (args[0] == "--french" ? french : kitTexts) = true;
+            args.erase(args.begin());
+        } else {
+            break;
+        }
     }
+    if (kitTexts && french) return kxtool::WrongCall(kUsage);
     if (!keys.empty() && args.size() == 1 && args[0] == "--trace") {
         summary = true;
         args.clear();
@@ -599,6 +611,8 @@ int main(int argc, char** argv) {
 #ifdef GAMESIM_DEFAULT_PACK
     if ((tour || benchRoom || !keys.empty()) && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
 #endif
+    // The texts are a pack's: without one the switches choose nothing.
+    if (pack.empty() && (kitTexts || french)) return kxtool::WrongCall(kUsage);
     // The archive is read piece by piece: a FIFO, a device or a folder is
     // refused before it is opened.
     if (!pack.empty() && !kxtool::CheckInput("gamesim", pack)) return kxtool::kUnreadableStatus;
@@ -610,7 +624,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<vgame::TestWorld> world;
     if (!pack.empty()) {
         std::string error;
-        world = vgame::TestWorld::OnPack(pack, error);
+        using Texts = vgame::TestWorld::PackTexts;
+        world = vgame::TestWorld::OnPack(pack, error, kitTexts ? Texts::Kit : french ? Texts::French : Texts::English);
         if (world == nullptr) {
             std::fprintf(stderr, "gamesim: %s\n", error.c_str());
             return 2;

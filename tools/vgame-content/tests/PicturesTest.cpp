@@ -314,10 +314,10 @@ TEST(BuiltPack, TheFontManagerLoadsEveryNamedFontAndMeasuresText) {
         const auto own = pictures.fonts.find(index);
         EXPECT_EQ(slot->GetDescription()->GetInfo().size, own == pictures.fonts.end() ? pictures.size : own->second.size);
         EXPECT_NE(slot->GetDescription()->FindGlyph(U'\u00e9'), nullptr) << "the French letters are drawn";
-        const float width = m.fonts->GetStringWidth(U"T1292 (fr)");
+        const float width = m.fonts->GetStringWidth(U"T1292 [FR]");
         EXPECT_GT(width, 0.0f);
         EXPECT_GT(m.fonts->GetStringHeight(U"T1292"), 0.0f);
-        EXPECT_EQ(m.fonts->GetStringWidth(U"T1292 (fr)#T12"), width) << "the widest line";
+        EXPECT_EQ(m.fonts->GetStringWidth(U"T1292 [FR]#T12"), width) << "the widest line";
     }
     // The larger font (1: 24 px) measures wider than the small one (0: 12 px)
     // by half again at least; the monospaced one alike for any letters.

@@ -32,14 +32,14 @@ own=$(awk '$1 == "instance" {n += 1} $1 == "row" {n += $9} END {print n + 0}' "$
 [ "$placed" = $((2287 + own)) ] || fail "placed instances: $placed, not 2287 + $own"
 grep -q '^  room order: 1 0 2 3 ' "$work/list.txt" || fail "the title room does not head the room order"
 grep -qx '    1800 "T1800"' "$work/list.txt" || fail "English text 1800"
-grep -qx '    1800 "T1800 (fr)"' "$work/list.txt" || fail "French text 1800"
+grep -qxF '    1800 "T1800 [FR]"' "$work/list.txt" || fail "French text 1800"
 # The readable placeholders of the source's text lines (the title's entries,
 # the popup's suffix), in both languages; the others stay "T<id>".
 grep -qx '    1497 "Start"' "$work/list.txt" || fail "English text 1497 is not the source's \"Start\""
-grep -qx '    1497 "Start (fr)"' "$work/list.txt" || fail "French text 1497"
+grep -qxF '    1497 "Start [FR]"' "$work/list.txt" || fail "French text 1497"
 grep -qx '    1474 " points"' "$work/list.txt" || fail "the popup's suffix"
 grep -qx '    1476 "Exit open"' "$work/list.txt" || fail "the level's end text"
-grep -qx '    1729 "Save file created (fr)"' "$work/list.txt" || fail "the first start's save notice in French"
+grep -qxF '    1729 "Save file created [FR]"' "$work/list.txt" || fail "the first start's save notice in French"
 own_texts=$(grep -c '^text ' "$source")
 [ "$(grep -c '^    [0-9]* "T[0-9]*"$' "$work/list.txt")" = $((2001 - own_texts)) ] || fail "not $((2001 - own_texts)) English T<id> texts"
 

@@ -25,8 +25,11 @@ std::string RunGamesim(const std::string& scenario, const char* pack, int& statu
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::string program = VGAME_GAMESIM, packFlag = "--pack", packPath = pack != nullptr ? pack : "";
-    char* withPack[] = {program.data(), packFlag.data(), packPath.data(), const_cast<char*>(scenario.c_str()), nullptr};
+    // On the pack the test kit's texts, which the traces kept were written on.
+    std::string program = VGAME_GAMESIM, packFlag = "--pack", packPath = pack != nullptr ? pack : "",
+                kitTexts = "--kit-texts";
+    char* withPack[] = {program.data(), packFlag.data(), packPath.data(), kitTexts.data(),
+                        const_cast<char*>(scenario.c_str()), nullptr};
     char* plain[] = {program.data(), const_cast<char*>(scenario.c_str()), nullptr};
     char** argv = pack != nullptr ? withPack : plain;
     pid_t pid = 0;

@@ -1,6 +1,7 @@
 // Runs a gamesim scenario and compares its trace, line by line, with the
 // one kept beside it (SCENARIO.sim and SCENARIO.trace in `dir`): on the
-// build's content pack, or with the arguments given (none: the kit's rooms).
+// build's content pack (on the test kit's texts, which the traces kept were
+// written on), or with the arguments given (none: the kit's rooms).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ inline void ExpectGamesimTrace(const std::string& gamesim, const std::string& ar
 
 #ifdef VGAME_CONTENT_WAD
 inline void ExpectScenarioTrace(const std::string& dir, const std::string& scenario) {
-    ExpectGamesimTrace(VGAME_GAMESIM, std::string("--pack ") + VGAME_CONTENT_WAD + " ", dir, scenario);
+    ExpectGamesimTrace(VGAME_GAMESIM, std::string("--pack ") + VGAME_CONTENT_WAD + " --kit-texts ", dir, scenario);
 }
 #endif
 

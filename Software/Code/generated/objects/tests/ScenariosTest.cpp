@@ -53,7 +53,7 @@ TEST_P(Scenario, TraceAsKept) { ExpectTraceAsKept(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Objects361a, Scenario, ::testing::Values("shot-volley", "ramming-start", "results-screen"));
 
 TEST(ScenarioOnPack, RammingRunTraceAsKept) {
-    ExpectTraceAsKept("ramming-run", std::string("--pack \"") + CONTENT_WAD + "\" ");
+    ExpectTraceAsKept("ramming-run", std::string("--pack \"") + CONTENT_WAD + "\" --kit-texts ");
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "vgm/DataTables.h"
 #include "vgm/FileHandleTable.h"
 #include "vgm/FileReader.h"
+#include "vgm/LocalizationTable.h"
 #include "vgm/PlaceholderScreens.h"
 #include "kxplat/QuotedInput.h"
 #include "vgm/StoreFileService.h"
@@ -110,6 +111,14 @@ vrt::ScriptString IdText(int32_t id) {
 }
 
 void TextOfId(ValueHandle& out, int32_t id) { vrt::MakeStringValueFromChars(out, IdText(id).c_str()); }
+
+// The texts of the pack the world runs on, when it took the pack's: the
+// game's text source is a plain function, so the table is reached here.
+const vgm::LocalizationTable* packTexts = nullptr;
+
+void PackTextOfId(ValueHandle& out, int32_t id) {
+    if (packTexts != nullptr) packTexts->MakeStringValue(out, id);
+}
 
 std::string Number(double v) {
     char buffer[64];
@@ -626,6 +635,9 @@ struct TestWorld::Pack {
     std::map<std::string, std::vector<uint8_t>> collisionFiles;
     // The placeholder screens, as the program's managers read them.
     std::vector<vgm::PlaceholderScreen> screens;
+    // The pack's texts in the language taken (language -1: the kit's).
+    vgm::LocalizationTable texts;
+    int language = -1;
 };
 
 namespace {
@@ -649,7 +661,7 @@ bool ReadFrames(const uint8_t* data, uint32_t size, std::map<int, int>& frames) 
 
 }  // namespace
 
-std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::string& error) {
+std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::string& error, PackTexts texts) {
     auto pack = std::make_unique<Pack>();
     const PResult opened = pack->archive.Open(path.c_str());
     if (opened != PE_NOERROR && opened != PE_NAME_EXISTS) {
@@ -669,6 +681,15 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
         if (!held || (pack->tables.*step.load)(step.file) != PE_NOERROR) {
             vgm::SetApplicationArchive(nullptr);
             error = path + ": " + step.file + (held ? ": refused" : ": missing");
+            return nullptr;
+        }
+    }
+    if (texts != PackTexts::Kit) {
+        pack->language = texts == PackTexts::French ? 1 : 0;
+        const PResult read = pack->texts.Load(vgm::kLocalizationFile, pack->language);
+        if (read != PE_NOERROR) {
+            vgm::SetApplicationArchive(nullptr);
+            error = path + ": " + vgm::kLocalizationFile + (read == PE_FILE_MISSING ? ": missing" : ": refused");
             return nullptr;
         }
     }
@@ -806,7 +827,12 @@ struct TestWorld::Kit {
             // The program's collision service, its tables read from the pack.
             for (const auto& [name, bytes] : pack->collisionFiles) game.files.assets[name] = bytes;
             collisions = std::make_unique<vrt::InstalledCollisionManager>();
-            screens = std::make_unique<vgm::PlaceholderScreens>(pack->screens, IdText);
+            vgm::PlaceholderScreens::TextSource screenTexts = IdText;
+            if (pack->language >= 0) {
+                screenTexts = [texts = &pack->texts](int32_t id) { return vrt::ScriptString(texts->GetString(id)); };
+                game.app.language = pack->language;
+            }
+            screens = std::make_unique<vgm::PlaceholderScreens>(pack->screens, screenTexts);
         }
         previousFiles = vrt::Install(&fileService);
         previousTextFiles = vrt::SetTextFileService(&textFiles);
@@ -913,7 +939,12 @@ TestWorld::TestWorld(std::unique_ptr<Pack> pack, const std::vector<std::pair<int
         Collect();
         Add(std::move(line));
     };
-    SetTextSource(TextOfId);
+    if (kit_->pack != nullptr && kit_->pack->language >= 0) {
+        packTexts = &kit_->pack->texts;
+        SetTextSource(PackTextOfId);
+    } else {
+        SetTextSource(TextOfId);
+    }
     SetRandomSource([this] {
         if (kit_->fractions.empty()) return vrt::RuntimeRandomUnit();
         const double f = kit_->fractions.front();
@@ -934,6 +965,7 @@ TestWorld::~TestWorld() {
     vrtkit::HoldRestartAndQuit(false);
     SetRandomSource(nullptr);
     SetTextSource(nullptr);
+    if (kit_->pack != nullptr && packTexts == &kit_->pack->texts) packTexts = nullptr;
     StubTrace().clear();
 }
 

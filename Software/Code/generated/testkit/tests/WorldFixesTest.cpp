@@ -171,9 +171,15 @@ TEST(ContentPack, CollisionFlagsFollowTheCollisionEvents) {
         ASSERT_NE(record, nullptr) << row.object;
         EXPECT_EQ(record->collision, row.collision) << row.object << ": " << row.why;
     }
-    // The parents in the records are the parent table's.
+    // The parents in the records are the parent table's, every one (the
+    // family tests of the handlers read them).
     EXPECT_EQ(vrt::Tables().GetObjectRecord(162)->parentIndex, 6);
     EXPECT_EQ(vrt::Tables().GetObjectRecord(67)->parentIndex, 44);
+    for (int object = 0; object < kTableSize; ++object) {
+        const vrt::ObjectRecord* record = vrt::Tables().GetObjectRecord(object);
+        ASSERT_NE(record, nullptr) << object;
+        EXPECT_EQ(record->parentIndex, kObjectParent[object]) << object;
+    }
 }
 
 // The flag makes an instance's body only when its object names a sprite or

@@ -12,7 +12,7 @@ TEST(FamilyScenarios, Traces) {
 
 // On the content pack's bodies: a window between the watcher and the player.
 TEST(FamilyScenarios, TheWatcherSeesThroughAWindowOnThePack) {
-    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, std::string("--pack ") + VGAME_CONTENT_WAD + " ", VGAME_SCENARIOS,
+    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, std::string("--pack ") + VGAME_CONTENT_WAD + " --kit-texts ", VGAME_SCENARIOS,
                                    "watcher-window");
 }
 

@@ -54,7 +54,13 @@ public:
     // their bodies. (The kit's worlds keep the recording collision stand-in.)
     // Null, with one
     // line naming the file in `error`, when the pack cannot be read.
-    static std::unique_ptr<TestWorld> OnPack(const std::string& path, std::string& error);
+    // The game's texts are the kit's "T<id>" (PackTexts::Kit), or the pack's
+    // own table in English or French as the program reads it for that
+    // language (the application's language set to match; the placeholder
+    // screens show them too): a pack without a readable table is refused.
+    enum class PackTexts { Kit, English, French };
+    static std::unique_ptr<TestWorld> OnPack(const std::string& path, std::string& error,
+                                             PackTexts texts = PackTexts::Kit);
     ~TestWorld();
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
