@@ -280,9 +280,12 @@ TEST(GameDrawing, ServesTheRuntimesSpritesRoomLayersAndClusters) {
   EXPECT_FALSE(vrt::Clusters().IsClusterLoaded("AssetScripts/main.kvs"));
   EXPECT_EQ(clusters->GetLoadedCount(), loaded - 1);
 
-  // A room's tiles: one layer per depth, drawn between depths.
+  // The layers' start loads the tile atlas at once, before any room with tiles.
   vrt::Rooms()->InitializeLayers();
   ASSERT_NE(drawing.GetTileLayers(), nullptr);
+  EXPECT_NE(drawing.GetTileLayers()->GetAtlas(), nullptr);
+  EXPECT_EQ(drawing.GetTileLayers()->GetAtlas(), clusters->GetCluster("AssetScripts/background.kvs", false));
+  // A room's tiles: one layer per depth, drawn between depths.
   tablewriter::RoomSource room = tablewriter::MakeRoom(2, 320, 240);
   room.tiles = {vgm::TileEntry{0, 0, 0, 0, 0, 16, 16, 1000000}, vgm::TileEntry{16, 0, 0, 0, 0, 16, 16, -5},
                 vgm::TileEntry{32, 0, 0, 0, 0, 16, 16, 1000000}};
