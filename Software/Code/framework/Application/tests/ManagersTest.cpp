@@ -363,6 +363,10 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=5\r\n");
   EXPECT_EQ(vrt::App().GetLanguage(), 5);
   EXPECT_TRUE(vrt::Builtin_IsNonEnglishLanguage());
+  // Language 7 has no name of its own: the application reads it as English.
+  app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=7\r\n");
+  EXPECT_FALSE(vrt::Builtin_IsNonEnglishLanguage());
+  app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=5\r\n");
   EXPECT_EQ(vrt::App().GetConfiguredWidth(), 800);
   // Text files go to the file-handle table, sound to the sound manager.
   const int32_t slot = vrt::TextFiles().Open("notes.txt", vrt::TextFileService::kWrite);
