@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
@@ -65,6 +66,29 @@ size_t readUpTo(int fd, std::vector<unsigned char>& bytes, size_t from, size_t t
         from += static_cast<size_t>(n);
     }
     return from;
+}
+
+// Opens a regular file of at most `limit` bytes without waiting (a FIFO is
+// no sound file): its descriptor and size, or -1 with the reason in *why.
+int openSoundFile(const char* path, size_t limit, size_t& fileSize, std::string* why) {
+    auto refuse = [&](const char* reason) {
+        if (why != nullptr) *why = reason;
+        return -1;
+    };
+    if (path == nullptr || path[0] == '\0') return refuse("no file name");
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse("not a regular file");
+    }
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return refuse("the file is larger than the decoding limit");
+    }
+    fileSize = static_cast<size_t>(st.st_size);
+    return fd;
 }
 
 // An AU image: big-endian header of magic, data offset, data size, encoding,
@@ -129,25 +153,31 @@ const char* CheckAlutImage(const unsigned char* bytes, size_t size) {
     return "neither a WAV nor an AU file";
 }
 
+bool IsRawSampleName(const char* path) {
+    if (path == nullptr) return false;
+    const size_t length = std::strlen(path);
+    return length >= 4 && ::strncasecmp(path + length - 4, ".raw", 4) == 0;
+}
+
+std::optional<std::vector<unsigned char>> ReadRawSamples(const char* path, std::string* why) {
+    size_t fileSize = 0;
+    const int fd = openSoundFile(path, kMaxDecodedBytes, fileSize, why);
+    if (fd < 0) return std::nullopt;
+    std::vector<unsigned char> bytes(fileSize);
+    bytes.resize(readUpTo(fd, bytes, 0, fileSize));  // a file that shrank while being read is taken as it is
+    ::close(fd);
+    return bytes;
+}
+
 std::optional<std::vector<unsigned char>> ReadAlutImage(const char* path, std::string* why) {
     auto refuse = [&](const char* reason) -> std::optional<std::vector<unsigned char>> {
         if (why != nullptr) *why = reason;
         return std::nullopt;
     };
-    if (path == nullptr || path[0] == '\0') return refuse("no file name");
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return refuse(std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return refuse("not a regular file");
-    }
-    if (static_cast<uint64_t>(st.st_size) > kMaxAlutFileBytes) {
-        ::close(fd);
-        return refuse("the file is larger than the decoding limit");
-    }
+    size_t fileSize = 0;
+    const int fd = openSoundFile(path, kMaxAlutFileBytes, fileSize, why);
+    if (fd < 0) return std::nullopt;
     // The magic first: an Ogg file (or any other) is not read whole for ALUT.
-    const size_t fileSize = static_cast<size_t>(st.st_size);
     std::vector<unsigned char> bytes(std::min<size_t>(4, fileSize));
     size_t done = readUpTo(fd, bytes, 0, bytes.size());
     if (done == 4 && !tagIs(bytes.data(), "RIFF") && !tagIs(bytes.data(), ".snd")) {

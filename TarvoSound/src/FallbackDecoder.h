@@ -55,6 +55,17 @@ const char* PrepareAlutImage(std::vector<unsigned char>& bytes);
 // outside 1-384000 Hz.
 std::optional<DecodedSound> DecodeAlutImage(const std::vector<unsigned char>& image);
 
+// ALUT's loader by file name takes a name ending in ".raw" (in any case) for
+// headerless samples: every byte of the file one unsigned 8-bit mono sample
+// at 8,000 Hz, whatever the bytes begin with.
+bool IsRawSampleName(const char* path);
+inline constexpr ALenum kRawSampleFormat = AL_FORMAT_MONO8;
+inline constexpr ALsizei kRawSampleRate = 8000;
+
+// Reads such a file whole (a regular file of at most kMaxDecodedBytes);
+// nothing when it cannot be read, *why (when given) then says why.
+std::optional<std::vector<unsigned char>> ReadRawSamples(const char* path, std::string* why = nullptr);
+
 // Decodes a file; nothing when it cannot be decoded at all.
 std::optional<DecodedSound> DecodeFallbackFile(const char* path);
 

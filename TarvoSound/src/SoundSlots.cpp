@@ -124,6 +124,25 @@ bool makeVoice(SoundSlotRecord& s) {
     return true;
 }
 
+// A ".raw" file as ALUT's loader by name makes it: its bytes as unsigned
+// 8-bit mono samples at 8,000 Hz in a new buffer. AL_NONE when the file
+// cannot be read or no buffer can be made.
+ALuint rawSampleBuffer(const char* path) {
+    const std::optional<std::vector<unsigned char>> samples = tarvosound::ReadRawSamples(path);
+    if (!samples || !haveContext()) return AL_NONE;
+    alGetError();
+    ALuint buffer = AL_NONE;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR || buffer == AL_NONE) return AL_NONE;
+    alBufferData(buffer, tarvosound::kRawSampleFormat, samples->data(), static_cast<ALsizei>(samples->size()),
+                 tarvosound::kRawSampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return AL_NONE;
+    }
+    return buffer;
+}
+
 // Plays one voice; false when it is busy.
 bool actualPlay(const SoundSlotRecord& s, const Voice& v, int32_t loop) {
     if (s.buffer == kFallbackBuffer) {
@@ -269,8 +288,11 @@ int32_t KXSound_Create(const char* fileName) {
     s.voices.clear();
     // ALUT sees only images whose declared sizes were checked against the file.
     // A refused file goes to the fallback player, as a file ALUT cannot read.
+    // A ".raw" name is headerless samples, as ALUT's loader by name has it.
     ALuint buffer = AL_NONE;
-    if (const auto image = tarvosound::ReadAlutImage(s.name->c_str()))
+    if (tarvosound::IsRawSampleName(s.name->c_str()))
+        buffer = rawSampleBuffer(s.name->c_str());
+    else if (const auto image = tarvosound::ReadAlutImage(s.name->c_str()))
         buffer = alutCreateBufferFromFileImage(image->data(), static_cast<ALsizei>(image->size()));
     const ALenum error = alutGetError();
     if (error != ALUT_ERROR_NO_ERROR || buffer == AL_NONE) {

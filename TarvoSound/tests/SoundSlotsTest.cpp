@@ -270,6 +270,33 @@ TEST_F(SoundSlots, FilesAlutCannotReadUseTheFallbackPlayer) {
     EXPECT_TRUE(LiveSources().empty());
 }
 
+// A ".raw" name (in any case) is headerless samples, as ALUT's loader by name
+// takes it: every byte an unsigned 8-bit mono sample at 8,000 Hz.
+TEST_F(SoundSlots, HeaderlessRawFilesPlayAsEightBitMonoAt8000Hz) {
+    std::string square(16000, '\0');  // two seconds of a 500 Hz square wave
+    for (size_t i = 0; i < square.size(); ++i) square[i] = static_cast<char>((i / 8) % 2 ? 188 : 68);
+    for (const char* name : {"square.raw", "SQUARE.RAW"}) {
+        SCOPED_TRACE(name);
+        const std::string path = g_scratch + "/" + name;
+        soundtest::WriteBytes(path, square);
+        const int32_t s = KXSound_Create(path.c_str());
+        ASSERT_EQ(s, 0);
+        EXPECT_TRUE(LiveSources().empty()) << "a buffer of its own: no fallback voice is made at once";
+        KXSound_setVolume(s, 128);
+        KXSound_Play(s, 0);
+        EXPECT_EQ(KXSound_IsPlaying(s), 1);
+        ASSERT_EQ(LiveSources().size(), 1u);
+        ALint buffer = 0, frequency = 0, bits = 0, channels = 0, size = 0;
+        alGetSourcei(LiveSources().front(), AL_BUFFER, &buffer);
+        alGetBufferi(static_cast<ALuint>(buffer), AL_FREQUENCY, &frequency);
+        alGetBufferi(static_cast<ALuint>(buffer), AL_BITS, &bits);
+        alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &channels);
+        alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &size);
+        EXPECT_EQ((std::vector<ALint>{frequency, bits, channels, size}), (std::vector<ALint>{8000, 8, 1, 16000}));
+        KXSound_Discard(s);
+    }
+}
+
 TEST_F(SoundSlots, UndecodableFilesGiveASilentVoice) {
     std::string wavHeaderOnly;
     {

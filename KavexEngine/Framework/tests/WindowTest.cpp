@@ -308,6 +308,16 @@ TEST(Window, KeysMapToEngineValuesAndShiftIsOneKey) {
   w.key(SDL_KEYUP, SDLK_RSHIFT);
   w.drain();
   EXPECT_EQ(GetPlatformKeyState(117), 0);
+  // A digit is its key with Shift held too: pressed before Shift and released
+  // with it, it is released (taken from the character with Shift, "!", the
+  // release would name no key and leave 53 down for good).
+  w.key(SDL_KEYDOWN, SDLK_1);
+  w.key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  w.key(SDL_KEYUP, SDLK_1, KMOD_LSHIFT);
+  w.drain();
+  EXPECT_EQ(GetPlatformKeyState(53), 0);
+  w.key(SDL_KEYUP, SDLK_LSHIFT);
+  w.drain();
 }
 
 TEST(Window, OneTurnHandlesEventsUpToTheFirstPressAndCoalescesMotion) {

@@ -802,19 +802,14 @@ void GameDrawing::RoomLayers::InitializeTileLayers(const std::string& assetScrip
   GameDrawing& o = m_owner;
   const vgm::ZPXDataManager* tables = o.m_application.GetDataManager();
   if (!o.m_clusters || !o.m_sprites || !o.m_surfaces || tables == nullptr) return;
+  PRenderInterfaceLock lock;
   if (!m_tiles)
     m_tiles = std::make_unique<vgm::RoomTileLayers>(*o.m_clusters, *tables, *o.m_sprites, *o.m_surfaces, o.m_port, o);
-  // The tile atlas is loaded with the first room that has tiles.
-  m_atlasScript = assetScript;
-  m_atlasLoaded = false;
+  m_tiles->Initialize(assetScript.c_str());
 }
 void GameDrawing::RoomLayers::BuildTileLayers(const vrt::RoomRecord* room, int width, int height) {
   if (!m_tiles) return;
   PRenderInterfaceLock lock;
-  if (room != nullptr && !room->tiles.empty() && !m_atlasLoaded) {
-    m_tiles->Initialize(m_atlasScript.c_str());
-    m_atlasLoaded = true;
-  }
   m_tiles->Build(room, width, height);
 }
 void GameDrawing::RoomLayers::DrawTileLayersBetween(int, int upperDepth, int lowerDepth) {
@@ -851,7 +846,6 @@ void GameDrawing::RoomLayers::UpdateBackgroundScroll(int slot) {
 }
 void GameDrawing::RoomLayers::Release() {
   m_tiles.reset();
-  m_atlasLoaded = false;
   for (auto& background : m_backgrounds) background.reset();
 }
 

@@ -261,8 +261,6 @@ class GameDrawing final : public vgm::DrawingServices {
    private:
     GameDrawing& m_owner;
     std::unique_ptr<vgm::RoomTileLayers> m_tiles;
-    std::string m_atlasScript;
-    bool m_atlasLoaded = false;
     std::unique_ptr<vgm::RoomBackground> m_backgrounds[vrt::kBackgroundSlotCapacity];
   };
   class Clusters final : public vrt::ClusterService {

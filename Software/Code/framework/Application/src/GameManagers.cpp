@@ -335,6 +335,7 @@ class GameManagers::AppService : public vrt::ApplicationService {
   int GetDisplayWidth() override { return m_owner.m_displayWidth.load(std::memory_order_acquire); }
   int GetDisplayHeight() override { return m_owner.m_displayHeight.load(std::memory_order_acquire); }
   int GetLanguage() override { return static_cast<int>(app().GetConfig().GetLanguage()); }
+  bool IsNonEnglishLanguage() override { return ::IsNonEnglishLanguage(); }
   bool IsTriggerSwapOn() override { return app().GetConfig().IsTriggerSwapEnabled(); }
   bool IsExitRequested() override { return app().IsExitRequested(); }
   void ClearAchievementStats() override {

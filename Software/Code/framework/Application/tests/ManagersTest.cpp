@@ -280,9 +280,12 @@ TEST(GameDrawing, ServesTheRuntimesSpritesRoomLayersAndClusters) {
   EXPECT_FALSE(vrt::Clusters().IsClusterLoaded("AssetScripts/main.kvs"));
   EXPECT_EQ(clusters->GetLoadedCount(), loaded - 1);
 
-  // A room's tiles: one layer per depth, drawn between depths.
+  // The layers' start loads the tile atlas at once, before any room with tiles.
   vrt::Rooms()->InitializeLayers();
   ASSERT_NE(drawing.GetTileLayers(), nullptr);
+  EXPECT_NE(drawing.GetTileLayers()->GetAtlas(), nullptr);
+  EXPECT_EQ(drawing.GetTileLayers()->GetAtlas(), clusters->GetCluster("AssetScripts/background.kvs", false));
+  // A room's tiles: one layer per depth, drawn between depths.
   tablewriter::RoomSource room = tablewriter::MakeRoom(2, 320, 240);
   room.tiles = {vgm::TileEntry{0, 0, 0, 0, 0, 16, 16, 1000000}, vgm::TileEntry{16, 0, 0, 0, 0, 16, 16, -5},
                 vgm::TileEntry{32, 0, 0, 0, 0, 16, 16, 1000000}};
@@ -360,6 +363,10 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=5\r\n");
   EXPECT_EQ(vrt::App().GetLanguage(), 5);
   EXPECT_TRUE(vrt::Builtin_IsNonEnglishLanguage());
+  // Language 7 has no name of its own: the application reads it as English.
+  app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=7\r\n");
+  EXPECT_FALSE(vrt::Builtin_IsNonEnglishLanguage());
+  app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=5\r\n");
   EXPECT_EQ(vrt::App().GetConfiguredWidth(), 800);
   // Text files go to the file-handle table, sound to the sound manager.
   const int32_t slot = vrt::TextFiles().Open("notes.txt", vrt::TextFileService::kWrite);

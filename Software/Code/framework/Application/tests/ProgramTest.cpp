@@ -237,14 +237,15 @@ TEST(Program, WithoutItsDataTheProgramSaysSoAndEndsWithStatusOne) {
 
 // Optional data the pack refuses is named on standard error, once each, and
 // the game plays on: the collision tables, a font's picture, the saving
-// animation and the splash picture.
+// animation, the splash picture and the tile layers' atlas (loaded as the
+// game starts, though no room of the pack has tiles).
 TEST(Program, RefusedOptionalDataIsNamedOnStandardErrorOnce) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   const std::string pack = bundlePack();
   ASSERT_GT(pack.size(), 1000u);
   const std::vector<std::string> refused = {"GL/velmora_collision_events.bin", "GL/velmora_collision_masks.bin",
                                             "GL/Fonts/fnt_0_0.png.kavex", "GL/AssetScripts/savingAnimation.kvs.kavex",
-                                            "GL/Assets/GL/splash.png.kavex"};
+                                            "GL/Assets/GL/splash.png.kavex", "GL/AssetScripts/background.kvs.kavex"};
   const std::string program = bundleWithArchive("bundle-optional", refusedEntries(pack, refused));
   kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg", "1\r\nwidth=32\r\nheight=18\r\nwindowed=1\r\n");
   setenv("KXGAME_HEADLESS", "1", 1);
@@ -254,7 +255,8 @@ TEST(Program, RefusedOptionalDataIsNamedOnStandardErrorOnce) {
   unsetenv("KXGAME_HEADLESS");
   EXPECT_EQ(run.status, 0) << run.out;
   for (const char* file : {"GL/velmora_collision_events.bin", "GL/velmora_collision_masks.bin", "GL/Fonts/fnt_0_0.png",
-                           "GL/AssetScripts/savingAnimation.kvs", "GL/Assets/GL/splash.png"}) {
+                           "GL/AssetScripts/savingAnimation.kvs", "GL/Assets/GL/splash.png",
+                           "GL/AssetScripts/background.kvs"}) {
     SCOPED_TRACE(file);
     const std::string said = std::string(file) + " could not be loaded; the game plays on without it\n";
     const size_t first = run.out.find(said);

@@ -256,8 +256,7 @@ void CollisionManager::MarkMoved(InstanceRecord* record) {
 }
 
 void CollisionManager::BuildGrid(double width, double height, double cellWidth, double cellHeight) {
-    // Requeued even before the first grid, so bodies made before it get filed.
-    RequeueAllBodies();
+    if (grid_.HasCells()) RequeueAllBodies();
     grid_.Build(width, height, cellWidth, cellHeight);
 }
 

@@ -215,6 +215,6 @@ void RestartGame(RoomManager& rooms) {
     Sound().StopAll();
 }
 
-bool Builtin_IsNonEnglishLanguage() { return App().GetLanguage() != 0; }
+bool Builtin_IsNonEnglishLanguage() { return App().IsNonEnglishLanguage(); }
 
 }  // namespace vrt

@@ -2,6 +2,8 @@
 // game calls them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "CollisionWorld.h"
@@ -378,6 +380,9 @@ TEST(CollisionBuiltins, CastCollisionLineCodes) {
         {"only the table object", true, false, 300, 4, 2},
         {"clear", false, false, 300, 4, 0},
         {"to its own position", true, true, 0, 4, 0},
+        // A length that is not finite has no direction either.
+        {"to infinity", true, true, INFINITY, 4, 0},
+        {"to not a number", true, true, NAN, 4, 0},
         {"a step below 1 advances by 1", true, false, 300, 0.25, 2},
     };
     for (const Case& c : cases) {

@@ -176,9 +176,9 @@ bool WadArchive::loadEntry(WadEntry& entry) {
     bool ok = SkipForward(*m_stream, uint64_t(m_base) + entry.offset);
     uint8_t* data = nullptr;
     if (ok) {
-        // One byte more than the entry, so that an empty entry still has a
-        // block to mark it loaded.
-        data = static_cast<uint8_t*>(PMemory::Allocate(entry.size + 1, 16));
+        // `size` bytes; an empty entry still gets a block (the allocator
+        // gives one for 0 bytes), which marks it loaded.
+        data = static_cast<uint8_t*>(PMemory::Allocate(entry.size, 16));
         ok = data && m_stream->readExact(data, entry.size) == PE_NOERROR;
     }
     m_stream->close();
@@ -188,7 +188,6 @@ bool WadArchive::loadEntry(WadEntry& entry) {
         PTTYCallback::Printf(PLOG_ERROR, "WadArchive: entry \"%s\" could not be read\n", entry.name);
         return false;
     }
-    data[entry.size] = 0;
     entry.data = data;
     return true;
 }

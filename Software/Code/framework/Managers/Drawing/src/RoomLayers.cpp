@@ -13,8 +13,10 @@
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTypeID.h"
 #include "vgm/ClusterManager.h"
+#include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
 #include "vgm/Drawing2D.h"
+#include "vgm/ManagerHost.h"
 #include "vgm/RenderPort.h"
 #include "vgm/SpriteManager.h"
 #include "vgm/SurfaceManager.h"
@@ -149,6 +151,8 @@ void RoomTileLayers::ClearLayers() {
 
 void RoomTileLayers::Initialize(const char* atlasName, PMaterial* material) {
     m_atlas = m_clusters.GetCluster(atlasName, true);
+    // Named as other optional data is; the layers then draw no tiles.
+    if (!m_atlas) GetManagerHost().ReportDataFault(std::string(kDataFolderName) + "/" + (atlasName ? atlasName : ""), false);
     m_material = material ? material : MaterialOf(m_clusters, "Shaders/Sprite.cgfx", m_atlas);
     SetMaterial(m_materialSet, m_material);
     if (!m_instance) m_instance = CreateMeshInstance(m_cluster, &m_mesh, &m_materialSet);

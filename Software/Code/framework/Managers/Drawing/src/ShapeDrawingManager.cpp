@@ -190,7 +190,7 @@ float* ShapeDrawingManager::BeginRingShape(Ring& ring, uint32_t vertices, PMeshS
         data.m_streams[1].m_type = PTYPEID_FLOAT32X4;
     }
     block->m_vertexData[0].m_elementCount = vertices;
-    auto* bytes = static_cast<float*>(m_services.TakeFrameScratch(4 * kShapeStride));
+    auto* bytes = static_cast<float*>(m_services.TakeFrameScratch(kShapeBytes));
     if (!bytes && !m_loggedScratch) {
         m_loggedScratch = true;
         PTTYCallback::Printf(PLOG_ERROR, "ShapeDrawingManager: the frame scratch block is full; a shape is skipped\n");
@@ -198,10 +198,10 @@ float* ShapeDrawingManager::BeginRingShape(Ring& ring, uint32_t vertices, PMeshS
     return bytes;
 }
 
-void ShapeDrawingManager::EndRingShape(Ring& ring, PMeshSegment& block, const float* bytes, uint32_t vertices) {
+void ShapeDrawingManager::EndRingShape(Ring& ring, PMeshSegment& block, const float* bytes) {
     PDataBlockGL& data = block.m_vertexData[0];
     if (!data.isCreated()) m_port.CreateVertexBuffers(data);
-    m_port.UploadVertexData(data, bytes, vertices * kShapeStride);
+    m_port.UploadVertexData(data, bytes, kShapeBytes);
     if (ring.instance) DrawSegment(m_port, *ring.instance, ring.mesh, block);
 }
 
@@ -214,7 +214,7 @@ void ShapeDrawingManager::DrawTriangle(float x1, float y1, float x2, float y2, f
     float* out = WriteVertex(bytes, x1, -y1, z, c1);
     out = WriteVertex(out, x2, -y2, z, c2);
     WriteVertex(out, x3, -y3, z, c3);
-    EndRingShape(m_triangle, *block, bytes, 3);
+    EndRingShape(m_triangle, *block, bytes);
 }
 
 void ShapeDrawingManager::DrawRectangleColored(float x, float y, float width, float height, const float* c1,
@@ -227,7 +227,7 @@ void ShapeDrawingManager::DrawRectangleColored(float x, float y, float width, fl
     out = WriteVertex(out, x + width, top, z, c2);
     out = WriteVertex(out, x, top - height, z, c4);
     WriteVertex(out, x + width, top - height, z, c3);
-    EndRingShape(m_quad, *block, bytes, 4);
+    EndRingShape(m_quad, *block, bytes);
 }
 
 void ShapeDrawingManager::DrawRectangle(float x, float y, float width, float height) {
@@ -251,7 +251,7 @@ void ShapeDrawingManager::DrawLineWidthColored(float x1, float y1, float x2, flo
     out = WriteVertex(out, x2, -y2, z, c2);
     out = WriteVertex(out, x1 + nx, -y1 + ny, z, c1);
     WriteVertex(out, x2 + nx, -y2 + ny, z, c2);
-    EndRingShape(m_quad, *block, bytes, 4);
+    EndRingShape(m_quad, *block, bytes);
 }
 
 void ShapeDrawingManager::DrawLineColored(float x1, float y1, float x2, float y2, const float* c1, const float* c2) {

@@ -85,12 +85,19 @@ TEST_F(Shapes, VerticesOfRingShapes) {
     }
     EXPECT_EQ(Corners(port.draws[2]), (std::vector<float>{0, 0, 10, 0, 0, 2, 10, 2})) << "the band left of P1 to P2";
     EXPECT_EQ(Corners(port.draws[3]), (std::vector<float>{0, 0, 0, -10, 1, 0, 1, -10}));
-    EXPECT_EQ(Corners(port.draws[4]), (std::vector<float>{1, -2, 3, -4, 5, -6}));
+    // A triangle's three vertices lead the 112 bytes every ring shape takes and uploads.
+    const std::vector<float> triangle = Corners(port.draws[4]);
+    ASSERT_GE(triangle.size(), 6u);
+    EXPECT_EQ(std::vector<float>(triangle.begin(), triangle.begin() + 6), (std::vector<float>{1, -2, 3, -4, 5, -6}));
+    EXPECT_EQ(port.draws[4].segment->m_vertexData[0].m_elementCount, 3u);
+    for (size_t d = 0; d < 5; ++d) EXPECT_EQ(port.draws[d].vertices.size(), 112u) << d;
     EXPECT_EQ(port.draws[4].segment->m_primitiveType, 3);
     EXPECT_EQ(port.draws[0].segment, &shapes->GetQuadBlock(shapes->GetQuadHalf()));
 
-    // Coinciding end points draw nothing.
+    // Coinciding end points draw nothing, nor does a line to infinity (its band
+    // would be not-a-number vertices).
     shapes->DrawLineWidthColored(5, 5, 5, 5, 3, c[0], c[1]);
+    shapes->DrawLineWidthColored(0, 0, INFINITY, 0, 1, c[0], c[1]);
     EXPECT_EQ(port.draws.size(), 5u);
 }
 

@@ -59,6 +59,10 @@ uint32_t MemoryFile::Read(void* destination, uint32_t n) {
 namespace {
 MemoryFileStore* g_instance = nullptr;
 
+// The game-state slot's storage: a static, zero-filled buffer, so that saving
+// the game state never allocates.
+uint8_t g_gameStateStorage[MemoryFileStore::kGameStateSize];
+
 bool IsUnsaved(std::string_view name) {
     return name == MemoryFileStore::kGameStateName || name == MemoryFileStore::kSkipName;
 }
@@ -96,13 +100,8 @@ MemoryFile* MemoryFileStore::OpenForWrite(std::string_view name) {
     }
     std::unique_ptr<MemoryFile> file;
     if (name == kGameStateName) {
-        if (!gameStateStorage_) gameStateStorage_.reset(new (std::nothrow) uint8_t[kGameStateSize]);
-        if (!gameStateStorage_) {
-            PTTYCallback::Printf(PLOG_ERROR, "MemoryFileStore - no memory for the game-state slot\n");
-            return nullptr;
-        }
-        std::memset(gameStateStorage_.get(), 0, kGameStateSize);
-        file = MemoryFile::OnExternalStorage(gameStateStorage_.get(), kGameStateSize);
+        std::memset(g_gameStateStorage, 0, kGameStateSize);
+        file = MemoryFile::OnExternalStorage(g_gameStateStorage, kGameStateSize);
     } else {
         file = std::make_unique<MemoryFile>();
     }

@@ -213,6 +213,12 @@ TEST(MemoryFileStoreFiles, GameStateSlotSitsOnItsFixedStorage) {
     slot = store.OpenForWrite(MemoryFileStore::kGameStateName);
     EXPECT_EQ(slot->GetSize(), 0u);
     EXPECT_EQ(slot->GetCapacity(), MemoryFileStore::kGameStateSize);
+    // The storage is the process's static buffer, never a block of the heap:
+    // a store made later places its slot on it too.
+    MemoryFileStore later;
+    MemoryFile* laterSlot = later.OpenForWrite(MemoryFileStore::kGameStateName);
+    ASSERT_NE(laterSlot, nullptr);
+    EXPECT_EQ(laterSlot->GetData(), storage);
 }
 
 TEST(MemoryFileStoreImage, SerializeReportsAFullStream) {

@@ -332,6 +332,9 @@ public:
     virtual int GetDisplayWidth() = 0;
     virtual int GetDisplayHeight() = 0;
     virtual int GetLanguage() = 0;  // 0 English
+    // The application's language test: the configured language's name is
+    // not "English" (indices without a name of their own read as English).
+    virtual bool IsNonEnglishLanguage() = 0;
     virtual bool IsTriggerSwapOn() = 0;
     virtual bool IsExitRequested() = 0;
     virtual void ClearAchievementStats() = 0;

@@ -171,6 +171,7 @@ public:
     int GetDisplayWidth() override { return GetResolutionWidth(); }
     int GetDisplayHeight() override { return GetResolutionHeight(); }
     int GetLanguage() override { return 0; }
+    bool IsNonEnglishLanguage() override { return false; }
     bool IsTriggerSwapOn() override { return false; }
     bool IsExitRequested() override { return false; }
     void ClearAchievementStats() override {}

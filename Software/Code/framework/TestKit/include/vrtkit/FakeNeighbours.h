@@ -298,6 +298,8 @@ public:
     int GetResolutionWidth() override { return resolutionWidth; }
     int GetResolutionHeight() override { return resolutionHeight; }
     int GetLanguage() override { return language; }
+    // As the application's test: only languages 1 to 6 have other names.
+    bool IsNonEnglishLanguage() override { return language >= 1 && language <= 6; }
     bool IsTriggerSwapOn() override { return triggerSwap; }
     bool IsExitRequested() override { return exitRequested; }
     void ClearAchievementStats() override { ++achievementClears; }

@@ -91,6 +91,8 @@ public:
     PMeshSegment* GetLayerSegment(int32_t layer) { return m_segments[size_t(layer)].get(); }
     // The own cluster, holding the mesh instance.
     const PCluster& GetCluster() const { return m_cluster; }
+    // The tile atlas Initialize loaded (null before, or when it is missing).
+    const PCluster* GetAtlas() const { return m_atlas; }
 
 private:
     void DrawIntoSurface(int32_t layer);

@@ -29,6 +29,9 @@ public:
     static constexpr int32_t kQuadBlocks = 128;
     static constexpr int32_t kTriangleBlocks = 64;
     static constexpr uint32_t kShapeStride = 28;
+    // Scratch bytes every ring shape takes and uploads (four vertices; a
+    // triangle fills and draws three of them).
+    static constexpr uint32_t kShapeBytes = 4 * kShapeStride;
     static constexpr uint32_t kCircleVertices = 26;
 
     ShapeDrawingManager(ClusterManager& clusters, SpriteManager& sprites, RenderPort& port, DrawingServices& services);
@@ -81,11 +84,12 @@ private:
     };
     void BuildRing(Ring& ring, int32_t count);
     void FreeRing(Ring& ring);
-    // The next block of a ring with `vertices` vertex bytes written by
-    // `fill`, drawn; nothing (logged once a frame) past the ring's half or
-    // without scratch memory.
+    // The next block of a ring, set to `vertices` vertices, and the shape's
+    // kShapeBytes of scratch to write them into; nothing (logged once a
+    // frame) past the ring's half or without scratch memory. EndRingShape
+    // uploads the bytes and draws the block.
     float* BeginRingShape(Ring& ring, uint32_t vertices, PMeshSegment*& block);
-    void EndRingShape(Ring& ring, PMeshSegment& block, const float* bytes, uint32_t vertices);
+    void EndRingShape(Ring& ring, PMeshSegment& block, const float* bytes);
     void SetBlend(const char* passName);
     static float* WriteVertex(float* out, float x, float y, float z, const float* colour);
 

@@ -83,7 +83,8 @@ public:
 
 class MemoryFileStore {
 public:
-    // The game-state slot: a preallocated 2 MiB file that saving never grows.
+    // The game-state slot: a file on a static 2 MiB buffer (the process's
+    // one store holds it) that saving never grows.
     static constexpr const char* kGameStateName = "tempsave.sav";
     static constexpr uint32_t kGameStateSize = 0x200000;
     // Stored in memory but never written to the image.
@@ -108,9 +109,9 @@ public:
     // The stored file with its position at 0; null when the name is not stored.
     MemoryFile* OpenForRead(std::string_view name);
     // An existing file is emptied (its memory stays); a new name gets an empty
-    // file, except the game-state slot, which is made on its 2 MiB storage,
-    // zero-filled, with size and capacity 2 MiB. Null (logged) for a name
-    // outside 1..31 bytes or when memory runs out.
+    // file, except the game-state slot, which is made on the static 2 MiB
+    // buffer, zero-filled, with size and capacity 2 MiB. Null (logged) for a
+    // name outside 1..31 bytes.
     MemoryFile* OpenForWrite(std::string_view name);
     // Frees the file and forgets the name; an absent name is ignored.
     void Remove(std::string_view name);
@@ -139,9 +140,6 @@ private:
     void Forget(FileMap::iterator it);
 
     FileMap files_;
-    // Storage of the game-state slot, made on first use and kept for the
-    // store's life so that saving the game state never allocates again.
-    std::unique_ptr<uint8_t[]> gameStateStorage_;
     MemoryFileRemovalListener* listener_ = nullptr;
 };
 
