@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "CollisionWorld.h"
+#include "vrt/CollisionGrid.h"
 #include "collisiondata/CollisionDataWriter.h"
 
 using namespace vrt;
@@ -206,6 +207,22 @@ TEST(CollisionGeometry, SeparationAndBounce) {
     CollisionWorld::SetReal(self, kVarYPrevious, 100);
     EXPECT_FALSE(BounceOff(s, o));
     EXPECT_EQ(self->direction, 30);
+}
+
+// A scaled coordinate's cell: truncated, then limited to the grid's cells;
+// one far past the 32-bit range or not a number still lands on an edge cell.
+TEST(CollisionGeometry, CellOfAScaledCoordinateIsLimitedToTheGrid) {
+    const struct {
+        float scaled;
+        int32_t cell;
+    } rows[] = {
+        {0.0f, 0},      {0.99f, 0},    {1.0f, 1},   {15.7f, 15},          {16.0f, 15},      {-0.5f, 0},
+        {-3e9f, 0},     {3e9f, 15},    {1e38f, 15}, {INFINITY, 15},       {-INFINITY, 0},   {NAN, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.scaled);
+        EXPECT_EQ(ClampCellIndex(row.scaled, 16), row.cell);
+    }
 }
 
 }  // namespace
