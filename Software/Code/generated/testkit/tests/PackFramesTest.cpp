@@ -1,0 +1,98 @@
+// The content pack gives every object whose handlers wait on a frame of its
+// animation a sprite with that frame: on the pack's own records (no sprite
+// set by the test), each object below is created in an empty room and its
+// animation reaches the frame its handler waits for. Without the frames an
+// object reads frame 0 for ever (no sprite), or its frame wraps at the
+// sprite's frame count every step (a sprite of one frame) and a handler of
+// its animation's end runs every step.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vgame/TestWorld.h"
+#include "vrt/InstanceTable.h"
+
+namespace {
+
+using namespace vgame;
+
+constexpr int kEmptyRoom = 174;
+
+struct FrameCase {
+    const char* what;
+    int object;
+    // Set-up before the instance "it" is made (globals, random draws, other
+    // instances), and after (its variables).
+    std::function<void(TestWorld&)> before, after;
+    int frames;
+    std::function<void(TestWorld&, Self)> check;
+};
+
+TEST(PackFrames, EachObjectReachesTheFrameItsHandlerWaitsFor) {
+    const FrameCase kCases[] = {
+        // Every draw 0.6: an image_speed of 0.26, so frame 4 from the 16th
+        // step on, and round(random(3)) is 2 in every step.
+        {"the splash sheds drops from frame 4 on, before its animation ends", 32,
+         [](TestWorld& w) { w.QueueRandom(std::vector<double>(1000, 0.6)); }, nullptr, 20,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(32), 1);
+             EXPECT_GT(w.CountInstances(14), 0);
+         }},
+        {"the drop plays to frame 4 and is stamped into the stain layer and removed", 14,
+         [](TestWorld& w) { ASSERT_NE(w.Create("layers", 5, 0, 0), nullptr); }, nullptr, 60,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.CountInstances(14), 0); }},
+        {"the crawler moves 0.5 a step on a frame between 1 and 3", 201, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "1.5")); }, 1,
+         [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarX).ToReal(), 640.5); }},
+        {"the crawler moves 0.5 a step on a frame above 12", 201, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "12.5")); }, 1,
+         [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarX).ToReal(), 640.5); }},
+        {"the breaking prop reaches frame 9 and throws its one fragment", 421, nullptr, nullptr, 60,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", 444), "int 1"); }},
+        {"the use animation reaches frame 27 and brings the player back", 821, nullptr, nullptr, 115,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(821), 0);
+             EXPECT_EQ(w.CountInstances(0), 1);
+         }},
+        {"the short effect passes frame 8.3 and is removed", 849, nullptr, nullptr, 80,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.CountInstances(849), 0); }},
+        {"the mask selection offers one entry per mask of its table, 27", 137,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetGlobal(627, "0")); }, nullptr, 0,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", 147), "int 27"); }},
+    };
+    for (const FrameCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+        ASSERT_NE(world, nullptr) << error;
+        ASSERT_TRUE(world->EnterRoom(kEmptyRoom));
+        if (c.before) c.before(*world);
+        Self it = world->Create("it", c.object, 640, 360);
+        ASSERT_NE(it, nullptr);
+        if (c.after) c.after(*world);
+        world->Frames(c.frames);
+        c.check(*world, it);
+    }
+}
+
+// The spin-up gun (the player's sprite 1156, then 1154) spins up over eight
+// counted calls and fires from the ninth, with the left button held.
+TEST(PackFrames, TheSpinUpGunFiresOnceSpunUp) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    ASSERT_NE(world, nullptr) << error;
+    ASSERT_TRUE(world->EnterRoom(kEmptyRoom));
+    ASSERT_NE(world->Create("p", 0, 640, 360), nullptr);
+    ASSERT_TRUE(world->SetVariable("p", vrt::kVarSpriteIndex, "sprite 1156"));
+    ASSERT_TRUE(world->SetVariable("p", 49, "50"));
+    world->Mouse(800, 360);
+    world->Button(0, true);
+    world->Frames(60);
+    EXPECT_EQ(world->ShowVariable("p", vrt::kVarSpriteIndex), "sprite 1154");
+    EXPECT_GT(world->CountInstances(8), 0);
+}
+
+}  // namespace
