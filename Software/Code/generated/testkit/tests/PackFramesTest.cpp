@@ -59,6 +59,26 @@ TEST(PackFrames, EachObjectReachesTheFrameItsHandlerWaitsFor) {
          }},
         {"the short effect passes frame 8.3 and is removed", 849, nullptr, nullptr, 80,
          [](TestWorld& w, Self) { EXPECT_EQ(w.CountInstances(849), 0); }},
+        {"the hand-over animation plays to frame 50 and hands over to the player", 341, nullptr, nullptr, 255,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(341), 0);
+             EXPECT_EQ(w.CountInstances(0), 1);
+         }},
+        {"the flung door plays to frame 9 and stops there", 484, nullptr, nullptr, 60,
+         [](TestWorld&, Self it) {
+             EXPECT_GE(Var(it, vrt::kVarImageIndex).ToReal(), 9);
+             EXPECT_LT(Var(it, vrt::kVarImageIndex).ToReal(), 9.5);
+         }},
+        {"the swaying decor rests at frame 3 and bends to 5.7", 602, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "5.7")); }, 1,
+         [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarImageIndex).ToReal(), 5.55); }},
+        {"the breakable keeps a frame past 11", 128, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "12")); }, 1,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarImageIndex), "real 12"); }},
+        {"the mask pick-up keeps its mask index, up to 26, as its frame", 813,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetGlobal(147, "0")); },
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "25")); }, 1,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarImageIndex), "real 25"); }},
         {"the mask selection offers one entry per mask of its table, 27", 137,
          [](TestWorld& w) { ASSERT_TRUE(w.SetGlobal(627, "0")); }, nullptr, 0,
          [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", 147), "int 27"); }},
