@@ -79,6 +79,14 @@ TEST(PackFrames, EachObjectReachesTheFrameItsHandlerWaitsFor) {
          [](TestWorld& w) { ASSERT_TRUE(w.SetGlobal(147, "0")); },
          [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "25")); }, 1,
          [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarImageIndex), "real 25"); }},
+        {"the waking enemy lies on its create's frame, up to 2, until it wakes", 168, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "2")); }, 1,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarSpriteIndex), "sprite 283"); }},
+        {"the finisher 169 plays to frame 10.25 and puts the player back", 169, nullptr, nullptr, 50,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(169), 0);
+             EXPECT_EQ(w.CountInstances(0), 1);
+         }},
         {"the mask selection offers one entry per mask of its table, 27", 137,
          [](TestWorld& w) { ASSERT_TRUE(w.SetGlobal(627, "0")); }, nullptr, 0,
          [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", 147), "int 27"); }},
