@@ -87,6 +87,12 @@ TEST(PackFrames, EachObjectReachesTheFrameItsHandlerWaitsFor) {
              EXPECT_EQ(w.CountInstances(169), 0);
              EXPECT_EQ(w.CountInstances(0), 1);
          }},
+        {"the press finish holds the frame 7 a press gives it and winds it back by 0.5 a draw", 204, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "7")); }, 1,
+         [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarImageIndex).ToReal(), 6.5); }},
+        {"the talking figure rests on its frames up to 3", 327, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "3")); }, 1,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarImageIndex), "real 2.75"); }},
         {"the mask selection offers one entry per mask of its table, 27", 137,
          [](TestWorld& w) { ASSERT_TRUE(w.SetGlobal(627, "0")); }, nullptr, 0,
          [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", 147), "int 27"); }},
