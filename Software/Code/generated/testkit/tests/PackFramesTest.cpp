@@ -93,6 +93,8 @@ TEST(PackFrames, EachObjectReachesTheFrameItsHandlerWaitsFor) {
         {"the talking figure rests on its frames up to 3", 327, nullptr,
          [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "3")); }, 1,
          [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarImageIndex), "real 2.75"); }},
+        {"the trap's catch plays past frame 11 to its end and brings the player figure back", 402, nullptr, nullptr,
+         70, [](TestWorld& w, Self) { EXPECT_EQ(w.CountInstances(67), 1); }},
         {"the mask selection offers one entry per mask of its table, 27", 137,
          [](TestWorld& w) { ASSERT_TRUE(w.SetGlobal(627, "0")); }, nullptr, 0,
          [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", 147), "int 27"); }},
