@@ -1,0 +1,134 @@
+// The content pack gives every object whose handlers wait on a frame of its
+// animation a sprite with that frame: on the pack's own records (no sprite
+// set by the test), each object below is created in an empty room and its
+// animation reaches the frame its handler waits for. Without the frames an
+// object reads frame 0 for ever (no sprite), or its frame wraps at the
+// sprite's frame count every step (a sprite of one frame) and a handler of
+// its animation's end runs every step.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vgame/TestWorld.h"
+#include "vrt/InstanceTable.h"
+
+namespace {
+
+using namespace vgame;
+
+constexpr int kEmptyRoom = 174;
+
+struct FrameCase {
+    const char* what;
+    int object;
+    // Set-up before the instance "it" is made (globals, random draws, other
+    // instances), and after (its variables).
+    std::function<void(TestWorld&)> before, after;
+    int frames;
+    std::function<void(TestWorld&, Self)> check;
+};
+
+TEST(PackFrames, EachObjectReachesTheFrameItsHandlerWaitsFor) {
+    const FrameCase kCases[] = {
+        // Every draw 0.6: an image_speed of 0.26, so frame 4 from the 16th
+        // step on, and round(random(3)) is 2 in every step.
+        {"the splash sheds drops from frame 4 on, before its animation ends", 32,
+         [](TestWorld& w) { w.QueueRandom(std::vector<double>(1000, 0.6)); }, nullptr, 20,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(32), 1);
+             EXPECT_GT(w.CountInstances(14), 0);
+         }},
+        {"the drop plays to frame 4 and is stamped into the stain layer and removed", 14,
+         [](TestWorld& w) { ASSERT_NE(w.Create("layers", 5, 0, 0), nullptr); }, nullptr, 60,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.CountInstances(14), 0); }},
+        {"the crawler moves 0.5 a step on a frame between 1 and 3", 201, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "1.5")); }, 1,
+         [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarX).ToReal(), 640.5); }},
+        {"the crawler moves 0.5 a step on a frame above 12", 201, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "12.5")); }, 1,
+         [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarX).ToReal(), 640.5); }},
+        {"the breaking prop reaches frame 9 and throws its one fragment", 421, nullptr, nullptr, 60,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", 444), "int 1"); }},
+        {"the use animation reaches frame 27 and brings the player back", 821, nullptr, nullptr, 115,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(821), 0);
+             EXPECT_EQ(w.CountInstances(0), 1);
+         }},
+        {"the short effect passes frame 8.3 and is removed", 849, nullptr, nullptr, 80,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.CountInstances(849), 0); }},
+        {"the hand-over animation plays to frame 50 and hands over to the player", 341, nullptr, nullptr, 255,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(341), 0);
+             EXPECT_EQ(w.CountInstances(0), 1);
+         }},
+        {"the flung door plays to frame 9 and stops there", 484, nullptr, nullptr, 60,
+         [](TestWorld&, Self it) {
+             EXPECT_GE(Var(it, vrt::kVarImageIndex).ToReal(), 9);
+             EXPECT_LT(Var(it, vrt::kVarImageIndex).ToReal(), 9.5);
+         }},
+        {"the swaying decor rests at frame 3 and bends to 5.7", 602, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "5.7")); }, 1,
+         [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarImageIndex).ToReal(), 5.55); }},
+        {"the breakable keeps a frame past 11", 128, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "12")); }, 1,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarImageIndex), "real 12"); }},
+        {"the mask pick-up keeps its mask index, up to 26, as its frame", 813,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetGlobal(147, "0")); },
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "25")); }, 1,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarImageIndex), "real 25"); }},
+        {"the waking enemy lies on its create's frame, up to 2, until it wakes", 168, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "2")); }, 1,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarSpriteIndex), "sprite 283"); }},
+        {"the finisher 169 plays to frame 10.25 and puts the player back", 169, nullptr, nullptr, 50,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(169), 0);
+             EXPECT_EQ(w.CountInstances(0), 1);
+         }},
+        {"the press finish holds the frame 7 a press gives it and winds it back by 0.5 a draw", 204, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "7")); }, 1,
+         [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarImageIndex).ToReal(), 6.5); }},
+        {"the talking figure rests on its frames up to 3", 327, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "3")); }, 1,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarImageIndex), "real 2.75"); }},
+        {"the trap's catch plays past frame 11 to its end and brings the player figure back", 402, nullptr, nullptr,
+         70, [](TestWorld& w, Self) { EXPECT_EQ(w.CountInstances(67), 1); }},
+        {"the mask selection offers one entry per mask of its table, 27", 137,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetGlobal(627, "0")); }, nullptr, 0,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", 147), "int 27"); }},
+    };
+    for (const FrameCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+        ASSERT_NE(world, nullptr) << error;
+        ASSERT_TRUE(world->EnterRoom(kEmptyRoom));
+        if (c.before) c.before(*world);
+        Self it = world->Create("it", c.object, 640, 360);
+        ASSERT_NE(it, nullptr);
+        if (c.after) c.after(*world);
+        world->Frames(c.frames);
+        c.check(*world, it);
+    }
+}
+
+// The spin-up gun (the player's sprite 1156, then 1154) spins up over eight
+// counted calls and fires from the ninth, with the left button held.
+TEST(PackFrames, TheSpinUpGunFiresOnceSpunUp) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    ASSERT_NE(world, nullptr) << error;
+    ASSERT_TRUE(world->EnterRoom(kEmptyRoom));
+    ASSERT_NE(world->Create("p", 0, 640, 360), nullptr);
+    ASSERT_TRUE(world->SetVariable("p", vrt::kVarSpriteIndex, "sprite 1156"));
+    ASSERT_TRUE(world->SetVariable("p", 49, "50"));
+    world->Mouse(800, 360);
+    world->Button(0, true);
+    world->Frames(60);
+    EXPECT_EQ(world->ShowVariable("p", vrt::kVarSpriteIndex), "sprite 1154");
+    EXPECT_GT(world->CountInstances(8), 0);
+}
+
+}  // namespace
