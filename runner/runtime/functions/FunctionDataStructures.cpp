@@ -1,8 +1,6 @@
 #include "functions/FunctionDataStructures.h"
 
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,20 +50,11 @@ template <class T> T* find(const RVALUE& idArgument) {
     return structure;
 }
 
-// Runs a routine body; storage that cannot be allocated ends the built-in
-// with an error of the action. A text that cannot be read (DsTextError)
-// leaves the built-in, for the runner's step and main loop to deal with.
+// Runs a routine body. Storage that cannot be allocated (std::bad_alloc,
+// std::length_error) and a text that cannot be read (DsTextError) leave the
+// built-in, for the runner's step and main loop to deal with.
 using Body = RVALUE (*)(RVALUE* a);
-template <Body F> RVALUE routine(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    try {
-        return F(a);
-    } catch (const std::bad_alloc&) {
-        ERROR_SHOW_ACTION("Not enough memory for the data structure.", false);
-    } catch (const std::length_error&) {
-        ERROR_SHOW_ACTION("Not enough memory for the data structure.", false);
-    }
-    return none();
-}
+template <Body F> RVALUE routine(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return F(a); }
 
 // Calls `f` on the structure of the first argument; real 0 after a report.
 template <class T, class F> RVALUE with(const RVALUE* a, F&& f) {

@@ -149,10 +149,9 @@ bool EXTENSION_FUNCTION_PERFORM(int32_t id, CINSTANCE* self, CINSTANCE* other, i
     if (!code) return false;
     const std::array<RVALUE, 16> saved = ARGUMENT;
     ARGUMENT_WRITTEN |= 0xFFFFu;
-    const int32_t count = std::clamp(argument_count, 0, 16);
     for (int32_t k = 0; k < 16; ++k) {
         RVALUE& a = ARGUMENT[static_cast<size_t>(k)];
-        if (k < count) {
+        if (k < argument_count) {
             a = arguments[k];
         } else {
             a.kind = VALUE_REAL;

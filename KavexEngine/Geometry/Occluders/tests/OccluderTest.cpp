@@ -165,9 +165,14 @@ TEST_F(OccluderTest, ObjectLayoutAndLimits) {
       {255, 255, 70000, true, 48 + 64 * 64, 48 + 64 * 64 + 16 * 255 + 4 * 70000},
       {256, 3, 0, false, 0, 0},
       {4, 256, 0, false, 0, 0},
+      // 4 x E would wrap the 32-bit size round to 0: a 48-byte block whose
+      // edge bytes would lie past its end.
+      {0, 0, 0x40000000u, false, 0, 0},
+      {4, 4, 0x3FFFFFF0u, false, 0, 0},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.planes);
+    SCOPED_TRACE(testing::Message() << r.planes << " planes, " << r.vertices << " vertices, " << r.edges
+                                    << " edges");
     POccluderGeometryObject* o = POccluderGeometryObject::CreateInCluster(cluster, r.planes, r.vertices, r.edges);
     ASSERT_EQ(o != nullptr, r.made);
     if (!o) continue;

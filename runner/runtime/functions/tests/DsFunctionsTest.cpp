@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "core/Random.h"
@@ -35,6 +36,17 @@ protected:
     }
     static int shown(const std::string& message) { return shownCount(message); }
     static int missing() { return shown(DS_MISSING_MESSAGE); }
+    // Runs code that an error of type E leaves, unwinds as the step's handler
+    // does, and gives what `check` returns after it; nothing may be shown.
+    template <class E> std::string afterLeaving(const std::string& code, const std::string& check) {
+        DS_RESET_ALL();
+        const int32_t nesting = EXECUTE_NESTING();
+        EXPECT_THROW(run(code), E) << code;
+        while (EXECUTE_NESTING() > nesting) EXECUTE_NESTING_LEAVE();
+        const std::string result = run(check);
+        EXPECT_EQ(ERROR_MEMO_TEXT(), "") << code;
+        return result;
+    }
 };
 
 // The 110 built-ins in their fixed order, with their argument counts.
@@ -235,22 +247,22 @@ TEST_F(DsFunctionsTest, DamagedTextLeavesTheBuiltInAndChangesNothing) {
         {"l = ds_list_create(); ds_list_add(l, 2); ds_list_read(l, '2D010000FFFFFFFF')",
          "return ds_list_find_value(0, 0)", "real 2"},
     };
-    for (const auto& c : cases) {
-        DS_RESET_ALL();
-        const int32_t nesting = EXECUTE_NESTING();
-        EXPECT_THROW(run(c.read), DsTextError) << c.read;
-        while (EXECUTE_NESTING() > nesting) EXECUTE_NESTING_LEAVE();  // as the step's handler does
-        EXPECT_EQ(run(c.check), c.kept) << c.read;
-        EXPECT_EQ(ERROR_MEMO_TEXT(), "") << c.read;
-    }
+    for (const auto& c : cases) EXPECT_EQ(afterLeaving<DsTextError>(c.read, c.check), c.kept) << c.read;
 }
 
-TEST_F(DsFunctionsTest, FailedAllocationIsAnErrorOfTheAction) {
-    EXPECT_EQ(run("return ds_grid_create(100000, 100000)"), "real 0");
-    EXPECT_EQ(shown("Not enough memory for the data structure."), 1);
-    EXPECT_EQ(run("g = ds_grid_create(2, 2); ds_grid_resize(g, 100000, 100000); return g * 10 + ds_grid_width(g)"),
-              "real 2");
-    EXPECT_EQ(shown("Not enough memory for the data structure."), 2);
+// Storage that cannot be had leaves the built-in and the running code, as
+// the runner's other errors do; the structures stay as they were.
+TEST_F(DsFunctionsTest, FailedAllocationLeavesTheBuiltInAndChangesNothing) {
+    const struct {
+        const char* code;
+        const char* check;
+        const char* kept;
+    } cases[] = {
+        {"g = ds_grid_create(100000, 100000)", "return ds_grid_create(1, 1)", "real 0"},
+        {"g = ds_grid_create(2, 3); ds_grid_set(g, 1, 2, 7); ds_grid_resize(g, 100000, 100000)",
+         "return ds_grid_width(0) * 100 + ds_grid_height(0) * 10 + ds_grid_get(0, 1, 2)", "real 237"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(afterLeaving<std::bad_alloc>(c.code, c.check), c.kept) << c.code;
 }
 
 TEST_F(DsFunctionsTest, ShufflesDrawFromTheRunnersGenerator) {

@@ -350,20 +350,29 @@ TEST_F(GameStep, AStepEventThatThrowsIsLoggedAndThePassGoesOn) {
               (Strings {"step,100001", "step,100002", "draw"}));
 }
 
-// A data-structure text that cannot be read leaves the built-in: the step
-// pass logs it for the instance, shows nothing, and goes on.
-TEST_F(GameStep, ADamagedDataStructureTextIsLoggedByTheStepPass) {
-    RunnerLog::Instance().OpenInMemory();
+// A data-structure text that cannot be read, or a grid whose cells cannot be
+// had, leaves the built-in: the step pass logs it for the instance, shows
+// nothing, and goes on.
+TEST_F(GameStep, DataStructureErrorsAreLoggedByTheStepPass) {
+    const struct {
+        const char* call;
+        const char* logged;
+    } cases[] = {
+        {"ds_list_read(ds_list_create(), '2D010000ZZ')",
+         "'ZZ' is not a valid hexadecimal value, Event Kind : 0 IN : HandleStep"},
+        {"ds_grid_create(8193, 8192)", "std::bad_alloc, Event Kind : 0 IN : HandleStep"},
+    };
     INITDSFUNCTIONS();
-    const Strings trace =
-        StepOfTwoInstances("trace('step', 'id'); ds_list_read(ds_list_create(), '2D010000ZZ'); trace('after')");
-    const std::string log = RunnerLog::Instance().Text();
-    RunnerLog::Instance().Close();
-    DS_RESET_ALL();
-    EXPECT_EQ(trace, (Strings {"step,100001", "step,100002", "draw"}));
-    EXPECT_NE(log.find("'ZZ' is not a valid hexadecimal value, Event Kind : 0 IN : HandleStep"), std::string::npos)
-        << log;
-    EXPECT_EQ(ERROR_MEMO_TEXT(), "");
+    for (const auto& c : cases) {
+        RunnerLog::Instance().OpenInMemory();
+        const Strings trace = StepOfTwoInstances(std::string("trace('step'); ") + c.call + "; trace('after')");
+        const std::string log = RunnerLog::Instance().Text();
+        RunnerLog::Instance().Close();
+        DS_RESET_ALL();
+        EXPECT_EQ(trace, (Strings {"step", "step", "draw"})) << c.call;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(ERROR_MEMO_TEXT(), "") << c.call;
+    }
 }
 
 // The passes after the motion (other events, collisions, end step) only

@@ -197,6 +197,9 @@ TEST_F(GridTest, NegativeSizesCountAsZeroAndHugeOnesFailToAllocate) {
     EXPECT_EQ(g.HEIGHT(), 0);
     EXPECT_EQ(g.WRITETOSTRING(), "590200000200000000000000");
     EXPECT_THROW(g.RESIZE(100000, 100000), std::bad_alloc);
+    // One cell past 8192 x 8192: refused before 3 GiB of cells are taken and filled.
+    EXPECT_THROW(g.RESIZE(8192 * 8192 + 1, 1), std::bad_alloc);
+    EXPECT_THROW({ CDS_GRID big(8193, 8192); }, std::bad_alloc);
     EXPECT_EQ(g.WIDTH(), 2);  // unchanged
     CDS_GRID wide(2147483647, 0);  // no cells: nothing to allocate
     EXPECT_EQ(wide.GET_SUM(0, 0, 2147483647, 0).real, 0);

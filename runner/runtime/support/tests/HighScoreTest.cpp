@@ -109,6 +109,9 @@ TEST_F(HighScoreTest, AddingClearingAndEmptyPlaces) {
     SettingsStore::Runner().Write(SettingsRoot::CurrentUser, "\\Software\\Ludomat\\Scores\\777", "Rank3",
                                   SettingsValue::Real(5));
     EXPECT_EQ(HIGHSCORE_NAME(3), "?");
+    // An add moves it down as an empty place, with every place above and below.
+    HIGHSCORE_ADD("top", 9);
+    EXPECT_EQ(table(), "top=9 -=0 -=0 ?=0 -=0 -=0 -=0 -=0 -=0 -=0 ");
 }
 
 TEST_F(HighScoreTest, TiesGoBelowAndTheTenthDropsOut) {
