@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vgame/TestWorld.h"
+#include "vrt/BuiltinsSprites.h"
 #include "vrt/InstanceTable.h"
 
 namespace {
@@ -98,6 +99,122 @@ TEST(PackFrames, EachObjectReachesTheFrameItsHandlerWaitsFor) {
         {"the mask selection offers one entry per mask of its table, 27", 137,
          [](TestWorld& w) { ASSERT_TRUE(w.SetGlobal(627, "0")); }, nullptr, 0,
          [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", 147), "int 27"); }},
+        // Its dialogue over (phase 1, a countdown long enough that it stays
+        // there), 699 plays at 0.15 to its end, which settles it on 652 at
+        // frame 16; with no player in sight it stays on frame 16.
+        {"the waking figure wakes on its own sprite and settles on frame 16 of the awake one", 354, nullptr,
+         [](TestWorld& w) {
+             ASSERT_TRUE(w.SetVariable("it", 63, "1"));
+             ASSERT_TRUE(w.SetVariable("it", 61, "100"));
+         },
+         80,
+         [](TestWorld& w, Self it) {
+             EXPECT_EQ(w.ShowVariable("it", vrt::kVarSpriteIndex), "sprite 652");
+             EXPECT_DOUBLE_EQ(Var(it, vrt::kVarImageIndex).ToReal(), 16);
+         }},
+        {"the waking figure dies from frame 1 of 653 and lives until that animation ends", 354, nullptr,
+         [](TestWorld& w) {
+             ASSERT_TRUE(w.SetVariable("it", 63, "2"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarSpriteIndex, "sprite 653"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "1"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageSpeed, "0.15"));
+         },
+         20, [](TestWorld& w, Self) { EXPECT_EQ(w.CountInstances(354), 1); }},
+        {"the armed character plays its closing animation to frame 23", 549, nullptr,
+         [](TestWorld& w) {
+             ASSERT_TRUE(w.SetVariable("it", 63, "4"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "0.25"));
+         },
+         100, [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarImageIndex).ToReal(), 23); }},
+        {"the player figure arrives on 583 to frame 4 and takes its normal look", 310, nullptr,
+         [](TestWorld& w) {
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarSpriteIndex, "sprite 583"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "0"));
+         },
+         30, [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarSpriteIndex), "sprite 561"); }},
+        {"the climbing figure closes on 801 to frame 10 and gives way to the player", 326, nullptr,
+         [](TestWorld& w) {
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarSpriteIndex, "sprite 801"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "0"));
+         },
+         60,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(326), 0);
+             EXPECT_EQ(w.CountInstances(0), 1);
+         }},
+        {"the hand-over 324 plays its own sprite to 19 and makes a figure on the lower track", 324, nullptr, nullptr,
+         100,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(324), 0);
+             ASSERT_TRUE(w.NameFirstInstance("figure", 326));
+             EXPECT_EQ(w.ShowVariable("figure", vrt::kVarSpriteIndex), "sprite 577");
+         }},
+        {"the hand-over 324 on its creators' 802 plays to 19 and makes a figure on the upper track", 324, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", vrt::kVarSpriteIndex, "sprite 802")); }, 100,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(324), 0);
+             ASSERT_TRUE(w.NameFirstInstance("figure", 326));
+             EXPECT_EQ(w.ShowVariable("figure", vrt::kVarSpriteIndex), "sprite 803");
+         }},
+        {"the hand-over 325 plays to 12 and hands over to the player figure 310", 325, nullptr, nullptr, 90,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(325), 0);
+             EXPECT_EQ(w.CountInstances(310), 1);
+         }},
+        {"the hand-over 365 plays to 49 and hands over to the player", 365, nullptr, nullptr, 340,
+         [](TestWorld& w, Self) {
+             EXPECT_EQ(w.CountInstances(365), 0);
+             EXPECT_EQ(w.CountInstances(0), 1);
+         }},
+        // Five frames: frame 4 after 20 steps of 0.2, held there.
+        {"the remains 180 store their sprite's frame count and play to its last frame", 180, nullptr, nullptr, 30,
+         [](TestWorld& w, Self it) {
+             EXPECT_EQ(w.ShowVariable("it", 428), "int 5");
+             EXPECT_NEAR(Var(it, vrt::kVarImageIndex).ToReal(), 4, 1e-9);
+         }},
+        {"the remains 181 store their sprite's frame count and play to its last frame", 181, nullptr, nullptr, 30,
+         [](TestWorld& w, Self it) {
+             EXPECT_EQ(w.ShowVariable("it", 428), "int 5");
+             EXPECT_NEAR(Var(it, vrt::kVarImageIndex).ToReal(), 4, 1e-9);
+         }},
+        {"the weapons' screen shows one frame per weapon, 0 to 22", 778, nullptr, nullptr, 0,
+         [](TestWorld&, Self it) {
+             EXPECT_EQ(vrt::Builtin_sprite_get_number(Var(it, vrt::kVarSpriteIndex).ToSpriteHandle()), 23);
+         }},
+        // 40 counted steps, one on 934, 44 from frame 0 to 11 on 935, and
+        // the step that finds 11 goes on to 851, which keeps that frame.
+        {"the staged sequence plays 935 to frame 11 and goes on with 851 from there", 493, nullptr, nullptr, 90,
+         [](TestWorld& w, Self it) {
+             EXPECT_EQ(w.ShowVariable("it", vrt::kVarSpriteIndex), "sprite 851");
+             EXPECT_DOUBLE_EQ(Var(it, vrt::kVarImageIndex).ToReal(), 11);
+         }},
+        {"the staged sequence's last phase plays 940 on from frame 11", 493, nullptr,
+         [](TestWorld& w) {
+             ASSERT_TRUE(w.SetVariable("it", 61, "0"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarSpriteIndex, "sprite 940"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "11"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageSpeed, "0.15"));
+         },
+         1, [](TestWorld&, Self it) { EXPECT_NEAR(Var(it, vrt::kVarImageIndex).ToReal(), 11.15, 1e-9); }},
+        // Stopped (its create sets it falling), its countdown run out, in its
+        // second firing phase.
+        {"the ramming object's firing phase plays 833 on to frame 63", 481, nullptr,
+         [](TestWorld& w) {
+             ASSERT_TRUE(w.SetVariable("it", 63, "3"));
+             ASSERT_TRUE(w.SetVariable("it", 13, "0"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarSpeed, "0"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarSpriteIndex, "sprite 833"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "62"));
+         },
+         1, [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarImageIndex).ToReal(), 62.25); }},
+        {"the finisher 639 plays to frame 19 and is removed", 639, nullptr, nullptr, 110,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.CountInstances(639), 0); }},
+        {"the boss stays stunned on 368 until that animation ends", 183, nullptr,
+         [](TestWorld& w) {
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarSpriteIndex, "sprite 368"));
+             ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageSpeed, "0.5"));
+         },
+         4, [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarSpriteIndex), "sprite 368"); }},
     };
     for (const FrameCase& c : kCases) {
         SCOPED_TRACE(c.what);
