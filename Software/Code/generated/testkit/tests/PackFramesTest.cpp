@@ -32,6 +32,33 @@ struct FrameCase {
     std::function<void(TestWorld&, Self)> check;
 };
 
+// "it" shows the sprite and plays it at the speed (after its create).
+std::function<void(TestWorld&)> Plays(const std::string& sprite, const std::string& speed) {
+    return [=](TestWorld& w) {
+        ASSERT_TRUE(w.SetVariable("it", vrt::kVarSpriteIndex, sprite));
+        ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageIndex, "0"));
+        ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageSpeed, speed));
+    };
+}
+
+// "it" still shows the sprite: its animation has not ended yet.
+std::function<void(TestWorld&, Self)> StillShows(const std::string& sprite) {
+    return [=](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarSpriteIndex), sprite); };
+}
+
+// The object's instance is gone and one of the object it hands over to is there.
+std::function<void(TestWorld&, Self)> HandsOver(int from, int to) {
+    return [=](TestWorld& w, Self) {
+        EXPECT_EQ(w.CountInstances(from), 0);
+        EXPECT_EQ(w.CountInstances(to), 1);
+    };
+}
+
+// The effect has been removed at its animation's end.
+std::function<void(TestWorld&, Self)> Removed(int object) {
+    return [=](TestWorld& w, Self) { EXPECT_EQ(w.CountInstances(object), 0); };
+}
+
 TEST(PackFrames, EachObjectReachesTheFrameItsHandlerWaitsFor) {
     const FrameCase kCases[] = {
         // Every draw 0.6: an image_speed of 0.26, so frame 4 from the 16th
@@ -215,6 +242,41 @@ TEST(PackFrames, EachObjectReachesTheFrameItsHandlerWaitsFor) {
              ASSERT_TRUE(w.SetVariable("it", vrt::kVarImageSpeed, "0.5"));
          },
          4, [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarSpriteIndex), "sprite 368"); }},
+        // From frame 1 at 0.15 to the end of 8 frames: 47 steps.
+        {"the boss's stage plays to its end and brings the boss back", 185, nullptr, nullptr, 60, HandsOver(185, 183)},
+        {"the downed opponent gets up at its animation's end once its wait is over", 299, nullptr,
+         [](TestWorld& w) { ASSERT_TRUE(w.SetVariable("it", 13, "0")); }, 40, HandsOver(299, 298)},
+        {"the downed companion 42 plays to its end and gets up as 41", 42, nullptr, nullptr, 80, HandsOver(42, 41)},
+        {"the downed companion 582 plays to its end and gets up as 550", 582, nullptr, nullptr, 80,
+         HandsOver(582, 550)},
+        {"the impact flash is removed at its animation's end", 17, nullptr, nullptr, 20, Removed(17)},
+        {"the ray is removed at its animation's end", 397, nullptr, nullptr, 20, Removed(397)},
+        {"the trail is removed at its animation's end", 756, nullptr, nullptr, 20, Removed(756)},
+        {"the debris 780 is removed at its animation's end", 780, nullptr, nullptr, 20, Removed(780)},
+        {"the debris 782 is removed at its animation's end", 782, nullptr, nullptr, 20, Removed(782)},
+        {"the debris 783 is removed at its animation's end", 783, nullptr, nullptr, 20, Removed(783)},
+        {"the debris 784 is removed at its animation's end", 784, nullptr, nullptr, 20, Removed(784)},
+        {"the particle's tint counts the frames of the sprite its create chose", 487, nullptr, nullptr, 0,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", 399), "int 4"); }},
+        // Its countdown of 40 steps at 0.25: frame 9.75 after 39.
+        {"the staged sequence's first sprite plays through its countdown", 493, nullptr, nullptr, 39,
+         [](TestWorld&, Self it) { EXPECT_DOUBLE_EQ(Var(it, vrt::kVarImageIndex).ToReal(), 9.75); }},
+        // Steps enough for a sprite of one frame to end (1 / speed), fewer
+        // than the 8 frames of the pack's sprite take.
+        {"the boss 193's strike plays before its end stops it", 193, nullptr, Plays("sprite 1433", "0.25"), 6,
+         StillShows("sprite 1433")},
+        {"the player figure's shake builds up while 570 plays", 310, nullptr, Plays("sprite 570", "0.15"), 8,
+         StillShows("sprite 570")},
+        {"the boss 183's strike plays before its end gives the walk back", 183, nullptr, Plays("sprite 375", "0.5"), 2,
+         StillShows("sprite 375")},
+        {"the opponent's turn plays before its end", 298, nullptr, Plays("sprite 546", "0.25"), 6,
+         StillShows("sprite 546")},
+        {"the idle pass of 764 plays before it returns to its rest", 764, nullptr, Plays("sprite 1262", "0.15"), 8,
+         StillShows("sprite 1262")},
+        {"the scored enemy's fall plays before it walks on", 649, nullptr, Plays("sprite 1115", "0.25"), 6,
+         StillShows("sprite 1115")},
+        {"the creature's idle plays before its end stops it", 550, nullptr, Plays("sprite 920", "0.125"), 10,
+         [](TestWorld& w, Self) { EXPECT_EQ(w.ShowVariable("it", vrt::kVarImageSpeed), "real 0.125"); }},
     };
     for (const FrameCase& c : kCases) {
         SCOPED_TRACE(c.what);
