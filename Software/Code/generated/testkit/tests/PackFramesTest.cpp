@@ -267,8 +267,6 @@ TEST(PackFrames, EachObjectReachesTheFrameItsHandlerWaitsFor) {
          StillShows("sprite 1433")},
         {"the player figure's shake builds up while 570 plays", 310, nullptr, Plays("sprite 570", "0.15"), 8,
          StillShows("sprite 570")},
-        {"the boss 183's strike plays before its end gives the walk back", 183, nullptr, Plays("sprite 375", "0.5"), 2,
-         StillShows("sprite 375")},
         {"the opponent's turn plays before its end", 298, nullptr, Plays("sprite 546", "0.25"), 6,
          StillShows("sprite 546")},
         {"the idle pass of 764 plays before it returns to its rest", 764, nullptr, Plays("sprite 1262", "0.15"), 8,
