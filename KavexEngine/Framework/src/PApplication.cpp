@@ -345,13 +345,14 @@ std::string EncodeScreenshotBitmap(const uint8_t* rgbRows, uint32_t width, uint3
   };
   out[0] = 'B';
   out[1] = 'M';
-  // File size 0 and the two reserved words 0 (the string starts zeroed).
+  put32(2, static_cast<uint32_t>(file.size()));  // the two reserved words stay 0
   put32(10, 54);
   put32(14, 40);
   put32(18, width);
   put32(22, height);  // positive: rows bottom-up
   put16(26, 1);
   put16(28, 24);
+  put32(34, static_cast<uint32_t>(pixelBytes));  // compression, resolutions and colour counts stay 0
   std::memcpy(out + 54, rgbRows, pixelBytes);
   for (uint32_t row = 0; row < height; ++row) {
     uint8_t* p = out + 54 + static_cast<size_t>(row) * pitch;
@@ -417,7 +418,7 @@ PResult PApplication::screenshot(const char* path) {
   }
   const uint32_t pitch = RgbRowPitch(width);
   const size_t bytes = static_cast<size_t>(pitch) * height;
-  if (bytes > UINT32_MAX) return PE_OUT_OF_MEMORY;
+  if (bytes > UINT32_MAX - 54) return PE_OUT_OF_MEMORY;  // the header's 32-bit file size holds the whole file
   auto* rows = static_cast<uint8_t*>(PMemory::Allocate(static_cast<uint32_t>(bytes), 4));
   if (rows == nullptr && bytes != 0) return PE_OUT_OF_MEMORY;
   PResult result;

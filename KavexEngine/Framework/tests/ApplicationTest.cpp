@@ -13,6 +13,7 @@
 #include <thread>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../Core/tests/TestSink.h"
@@ -417,14 +418,14 @@ TEST(Screenshot, BitmapOfTheBackBuffer) {
            static_cast<uint32_t>(static_cast<uint8_t>(file[at + 3])) << 24;
   };
   EXPECT_EQ(file.substr(0, 2), "BM");
-  EXPECT_EQ(u32(2), 0u);  // the file size field
-  EXPECT_EQ(u32(10), 54u);
-  EXPECT_EQ(u32(14), 40u);
-  EXPECT_EQ(u32(18), 1280u);
-  EXPECT_EQ(u32(22), 720u);
-  EXPECT_EQ(u32(26) & 0xFFFF, 1u);
-  EXPECT_EQ(u32(26) >> 16, 24u);
-  for (size_t at = 30; at < 54; at += 4) EXPECT_EQ(u32(at), 0u);
+  // The header's fields at their offsets: the file's size, the reserved
+  // words, the pixel offset, the header size, width, height, planes, bits,
+  // compression, the pixels' size (3,840 x 720), resolutions and colours.
+  const std::pair<size_t, uint32_t> fields[] = {{2, 2764854u}, {6, 0u},       {10, 54u},  {14, 40u},
+                                                {18, 1280u},   {22, 720u},    {26, 1u | 24u << 16},
+                                                {30, 0u},      {34, 2764800u}, {38, 0u},  {42, 0u},
+                                                {46, 0u},      {50, 0u}};
+  for (const auto& [at, value] : fields) EXPECT_EQ(u32(at), value) << "at byte " << at;
   // BGR in the file.
   EXPECT_EQ(static_cast<uint8_t>(file[54]), 30);
   EXPECT_EQ(static_cast<uint8_t>(file[55]), 20);
@@ -523,7 +524,8 @@ TEST(Screenshot, RowsArePaddedToFourBytes) {
   rows[10] = 6;  // first pixel of row 1 (pitch 8 for width 2)
   const std::string bmp = EncodeScreenshotBitmap(rows.data(), 2, 2, 8);
   ASSERT_EQ(bmp.size(), 54u + 16u);
-  EXPECT_EQ(bmp[2], 0);  // the file size field
+  EXPECT_EQ(bmp[2], 70);  // the file's size
+  EXPECT_EQ(bmp[34], 16);  // the pixels' size
   EXPECT_EQ(bmp[54], 3);
   EXPECT_EQ(bmp[56], 1);
   EXPECT_EQ(bmp[62], 6);

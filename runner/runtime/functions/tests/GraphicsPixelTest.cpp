@@ -16,6 +16,7 @@
 #include "core/PlatformBitmap.h"
 #include "gl/GlGraphics.h"
 #include "graphics/tests/GlTestLayer.h"
+#include "kxtest/Pictures.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "lang/Value.h"
@@ -116,6 +117,8 @@ TEST_F(GraphicsPixels, ScreenSaveWritesABmpWhateverTheName) {
     ASSERT_TRUE(screen);
     ASSERT_EQ(saved->width, screen->width);
     ASSERT_EQ(saved->height, screen->height);
+    EXPECT_EQ(kxtest::IdentifyPicture((folder / "shots" / "pic.png").string()),
+              "BMP3 " + std::to_string(screen->width) + "x" + std::to_string(screen->height));
     EXPECT_NE(screen->Pixel(30, 20) & 0xFFFFFF, 0x202020u) << "the rectangle is drawn";
     for (auto [x, y] : {std::pair {0, 0}, {5, 5}, {30, 20}, {59, 39}, {319, 239}})
         EXPECT_EQ(saved->Pixel(x, y) & 0xFFFFFF, screen->Pixel(x, y) & 0xFFFFFF) << x << "," << y;
@@ -125,6 +128,7 @@ TEST_F(GraphicsPixels, ScreenSaveWritesABmpWhateverTheName) {
     ASSERT_TRUE(piece) << error;
     EXPECT_EQ(piece->width, 3);
     EXPECT_EQ(piece->height, 2);
+    EXPECT_EQ(kxtest::IdentifyPicture((folder / "shots" / "part.bmp").string()), "BMP3 3x2");
     EXPECT_EQ(piece->Pixel(0, 0) & 0xFFFFFF, screen->Pixel(4, 4) & 0xFFFFFF);
     EXPECT_EQ(piece->Pixel(2, 1) & 0xFFFFFF, screen->Pixel(6, 5) & 0xFFFFFF);
     // A part of no width or height writes nothing: the older file stays.

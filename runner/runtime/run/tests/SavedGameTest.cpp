@@ -12,6 +12,7 @@
 #include "core/PlatformBitmap.h"
 #include "core/Stream.h"
 #include "graphics/RecordingGraphics.h"
+#include "kxtest/Pictures.h"
 #include "run/tests/RunTestSupport.h"
 
 namespace tarvo::runtest {
@@ -332,6 +333,7 @@ TEST_F(SavedGame, ScreenshotsAreBmpFilesWhateverTheirName) {
     EXPECT_EQ(decoded->height, 2);
     EXPECT_EQ(decoded->Pixel(1, 0) & 0xffffffu, 0x00ff00u);
     EXPECT_EQ(decoded->Pixel(2, 1) & 0xffffffu, 0x808080u);
+    EXPECT_EQ(kxtest::IdentifyPicture((folder / "shot.png").string()), "BMP3 3x2");
 
     ERROR_MEMO_CLEAR();
     COMMAND_SCREENSHOT("");
@@ -354,7 +356,7 @@ TEST_F(SavedGame, ScreenshotsAreBmpFilesWhateverTheirName) {
     WriteFile(folder / "screenshot100.bmp", {1});
     IO_KEY_LAST_SET(113);
     DOASTEP();
-    EXPECT_TRUE(fs::exists(folder / "screenshot101.bmp"));
+    EXPECT_EQ(kxtest::IdentifyPicture((folder / "screenshot101.bmp").string()), "BMP3 3x2");
     EXPECT_EQ(ReadFile(folder / "screenshot100.bmp").size(), 1u);
 }
 

@@ -227,6 +227,7 @@ class PApplication : public PBase {
 };
 
 // The BMP file of RGB rows (bottom-up, `pitch` bytes each): a 54-byte header
-// then the rows with red and blue exchanged. Size field 0, as the engine has
-// always written it.
+// then the rows with red and blue exchanged. The header holds the file's size
+// and the pixels' size (pitch x height), which picture tools check against
+// the file.
 std::string EncodeScreenshotBitmap(const uint8_t* rgbRows, uint32_t width, uint32_t height, uint32_t pitch);

@@ -1,5 +1,6 @@
 // The program driven end to end by a test script: three frames, a
-// screenshot of the display size, then a clean exit.
+// screenshot of the display size (a file picture tools read), then a clean
+// exit.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "kxtest/Files.h"
+#include "kxtest/Pictures.h"
 
 namespace {
 
@@ -41,7 +43,12 @@ TEST(ScriptedProgram, FramesScreenshotQuit) {
   const int32_t width = readI32(bmp, 18), height = readI32(bmp, 22);
   EXPECT_GT(width, 0);
   EXPECT_GT(height, 0);
-  EXPECT_EQ(bmp.size(), 54u + static_cast<size_t>((width * 3 + 3) / 4 * 4) * static_cast<size_t>(height));
+  const size_t pixels = static_cast<size_t>((width * 3 + 3) / 4 * 4) * static_cast<size_t>(height);
+  EXPECT_EQ(bmp.size(), 54u + pixels);
+  // Sizes in the header as other tools check them, and one of them reads it.
+  EXPECT_EQ(static_cast<size_t>(readI32(bmp, 2)), bmp.size());
+  EXPECT_EQ(static_cast<size_t>(readI32(bmp, 34)), pixels);
+  EXPECT_EQ(kxtest::IdentifyPicture(shot), "BMP3 " + std::to_string(width) + "x" + std::to_string(height));
 }
 
 TEST(ScriptedProgram, UnknownCommandEndsTheRunCleanly) {
