@@ -17,7 +17,6 @@
 #include "lang/Errors.h"
 #include "lang/Value.h"
 #include "core/FileNames.h"
-#include "kxplat/QuotedInput.h"
 
 namespace tarvo {
 namespace {
@@ -67,7 +66,7 @@ RVALUE F_FILEBINOPEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         return real(-1);
     }
     if (SECURE_MODE && mode != 0 && FILE_NAME_HAS_FOLDER(a[0].str)) {
-        report("In secure mode you cannot write file " + kxplat::QuotedName(path));
+        report("In secure mode you cannot write file " + path);
         return real(-1);
     }
     // A missing file is created whatever the mode, except in secure mode for

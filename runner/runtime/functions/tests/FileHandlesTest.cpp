@@ -65,6 +65,10 @@ TEST_F(FileHandlesTest, SecureModeRefusesWritesWithAFolderPart) {
     run("file_open_append('sub\\\\y.txt'); a = file_bin_open('sub/z', 1); b = file_bin_open('sub/z', 0)");
     EXPECT_EQ(shown("In secure mode you cannot append to file " + folder_ + "/sub/y.txt"), 1);
     EXPECT_EQ(shown("In secure mode you cannot write file " + folder_ + "/sub/z"), 1);
+    // Binary and text files name the path alike, its bytes as they are.
+    run("file_bin_open('sub/caf\xC3\xA9.bin', 2); file_text_open_write('sub/caf\xC3\xA9.txt')");
+    for (const char* name : {"/sub/caf\xC3\xA9.bin", "/sub/caf\xC3\xA9.txt"})
+        EXPECT_EQ(shown("In secure mode you cannot write file " + folder_ + name), 1) << name;
     // Mode 0 creates a missing file with a bare name, in the current folder,
     // as outside secure mode; with a folder part it opens existing files only.
     EXPECT_EQ(run("return b"), "real -1");
