@@ -70,8 +70,11 @@ KX_SAMPLER_SETTER(setMaxLevel, uint32_t, m_maxLevel = value)
 KX_SAMPLER_SETTER(setEnableCompare, bool, m_flags = value ? (m_flags | kFlagCompare) : (m_flags & ~kFlagCompare))
 #undef KX_SAMPLER_SETTER
 
+// Every value the mode tables map: the magnification table maps all six
+// filters (a loaded mipmap filter magnifies as its base filter), though
+// setMagFilter takes only 0 and 1.
 bool PSamplerStateBase::hasValidModes() const {
-  return m_minFilter <= LinearMipmapLinear && m_magFilter <= Linear && m_wrapS <= MirroredRepeat &&
+  return m_minFilter <= LinearMipmapLinear && m_magFilter <= LinearMipmapLinear && m_wrapS <= MirroredRepeat &&
          m_wrapT <= MirroredRepeat && m_wrapR <= MirroredRepeat;
 }
 

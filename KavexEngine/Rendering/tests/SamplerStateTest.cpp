@@ -58,6 +58,36 @@ TEST_F(Samplers, SettersRefuseOutOfTableModesAndAnythingOnceCreated) {
   EXPECT_FALSE(loaded.isCreated());
 }
 
+// A loaded magnification filter may be any of the six filters: a mipmap
+// filter magnifies as its base filter. Past them nothing is made.
+TEST_F(Samplers, LoadedMagnificationFiltersMapAllSix) {
+  struct Case {
+    uint8_t filter;
+    PResult created;
+    const char* sent;  // the magnification filter a bound texture gets; null: nothing sent
+  };
+  const Case cases[] = {{0, PE_NOERROR, "TexParameteri(3553,10240,9728)"},
+                        {1, PE_NOERROR, "TexParameteri(3553,10240,9729)"},
+                        {2, PE_NOERROR, "TexParameteri(3553,10240,9728)"},
+                        {3, PE_NOERROR, "TexParameteri(3553,10240,9729)"},
+                        {4, PE_NOERROR, "TexParameteri(3553,10240,9728)"},
+                        {5, PE_NOERROR, "TexParameteri(3553,10240,9729)"},
+                        {6, PE_INVALID_ARGUMENT, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "magnification filter " << int(c.filter));
+    PSamplerState loaded;
+    loaded.m_magFilter = c.filter;
+    gl.clear();
+    EXPECT_EQ(loaded.applyToBoundTexture(GL_TEXTURE_2D), c.created);
+    EXPECT_EQ(gl.count("TexParameteri(3553,10240,"), c.sent ? 1u : 0u);
+    if (c.sent) {
+      EXPECT_EQ(gl.count(c.sent), 1u);
+    }
+    EXPECT_EQ(loaded.create(), c.created);
+    EXPECT_EQ(loaded.m_samplerObject, c.created == PE_NOERROR ? 1u : 0u);
+  }
+}
+
 TEST_F(Samplers, ABoundTextureGetsTheSettingsInOrder) {
   PSamplerState state;
   state.setMinFilter(PSamplerStateBase::Nearest);
