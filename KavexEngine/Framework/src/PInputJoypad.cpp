@@ -62,10 +62,12 @@ PInputJoypadDeviceSDL::~PInputJoypadDeviceSDL() {
   if (m_joystick) m_api.close(m_joystick);
 }
 
-int32_t PInputJoypadDeviceSDL::getAxisCount() { return m_joystick ? m_api.numAxes(m_joystick) : 0; }
+// The library's answers for the handle, null included (-1 each from SDL
+// while no joystick is open).
+int32_t PInputJoypadDeviceSDL::getAxisCount() { return m_api.numAxes(m_joystick); }
 
 int32_t PInputJoypadDeviceSDL::getButtonCount() {
-  return m_joystick ? m_api.numButtons(m_joystick) + 4 * m_api.numHats(m_joystick) : 0;
+  return m_api.numButtons(m_joystick) + 4 * m_api.numHats(m_joystick);
 }
 
 void PInputJoypadDeviceSDL::update() {
@@ -83,8 +85,8 @@ void PInputJoypadDeviceSDL::update() {
     }
   }
   if (m_opened) {
-    int32_t axes = m_api.numAxes(m_joystick);
-    uint32_t pairs = axes > 0 ? static_cast<uint32_t>(axes) / 2 : 0;
+    // Halved as an unsigned count: a negative answer reads all three pairs.
+    const uint32_t pairs = static_cast<uint32_t>(m_api.numAxes(m_joystick)) / 2;
     for (uint32_t j = 0; j < 3; ++j) {
       if (j < pairs) {
         m_x[j] = m_api.getAxis(m_joystick, static_cast<int32_t>(2 * j)) / 128;

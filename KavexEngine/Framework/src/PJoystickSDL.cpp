@@ -42,6 +42,7 @@ class SDLApi : public PJoystickApi {
   }
   int32_t numAxes(void* h) override {
     Pad* p = static_cast<Pad*>(h);
+    if (p == nullptr) return SDL_JoystickNumAxes(nullptr);  // no joystick open: SDL's answer (-1)
     return p->controller ? 6 : SDL_JoystickNumAxes(p->joystick);
   }
   int16_t getAxis(void* h, int32_t axis) override {
@@ -51,6 +52,7 @@ class SDLApi : public PJoystickApi {
   }
   int32_t numButtons(void* h) override {
     Pad* p = static_cast<Pad*>(h);
+    if (p == nullptr) return SDL_JoystickNumButtons(nullptr);  // no joystick open: SDL's answer (-1)
     return p->controller ? 15 : SDL_JoystickNumButtons(p->joystick);
   }
   uint8_t getButton(void* h, int32_t button) override {
@@ -60,6 +62,7 @@ class SDLApi : public PJoystickApi {
   }
   int32_t numHats(void* h) override {
     Pad* p = static_cast<Pad*>(h);
+    if (p == nullptr) return SDL_JoystickNumHats(nullptr);  // no joystick open: SDL's answer (-1)
     return p->controller ? 0 : SDL_JoystickNumHats(p->joystick);
   }
   void close(void* h) override {

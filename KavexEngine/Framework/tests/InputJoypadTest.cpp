@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class FakeJoystickApi : public PJoystickApi {
     std::vector<int16_t> axes;
     std::vector<uint8_t> buttons;
     int32_t hats = 0;
+    std::optional<int32_t> axisCount;  // the count answered, when not the axes'
     bool haptic = false;
     bool rumbleSupported = true;
     int32_t rumbleInit = 0;
@@ -37,11 +39,14 @@ class FakeJoystickApi : public PJoystickApi {
     auto it = sticks.find(index);
     return it == sticks.end() ? nullptr : &it->second;
   }
-  int32_t numAxes(void* j) override { return static_cast<int32_t>(stick(j).axes.size()); }
+  // The counts of the null handle are SDL's: -1.
+  int32_t numAxes(void* j) override {
+    return j ? stick(j).axisCount.value_or(static_cast<int32_t>(stick(j).axes.size())) : -1;
+  }
   int16_t getAxis(void* j, int32_t a) override { return stick(j).axes.at(static_cast<size_t>(a)); }
-  int32_t numButtons(void* j) override { return static_cast<int32_t>(stick(j).buttons.size()); }
+  int32_t numButtons(void* j) override { return j ? static_cast<int32_t>(stick(j).buttons.size()) : -1; }
   uint8_t getButton(void* j, int32_t b) override { return stick(j).buttons.at(static_cast<size_t>(b)); }
-  int32_t numHats(void* j) override { return stick(j).hats; }
+  int32_t numHats(void* j) override { return j ? stick(j).hats : -1; }
   void close(void*) override { calls.push_back("close"); }
   void* hapticOpen(void* j) override { return stick(j).haptic ? j : nullptr; }
   bool rumbleSupported(void* h) override { return stick(h).rumbleSupported; }
@@ -78,6 +83,27 @@ TEST_F(JoypadTest, OpenIsRetriedUntilAStickIsThere) {
   pad.update();
   EXPECT_EQ(api.opens, 3);  // opened once, never again
   EXPECT_EQ(pad.getButtonCount(), 15);
+}
+
+// The counts are the library's answers for the device's handle: with no
+// joystick open, SDL's -1 for the null handle (buttons: -1 + 4 x -1).
+TEST_F(JoypadTest, CountsAreTheLibrarysAnswersForTheHandle) {
+  EXPECT_EQ(pad.getAxisCount(), -1);
+  EXPECT_EQ(pad.getButtonCount(), -5);
+  api.sticks[0].axes.assign(5, 0);
+  api.sticks[0].buttons.assign(12, 0);
+  api.sticks[0].hats = 2;
+  pad.update();
+  EXPECT_EQ(pad.getAxisCount(), 5);
+  EXPECT_EQ(pad.getButtonCount(), 20);
+  // A negative axis count halved as an unsigned number: all three pairs.
+  api.sticks[0].axes = {256, 512, -384, 0, 32767, 0};
+  api.sticks[0].axisCount = -1;
+  pad.update();
+  EXPECT_EQ(pad.m_x[0], 2);
+  EXPECT_EQ(pad.m_y[0], 4);
+  EXPECT_EQ(pad.m_x[1], -3);
+  EXPECT_EQ(pad.getButtonState(17), 1);
 }
 
 TEST_F(JoypadTest, SticksAndTriggers) {

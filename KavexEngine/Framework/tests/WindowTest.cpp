@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Kavex/Framework/PApplication.h"
+#include "Kavex/Framework/PInputJoypad.h"
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "Kavex/Framework/PWindow.h"
 #include "Kavex/Framework/Testing/RecordingHosts.h"
@@ -448,6 +449,15 @@ TEST(Window, ScreenshotOfAKnownClear) {
   EXPECT_EQ(pixel(0, 0), "0,128,255");  // BGR of orange (0.5 rounds to 128)
   EXPECT_EQ(pixel(1279, 719), "0,128,255");
   EXPECT_EQ(pixel(640, 360), "255,0,0");  // blue centre
+}
+
+// A joypad with no joystick open asks SDL about the null handle: -1 for
+// each count.
+TEST(Window, JoystickCountsOfNoJoystickAreSdlsAnswers) {
+  PJoystickApi& api = SDLJoystickApi();
+  EXPECT_EQ(api.numAxes(nullptr), -1);
+  EXPECT_EQ(api.numButtons(nullptr), -1);
+  EXPECT_EQ(api.numHats(nullptr), -1);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 // the library knows as a game controller is presented in one layout:
 // buttons 0-14 d-pad up, down, left, right, start, back, left stick, right
 // stick, left and right shoulder, guide, A, B, X, Y; axes 0-5 left x, y,
-// right x, y, left and right trigger.
+// right x, y, left and right trigger. The counts answer as SDL does for a
+// null handle (-1), and an axis or button the joystick lacks reads 0.
 class PJoystickApi {
  public:
   virtual ~PJoystickApi();
@@ -76,6 +77,8 @@ class PInputJoypadDeviceSDL : public PInputJoypadDevice {
   PInputJoypadDeviceSDL(PJoystickApi& api, int32_t index);
   ~PInputJoypadDeviceSDL() override;
   void update() override;
+  // The library's counts for the handle, null while none is open (-1 and
+  // -1 + 4 x -1 from SDL then); nothing in the program calls them.
   int32_t getAxisCount();
   int32_t getButtonCount();
 
