@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -108,8 +109,8 @@ std::optional<DecodedSound> decodeOgg(const char* path) {
     if (ov_fopen(path, &file) != 0) return std::nullopt;
     std::optional<DecodedSound> result;
     const vorbis_info* info = ov_info(&file, -1);
-    if (info != nullptr && (info->channels == 1 || info->channels == 2) && info->rate > 0 &&
-        info->rate <= 384000) {
+    if (info != nullptr && (info->channels == 1 || info->channels == 2) && info->rate >= 1 &&
+        info->rate <= std::numeric_limits<ALsizei>::max()) {
         DecodedSound sound;
         sound.format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
         sound.frequency = static_cast<ALsizei>(info->rate);
@@ -161,7 +162,7 @@ bool IsRawSampleName(const char* path) {
 
 std::optional<std::vector<unsigned char>> ReadRawSamples(const char* path, std::string* why) {
     size_t fileSize = 0;
-    const int fd = openSoundFile(path, kMaxDecodedBytes, fileSize, why);
+    const int fd = openSoundFile(path, kMaxBufferBytes, fileSize, why);
     if (fd < 0) return std::nullopt;
     std::vector<unsigned char> bytes(fileSize);
     bytes.resize(readUpTo(fd, bytes, 0, fileSize));  // a file that shrank while being read is taken as it is
@@ -217,7 +218,7 @@ std::optional<DecodedSound> DecodeAlutImage(const std::vector<unsigned char>& im
         return std::nullopt;
     }
     std::optional<DecodedSound> result;
-    if (size > 0 && frequency >= 1.0f && frequency <= 384000.0f && static_cast<size_t>(size) <= kMaxDecodedBytes) {
+    if (size > 0 && frequency >= kMinRate && frequency <= kMaxRate && static_cast<size_t>(size) <= kMaxDecodedBytes) {
         DecodedSound sound;
         sound.format = format;
         sound.frequency = static_cast<ALsizei>(frequency);

@@ -31,6 +31,14 @@ inline constexpr size_t kMaxDecodedBytes = size_t{256} << 20;
 // other chunks.
 inline constexpr size_t kMaxAlutFileBytes = kMaxDecodedBytes + (size_t{1} << 20);
 
+// The largest buffer OpenAL takes: its byte count and its rate are ALsizei
+// values, and it refuses a rate below 1 Hz. ALUT gives the rate as a float:
+// kept up to the largest float below 2^31 (one at or past it does not
+// convert to ALsizei).
+inline constexpr size_t kMaxBufferBytes = 2147483647;
+inline constexpr float kMinRate = 1.0f;
+inline constexpr float kMaxRate = 2147483520.0f;
+
 // Checks a whole file image before ALUT sees it: a RIFF (WAVE) file whose
 // RIFF size and every chunk up to the data chunk lie within `size` bytes,
 // with a format chunk of at least 16 bytes before the data, no odd-sized
@@ -52,7 +60,7 @@ const char* PrepareAlutImage(std::vector<unsigned char>& bytes);
 
 // Decodes an image PrepareAlutImage accepted through ALUT's memory loader;
 // nothing when ALUT refuses it or gives more than kMaxDecodedBytes or a rate
-// outside 1-384000 Hz.
+// outside kMinRate-kMaxRate.
 std::optional<DecodedSound> DecodeAlutImage(const std::vector<unsigned char>& image);
 
 // ALUT's loader by file name takes a name ending in ".raw" (in any case) for
@@ -62,7 +70,7 @@ bool IsRawSampleName(const char* path);
 inline constexpr ALenum kRawSampleFormat = AL_FORMAT_MONO8;
 inline constexpr ALsizei kRawSampleRate = 8000;
 
-// Reads such a file whole (a regular file of at most kMaxDecodedBytes);
+// Reads such a file whole (a regular file of at most kMaxBufferBytes);
 // nothing when it cannot be read, *why (when given) then says why.
 std::optional<std::vector<unsigned char>> ReadRawSamples(const char* path, std::string* why = nullptr);
 

@@ -6,6 +6,7 @@
 #include <AL/alut.h>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,12 +46,12 @@ std::string riff(const std::string& chunks, int64_t declared = -1) {
     return s + "WAVE" + chunks;
 }
 
-std::string au(uint32_t offset, uint32_t length, size_t present) {
+std::string au(uint32_t offset, uint32_t length, size_t present, uint32_t rate = 8000) {
     std::string s = ".snd";
     be32(s, offset);
     be32(s, length);
     be32(s, 3);  // 16-bit linear
-    be32(s, 8000);
+    be32(s, rate);
     be32(s, 1);
     s.resize(offset < s.size() ? s.size() : offset, '\0');
     return s + std::string(present, '\x10');
@@ -148,6 +149,46 @@ TEST_F(AlutReady, AnAuOfUnknownSizeDecodesTheRestOfTheFile) {
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->pcm.size(), 64u);
     EXPECT_EQ(decoded->format, AL_FORMAT_MONO16);
+}
+
+// Every rate an OpenAL buffer takes is kept: 1 Hz up to the largest that
+// converts to its ALsizei rate. 0 and rates past it give no sound.
+TEST_F(AlutReady, RatesOfEveryBufferOpenAlTakesAreKept) {
+    struct Case {
+        uint32_t rate;
+        ALsizei kept;  // 0: nothing decoded
+    };
+    for (const Case& c : {Case{1, 1}, Case{8000, 8000}, Case{384001, 384001}, Case{1000000, 1000000},
+                          Case{2147483520u, 2147483520}, Case{0, 0}, Case{2147483648u, 0}, Case{4294967295u, 0}}) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate);
+        std::vector<unsigned char> image;
+        for (char b : au(24, 64, 64, c.rate)) image.push_back(static_cast<unsigned char>(b));
+        ASSERT_EQ(tarvosound::PrepareAlutImage(image), nullptr);
+        const auto decoded = tarvosound::DecodeAlutImage(image);
+        EXPECT_EQ(decoded.has_value() ? decoded->frequency : 0, c.kept);
+    }
+}
+
+// A ".raw" file is read whole up to the largest buffer OpenAL takes
+// (2^31 - 1 bytes); a larger one is refused before anything is read.
+TEST(RawSamples, FilesUpToTheLargestBufferAreRead) {
+    const std::string path = soundtest::ScratchFolder() + "/long.raw";
+    struct Case {
+        off_t size;
+        bool read;
+    };
+    for (const Case& c : {Case{(off_t{256} << 20) + 1, true}, Case{off_t{1} << 31, false}}) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes");
+        soundtest::WriteBytes(path, "");
+        ASSERT_EQ(::truncate(path.c_str(), c.size), 0);  // sparse: no disk space taken
+        std::string why;
+        const auto samples = tarvosound::ReadRawSamples(path.c_str(), &why);
+        EXPECT_EQ(samples.has_value(), c.read) << why;
+        if (samples) {
+            EXPECT_EQ(samples->size(), static_cast<size_t>(c.size));
+        }
+    }
+    ::unlink(path.c_str());
 }
 
 TEST(AlutImage, OnlyRegularFilesAreRead) {
