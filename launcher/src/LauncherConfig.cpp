@@ -193,8 +193,9 @@ ConfigFileResult ReadConfigFile(const std::string& path, const LauncherConfig& s
     }
     std::string bytes;
     char chunk[4096];
-    // The file is small; a huge one is not a configuration file, and its
-    // first kilobytes hold everything the forms can carry.
+    // Read up to 64 KiB, not whole: the forms take under 200 bytes, and a
+    // file larger than memory, held whole, would end the program
+    // (docs/launcher-config-file.md).
     constexpr size_t kMaxBytes = 1 << 16;
     while (bytes.size() < kMaxBytes) {
         const ssize_t n = ::read(fd, chunk, sizeof(chunk));

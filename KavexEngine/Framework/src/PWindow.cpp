@@ -208,7 +208,8 @@ void PWindow::destroyWindow() {
 
 void PWindow::acquireContext() {
   if (m_window == nullptr || m_context == nullptr) return;
-  // Retried until the platform reports success.
+  // Asked again each millisecond until the platform reports success, at
+  // most 1,000 times (docs/shell-program.md).
   for (int attempt = 0; SDL_GL_MakeCurrent(m_window, m_context) != 0 && attempt < 1000; ++attempt) SDL_Delay(1);
 }
 

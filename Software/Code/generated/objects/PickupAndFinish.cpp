@@ -48,8 +48,8 @@ void Object7_Create(Self self, Self) {
     if (self == nullptr) return;
     SetReal(Var(self, vrt::kVarImageAngle), Random(360));
     int32_t frame = vrt::Builtin_floor(Random(35));
-    // A scripted random source can refuse every draw: after 1,000 redraws
-    // the item is frame 0 (never refused), warned once.
+    // A replaced random source may keep drawing refused frames: after 1,000
+    // redraws the item is frame 0 (never refused), warned once.
     int redraws = 0;
     while (Refused(frame)) {
         if (++redraws > kRedrawBound) {

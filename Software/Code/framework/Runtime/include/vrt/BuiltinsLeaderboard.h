@@ -51,7 +51,8 @@ struct LeaderboardState {
     int32_t friendCount;
 };
 LeaderboardState GetLeaderboardState();
-// Back to the start state, freeing every range (program start and end, tests).
+// Back to the start state, freeing every range (called by tests, between
+// cases).
 void ResetLeaderboardState();
 
 }  // namespace vrt

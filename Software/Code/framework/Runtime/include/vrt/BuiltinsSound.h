@@ -21,7 +21,7 @@ void Builtin_StopMusic();
 // Gain = x x 100 x the volume setting, limited to 0..100, over 100.
 void Builtin_SetMusicVolume(double x);
 ScriptString Builtin_CurrentMusicName();
-// Forgets the music name (program start, tests).
+// Forgets the music name (called by tests, between cases).
 void ResetCurrentMusicName();
 
 }  // namespace vrt
