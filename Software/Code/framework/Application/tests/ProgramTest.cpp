@@ -396,7 +396,7 @@ TEST(Program, TheSplashPictureShowsWhileThePackLoads) {
   ASSERT_TRUE(image.load(shot));
   ASSERT_EQ(image.width, 1280);
   ASSERT_EQ(image.height, 720);
-  EXPECT_EQ(image.sizeField, 0u) << "the header's file size field";
+  EXPECT_EQ(image.sizeField, image.bytes.size()) << "the header's file size field";
   // Left and right of the digit, inside the border: the picture's fill, the
   // same colour on both sides, between 96 and 255 in its brightest channel.
   const std::array<int, 3> left = image.at(200, 360), right = image.at(1080, 360);
@@ -539,7 +539,7 @@ TEST(Program, TheGamePictureFillsTheViewAtEveryWindowShape) {
     ASSERT_TRUE(image.load(home + "/shots/title.bmp")) << run.out;
     ASSERT_EQ(image.width, w.width);
     ASSERT_EQ(image.height, w.height);
-    EXPECT_EQ(image.sizeField, 0u) << "the header's file size field";
+    EXPECT_EQ(image.sizeField, image.bytes.size()) << "the header's file size field";
     // The brightest channel over a stretch of a column (x) or of a row (y).
     auto brightest = [&image](int x, int y) {
       const std::array<int, 3> c = image.at(x, y);
