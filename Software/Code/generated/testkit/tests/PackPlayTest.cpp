@@ -4,16 +4,17 @@
 // a slant lies for its countdown, a weapon dropped and picked up again is
 // the same weapon, the title card's silhouettes draw at the frame their
 // place gives, a casing stops at a wall, and the bodies play to their end.
-// Each case has its control: the same play with the sprite at one frame (or
-// away from the wall), where the fault the pack once had comes back.
+// Each case has its control: the same play with the sprite at one frame,
+// where the fault the pack once had comes back, or away from the wall or
+// the actor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,7 @@ TEST(PackPlay, TheStruckActorThatSlidesIntoTheColumnAtASlantLiesForItsCountdown)
         AimAt(*world, player, 600, 440);
         world->Frames(1);
         world->Button(0, true);
-        int frame = 0;
-        for (; frame < 10 && world->CountInstances(22) == 0; ++frame) world->Frames(1);
+        for (int k = 0; k < 10 && world->CountInstances(22) == 0; ++k) world->Frames(1);
         world->Button(0, false);
         ASSERT_TRUE(world->NameFirstInstance("body", 22));
         ASSERT_EQ(world->CountInstances(6), 0);
