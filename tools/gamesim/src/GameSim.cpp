@@ -462,22 +462,7 @@ int PlayKeys(const char* file, const std::string& text, std::unique_ptr<vgame::T
     vgame::FrameTrace trace;
     size_t next = 0;
     for (int64_t step = 1; step <= last; ++step) {
-        bool quit = false;
-        for (; next < lines.size() && lines[next].step == step; ++next) {
-            const vgame::KeyScriptLine& l = lines[next];
-            switch (l.kind) {
-                case vgame::KeyScriptLine::Kind::KeyDown: world->KeyDown(l.gameKey); break;
-                case vgame::KeyScriptLine::Kind::KeyUp: world->KeyUp(l.gameKey); break;
-                case vgame::KeyScriptLine::Kind::MouseDown:
-                case vgame::KeyScriptLine::Kind::MouseUp:
-                    world->Mouse(l.x, l.y);
-                    world->Button(l.gameButton, l.kind == vgame::KeyScriptLine::Kind::MouseDown);
-                    break;
-                case vgame::KeyScriptLine::Kind::Shot: break;  // no pixels here
-                case vgame::KeyScriptLine::Kind::Quit: quit = true; break;
-            }
-        }
-        if (quit) break;
+        if (!vgame::PlayKeyScriptStep(*world, lines, next, step)) break;
         world->Frames(1);
         if (summary) {
             const std::string line = trace.Next(static_cast<int>(step));

@@ -41,4 +41,12 @@ struct KeyScriptLine {
 // steps never go down.
 bool ParseKeyScript(const std::string& text, std::vector<KeyScriptLine>& lines, std::string& error);
 
+class TestWorld;
+
+// Plays the lines of one step on the world's input (keys, the pointer and
+// its buttons; a shot takes no pixels here): those from `next` on whose step
+// is `step`, `next` left at the first line of a later step. False when a
+// quit line came: the step's frame is not to run.
+bool PlayKeyScriptStep(TestWorld& world, const std::vector<KeyScriptLine>& lines, size_t& next, int64_t step);
+
 }  // namespace vgame
