@@ -81,6 +81,11 @@ bool IsRegularFile(const std::string& path, std::string* error, size_t maxBytes)
     return true;
 }
 
+std::string UnreadableReason(const std::string& path, const std::string& error) {
+    const std::string name = QuotedName(path) + ": ";
+    return error.rfind(name, 0) == 0 ? error.substr(name.size()) : error;
+}
+
 bool ReadRegularFileNoFollow(const std::string& path, std::string& bytes, size_t maxBytes, std::string* error) {
     return readRegular(path, bytes, maxBytes, true, error, false);
 }

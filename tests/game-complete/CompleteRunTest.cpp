@@ -124,15 +124,12 @@ TEST(GameCompleteRun, PlaysTheRoadInAWindow) {
     ASSERT_FALSE(trace.empty()) << o.out << o.err;
     CheckTrace(trace, kTrace);
 
-    // gamesim on the same pack: the same summary over the whole script but
-    // for the facing of the player's first frame in each room (room 131's
-    // frame 58 the first).
+    // gamesim on the same pack: the same summary over the whole script, the
+    // facing of the player's first frame in each room included (aimed from
+    // the display's size, which gamesim has as the program has it).
     const std::string sim = gamerun::GamesimTrace(kScript, kRuns / "gamesim.trace");
     ASSERT_FALSE(sim.empty());
-    const std::vector<int> opening = gamerun::OpeningFrames(trace);
-    ASSERT_FALSE(opening.empty()) << trace;
-    EXPECT_EQ(opening[0], 58) << trace;
-    EXPECT_EQ(gamerun::WithoutOpeningFacing(trace, opening), gamerun::WithoutOpeningFacing(sim, opening));
+    EXPECT_EQ(trace, sim);
 }
 
 // Without a window: the same frames as the window's run, whose summary is

@@ -1,9 +1,9 @@
 #!/bin/sh
 # The defeat script played by the bundle's program headless (the test
-# switches, its own data folder): its frame summary is gamesim's but for the
-# player's facing where the player first aims (the frame after it is made,
-# after the checkpoint's load too), which the program takes from the
-# display's size; every shot of the script is written.
+# switches, its own data folder): its frame summary is gamesim's, line for
+# line (the player's facing where the player first aims too, the frame after
+# it is made and after the checkpoint's load, which both take from the
+# display's size); every shot of the script is written.
 # Arguments: PROGRAM GAMESIM SCRIPT.
 set -u
 program=$1 gamesim=$2 script=$3
@@ -16,18 +16,8 @@ mkdir -p "$work/data"
   KXGAME_TEST_SCRIPT="$script" KXGAME_TEST_TRACE="$work/program.trace" "$program" > out.txt 2> err.txt) ||
   fail "the program failed: $(tail -3 "$work/err.txt")"
 "$gamesim" --keys "$script" --trace > "$work/gamesim.trace" || fail "gamesim failed"
-# Field 13 the player's x or "none", 17 its facing.
-awk 'NR == FNR { line[FNR] = $0; lines = FNR; next }
-     { n = split(line[FNR], g, " ")
-       if (n != NF) { print "line " FNR ": \"" $0 "\" against \"" line[FNR] "\""; bad = 1; exit }
-       for (i = 1; i <= NF; ++i)
-         if ($i != g[i] && !(i == 17 && (prev == "none" || prevFacing == "0"))) {
-           print "line " FNR ": \"" $0 "\" against \"" line[FNR] "\""; bad = 1; exit
-         }
-       prev = g[13]; prevFacing = g[17] }
-     END { if (!bad && FNR != lines) print "the program traced " FNR " lines, gamesim " lines }' \
-  "$work/gamesim.trace" "$work/program.trace" > "$work/diff"
-[ -s "$work/diff" ] && fail "the program's summary is not gamesim's: $(cat "$work/diff")"
+cmp -s "$work/gamesim.trace" "$work/program.trace" ||
+  fail "the program's summary is not gamesim's: $(diff "$work/gamesim.trace" "$work/program.trace" | head -8)"
 for shot in $(awk '$2 == "shot" { print $3 }' "$script"); do
   [ -s "$work/shots/$shot.bmp" ] || fail "no shot $shot"
 done

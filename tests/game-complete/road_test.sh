@@ -1,6 +1,7 @@
 #!/bin/sh
 # The road's key script on the content pack (gamesim --keys --trace), twice:
-# the two summaries are byte-equal, and the rooms come in the road's order
+# the two summaries are byte-equal and the program's own, and the rooms come
+# in the road's order
 # with nothing between them: the title (1), room 131 after Return, room 42
 # once the right button (down at step 220) has been held on the scene object
 # for 30 steps and the level control's fade-out is over, room 12 (the first
@@ -20,6 +21,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$gamesim" --keys "$script" --trace > "$work/a" || fail "gamesim failed"
 "$gamesim" --keys "$script" --trace > "$work/b" || fail "gamesim failed the second time"
 cmp -s "$work/a" "$work/b" || fail "two runs differ: $(diff "$work/a" "$work/b" | head -5)"
+# The program's own summary of the script (references/road.trace, which
+# play_complete_test checks the program writes), line for line: the player's
+# first facing in each level aims where the program's aims.
+reference=$(dirname "$script")/references/road.trace
+cmp -s "$work/a" "$reference" || fail "gamesim's summary is not the program's: $(diff "$reference" "$work/a" | head -8)"
 out=$work/a
 # Fields: 1 frame, 3 room, 5 g105, 13 the player's x or "none"; the last one
 # the results screens.

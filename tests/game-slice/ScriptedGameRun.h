@@ -91,42 +91,6 @@ inline std::string FramesUpTo(const std::string& trace, int last) {
     return out;
 }
 
-// The summary without the facing (the 17th field) of the given frames: until
-// the level control's first draw in a room the player aims at the point its
-// create takes from the display's size, the monitor's in the program and a
-// fixed one in gamesim.
-inline std::string WithoutOpeningFacing(const std::string& trace, const std::vector<int>& frames) {
-    std::stringstream in(trace);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> f = Fields(line);
-        for (int frame : frames)
-            if (f.size() > 16 && f[0] == std::to_string(frame)) f[16] = "-";
-        for (size_t i = 0; i < f.size(); ++i) out += (i == 0 ? "" : " ") + f[i];
-        out += "\n";
-    }
-    return out;
-}
-inline std::string WithoutOpeningFacing(const std::string& trace, int frame) {
-    return WithoutOpeningFacing(trace, std::vector<int>{frame});
-}
-
-// The frames on which a player instance is traced after a line without one
-// (the first line of a run has none): a player made by a room's start, aimed
-// from the display's size.
-inline std::vector<int> OpeningFrames(const std::string& trace) {
-    std::stringstream in(trace);
-    std::vector<int> frames;
-    bool before = false;
-    for (std::string line; std::getline(in, line);) {
-        const std::vector<std::string> f = Fields(line);
-        const bool player = f.size() > 12 && f[11] == "player" && f[12] != "none";
-        if (player && !before) frames.push_back(std::stoi(f[0]));
-        before = player;
-    }
-    return frames;
-}
-
 // gamesim's summary of the script on the content pack, into `into`.
 inline std::string GamesimTrace(const fs::path& script, const fs::path& into) {
     const std::string command =

@@ -46,9 +46,6 @@ const WindowRun& PlayedInAWindow() {
 
 using gamerun::FramesUpTo;
 
-// The summary without frame 58's facing: the first frame in room 131.
-std::string WithoutOpeningFacing(const std::string& trace) { return gamerun::WithoutOpeningFacing(trace, 58); }
-
 TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     const fs::path& window = PlayedInAWindow().folder;
     const Outcome& o = PlayedInAWindow().outcome;
@@ -78,14 +75,14 @@ TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     // gamesim on the same pack: the same summary over the whole script, from
     // the title to room 131 (named on frame 57), the walk round the column
     // and the kill (frame 200: 200 x (1 + 2), the actor chasing the player it
-    // has just seen), but for the display-sized aim of frame 58.
+    // has just seen), the display-sized aim of frame 58 included.
     const fs::path sim = KX_BINARY_DIR "/tests/game-slice/gamesim.trace";
     ASSERT_FALSE(gamerun::GamesimTrace(kScript, sim).empty());
     const std::string road = FramesUpTo(trace, 57);
     EXPECT_NE(road.find("\n57 room 131 "), std::string::npos) << road;
     EXPECT_EQ(road, FramesUpTo(readFile(sim), 57));
     EXPECT_NE(trace.find("\n200 room 131 g105 600 g130 1 g48 1 g76 1 "), std::string::npos) << trace;
-    EXPECT_EQ(WithoutOpeningFacing(trace), WithoutOpeningFacing(readFile(sim)));
+    EXPECT_EQ(trace, readFile(sim));
 }
 
 std::unique_ptr<tarvo::TBITMAP> ReadShot(const fs::path& path, std::string& error) {

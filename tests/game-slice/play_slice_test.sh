@@ -2,8 +2,8 @@
 # ./run.sh --game-slice as a player with a saved window of 1600 x 900 runs it
 # (scripts/play-slice.sh, without a display: headless): the slice has a data
 # folder of its own with the default configuration, so its frame summary
-# reads as gamesim's over the whole script (with the player's configuration
-# the aim differed from frame 58 on); the player's folder is left alone; the
+# reads as gamesim's over the whole script, line for line (with the player's
+# configuration the aim differed from frame 58 on); the player's folder is left alone; the
 # run says where its shots, summary and log went. And ./run.sh and ./test.sh
 # configure their build folder one way (scripts/configure.sh), so neither
 # compiles again what the other built.
@@ -29,9 +29,6 @@ cmp -s "$work/saved.cfg" "$player/Velmora Dunmere/velmora.cfg" || fail "the play
 [ -e "$player/Velmora Dunmere/debug.log" ] && fail "the slice wrote into the player's folder"
 
 "$gamesim" --keys "$source/tests/game-slice/slice.script" --trace > "$work/gamesim.trace" || fail "gamesim failed"
-comparable() { awk '$1 == 58 { $17 = "-" } { print }' "$1"; }
-comparable "$work/out/slice.trace" > "$work/program.cmp"
-comparable "$work/gamesim.trace" > "$work/gamesim.cmp"
-cmp -s "$work/program.cmp" "$work/gamesim.cmp" ||
-  fail "the slice run and gamesim differ: $(diff "$work/gamesim.cmp" "$work/program.cmp" | head -8)"
+cmp -s "$work/out/slice.trace" "$work/gamesim.trace" ||
+  fail "the slice run and gamesim differ: $(diff "$work/gamesim.trace" "$work/out/slice.trace" | head -8)"
 echo "play-slice: its own data folder, the player's left alone, the summary as gamesim's"

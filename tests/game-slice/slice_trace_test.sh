@@ -5,10 +5,9 @@
 # same, line for line, over the whole script: the road from the title to room
 # 131 (Return at step 20, the 36 fade frames, room 131 named on frame 57), the
 # walk to the column that hides the actor, around it, the strike and the kill
-# (frame 200) and the strikes that follow. One field is left out: the
-# facing on frame 58, aimed at the point the level control's create takes
-# from the display's size (the monitor's in the program, a fixed one in
-# gamesim) until its first draw.
+# (frame 200) and the strikes that follow; the facing on frame 58 too, aimed
+# at the point the level control's create takes from the display's size
+# until its first draw (gamesim has the program's sizes).
 # Arguments: PROGRAM GAMESIM SCRIPT.
 set -u
 program=$1 gamesim=$2 script=$3
@@ -28,9 +27,6 @@ grep -q '^57 room 131 ' "$work/program.trace" || fail "the program does not name
 # a variable.)
 awk '$1 == 200 { ok = ($5 == 600 && $11 == 1 && $20 == 0 && $24 == 1); exit } END { exit !ok }' \
   "$work/program.trace" || fail "the program's frame 200 is not the kill of 600 (one kill, no actor, one popup): $(grep -E '^(199|200|201) ' "$work/program.trace")"
-comparable() { awk '$1 == 58 { $17 = "-" } { print }' "$1"; }
-comparable "$work/program.trace" > "$work/program.cmp"
-comparable "$work/gamesim.trace" > "$work/gamesim.cmp"
-cmp -s "$work/program.cmp" "$work/gamesim.cmp" ||
-  fail "the program and gamesim differ: $(diff "$work/gamesim.cmp" "$work/program.cmp")"
+cmp -s "$work/program.trace" "$work/gamesim.trace" ||
+  fail "the program and gamesim differ: $(diff "$work/gamesim.trace" "$work/program.trace")"
 echo "slice trace: the program and gamesim agree over the whole script ($(wc -l < "$work/program.trace") lines)"

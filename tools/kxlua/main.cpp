@@ -69,7 +69,17 @@ int main(int argc, char** argv) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   PScript script;
   script.m_sourceName = name.c_str();
-  const PResult compiled = CompileScriptFile(folder.c_str(), script);
+  // Compiled under the script's name as Lua names a file ("@" and the path
+  // given), so that Lua's messages say "FILE.lua:LINE: ...", of a syntax
+  // error as of an error while it runs.
+  const std::string chunkName = "@" + path;
+  PString syntax;
+  const PResult compiled = CompileScriptFile(folder.c_str(), script, chunkName.c_str(), &syntax);
+  if (compiled == PE_CORRUPT_DATA && syntax.c_str()) {
+    fprintf(stderr, "kxlua: %s\n", kxplat::QuotedName(syntax.c_str()).c_str());
+    PEngine::Terminate();
+    return 1;
+  }
   if (compiled != PE_NOERROR) {
     fprintf(stderr, "kxlua: %s: %s\n", kxplat::QuotedName(path).c_str(), PError::getErrorString(compiled));
     PEngine::Terminate();

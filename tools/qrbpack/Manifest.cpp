@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -31,39 +32,6 @@ std::string where(const TiXmlElement* e) {
     text += "> at line ";
     text += std::to_string(e->Row());
     return text;
-}
-
-std::string attr(const TiXmlElement* e, const char* name, const std::string& fallback = "") {
-    const char* v = e->Attribute(name);
-    return v != nullptr ? std::string(v) : fallback;
-}
-
-int32_t intAttr(const TiXmlElement* e, const char* name, int32_t fallback) {
-    const char* v = e->Attribute(name);
-    if (v == nullptr) return fallback;
-    char* end = nullptr;
-    const long long n = std::strtoll(v, &end, 0);
-    if (end == v || *end != '\0' || n < INT32_MIN || n > INT32_MAX)
-        throw ManifestError(where(e) + ": " + name + "=\"" + v + "\" is not a whole number");
-    return static_cast<int32_t>(n);
-}
-
-double realAttr(const TiXmlElement* e, const char* name, double fallback) {
-    const char* v = e->Attribute(name);
-    if (v == nullptr) return fallback;
-    char* end = nullptr;
-    const double d = std::strtod(v, &end);
-    if (end == v || *end != '\0') throw ManifestError(where(e) + ": " + name + "=\"" + v + "\" is not a number");
-    return d;
-}
-
-bool boolAttr(const TiXmlElement* e, const char* name, bool fallback) {
-    const char* v = e->Attribute(name);
-    if (v == nullptr) return fallback;
-    const std::string s = v;
-    if (s == "1" || s == "true" || s == "yes") return true;
-    if (s == "0" || s == "false" || s == "no") return false;
-    throw ManifestError(where(e) + ": " + name + "=\"" + s + "\" is not true or false");
 }
 
 // A FIFO, a device or a folder is refused (not waited on, nor read), as is a
@@ -99,7 +67,8 @@ public:
             const std::string tag = e->Value();
             if (names_.count(tag) == 0) names_[tag] = {};
             auto& list = names_[tag];
-            const std::string name = attr(e, "name");
+            const char* named = e->Attribute("name");  // not yet read: the element's reader reads it
+            const std::string name = named != nullptr ? named : "";
             if (!name.empty() && list.count(name) == 0) {
                 const int32_t index = static_cast<int32_t>(counts_[tag]);
                 list[name] = index;
@@ -132,9 +101,66 @@ public:
         }
         game_.room_maxid = std::max(game_.room_maxid, nextInstance - 1);
         game_.room_maxtileid = std::max(game_.room_maxtileid, nextTile - 1);
+        checkAttributes(root);
     }
 
 private:
+    // Every attribute is read through here: what an element was asked for is
+    // what its reader knows (checkAttributes refuses the rest).
+    const char* look(const TiXmlElement* e, const char* name) const {
+        asked_[e].insert(name);
+        return e->Attribute(name);
+    }
+    // An element whose reader takes no attribute.
+    void visit(const TiXmlElement* e) const { asked_[e]; }
+
+    std::string attr(const TiXmlElement* e, const char* name, const std::string& fallback = "") const {
+        const char* v = look(e, name);
+        return v != nullptr ? std::string(v) : fallback;
+    }
+
+    int32_t intAttr(const TiXmlElement* e, const char* name, int32_t fallback) const {
+        const char* v = look(e, name);
+        if (v == nullptr) return fallback;
+        char* end = nullptr;
+        const long long n = std::strtoll(v, &end, 0);
+        if (end == v || *end != '\0' || n < INT32_MIN || n > INT32_MAX)
+            throw ManifestError(where(e) + ": " + name + "=\"" + v + "\" is not a whole number");
+        return static_cast<int32_t>(n);
+    }
+
+    double realAttr(const TiXmlElement* e, const char* name, double fallback) const {
+        const char* v = look(e, name);
+        if (v == nullptr) return fallback;
+        char* end = nullptr;
+        const double d = std::strtod(v, &end);
+        if (end == v || *end != '\0') throw ManifestError(where(e) + ": " + name + "=\"" + v + "\" is not a number");
+        return d;
+    }
+
+    bool boolAttr(const TiXmlElement* e, const char* name, bool fallback) const {
+        const char* v = look(e, name);
+        if (v == nullptr) return fallback;
+        const std::string s = v;
+        if (s == "1" || s == "true" || s == "yes") return true;
+        if (s == "0" || s == "false" || s == "no") return false;
+        throw ManifestError(where(e) + ": " + name + "=\"" + s + "\" is not true or false");
+    }
+
+    // An attribute no reader asked for would be dropped without a word (a
+    // mistyped "frams" giving one frame), and an element no reader took
+    // likewise: both are refused by name.
+    void checkAttributes(const TiXmlElement* e) const {
+        const auto asked = asked_.find(e);
+        if (asked == asked_.end()) throw ManifestError(where(e) + ": unknown element");
+        for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
+            if (asked->second.count(a->Name()) == 0)
+                throw ManifestError(where(e) + ": unknown attribute " + kxplat::QuotedInput(a->Name()) + "=\"" +
+                                    kxplat::QuotedInput(a->Value()) + "\"");
+        for (const TiXmlElement* c = e->FirstChildElement(); c != nullptr; c = c->NextSiblingElement())
+            checkAttributes(c);
+    }
+
     std::string path(const std::string& relative) const {
         return !relative.empty() && relative[0] == '/' ? relative : folder_ + "/" + relative;
     }
@@ -246,9 +272,15 @@ private:
         s.bboxmode = intAttr(e, "bboxmode", 0);
         s.xorigin = intAttr(e, "xorigin", 0);
         s.yorigin = intAttr(e, "yorigin", 0);
+        // A strip of no frame, or of more frames than it has columns, would
+        // make frames of no width.
+        const int32_t frames = intAttr(e, "frames", 1);
+        if (frames < 1) throw ManifestError(where(e) + ": frames=\"" + attr(e, "frames") + "\" is not 1 or more");
         if (!attr(e, "image").empty()) {
             const Image strip = image(e, "image");
-            const int32_t frames = std::max(1, intAttr(e, "frames", 1));
+            if (frames > strip.width)
+                throw ManifestError(where(e) + ": the image is " + std::to_string(strip.width) +
+                                    " pixels wide, too narrow for " + std::to_string(frames) + " frames");
             s.width = strip.width / frames;
             s.height = strip.height;
             for (int32_t f = 0; f < frames; ++f) {
@@ -321,11 +353,11 @@ private:
         f.italic = boolAttr(e, "italic", false);
         f.first = std::clamp(intAttr(e, "first", 32), 0, 255);
         f.last = std::clamp(intAttr(e, "last", 127), 0, 255);
+        const int32_t cw = std::max(1, intAttr(e, "cellwidth", 8));
+        const int32_t ch = std::max(1, intAttr(e, "cellheight", 8));
+        const int32_t shift = intAttr(e, "shift", cw);
         if (!attr(e, "atlas").empty()) {
             const Image atlas = image(e, "atlas");
-            const int32_t cw = std::max(1, intAttr(e, "cellwidth", 8));
-            const int32_t ch = std::max(1, intAttr(e, "cellheight", 8));
-            const int32_t shift = intAttr(e, "shift", cw);
             const int32_t columns = std::max(1, atlas.width / cw);
             f.atlas_width = atlas.width;
             f.atlas_height = atlas.height;
@@ -503,6 +535,7 @@ private:
     }
 
     void readRoomOrder(const TiXmlElement* e) {
+        visit(e);
         for (const TiXmlElement* c = e->FirstChildElement("room"); c; c = c->NextSiblingElement("room"))
             game_.room_order.push_back(ref(c, "name", "room"));
     }
@@ -574,6 +607,7 @@ private:
     Game& game_;
     std::map<std::string, std::map<std::string, int32_t>> names_;
     std::map<std::string, size_t> counts_;
+    mutable std::map<const TiXmlElement*, std::set<std::string>> asked_;
 };
 
 }  // namespace

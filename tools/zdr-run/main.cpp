@@ -5,7 +5,6 @@
 // --help prints the usage and exits 0.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +36,19 @@ constexpr const char* kUsage =
     "exits 2.\n";
 
 int usage() { return kxtool::WrongCall(kUsage); }
+
+// The recorded error text keeps the single CR bytes that end its lines in the
+// error window; written to a terminal or a file, each CR, CR LF or LF ends a
+// line with a line feed, so that no part is printed over another.
+std::string WithLineFeeds(const std::string& text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        lines += text[i] == '\r' ? '\n' : text[i];
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -85,11 +97,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zdr-run: the code was ended by an error: %s\n", e.what());
         return 1;
     }
-    // An error's text keeps the runner's single CR bytes between its parts;
-    // on a terminal each is shown as a line break, so that the parts do not
-    // print over each other (piped, the bytes stay exactly as recorded).
-    if (outcome.exitCode != 0 && ::isatty(STDOUT_FILENO) == 1)
-        std::replace(outcome.output.begin(), outcome.output.end(), '\r', '\n');
+    if (outcome.exitCode != 0) outcome.output = WithLineFeeds(outcome.output);
     std::fwrite(outcome.output.data(), 1, outcome.output.size(), stdout);
     std::fflush(stdout);
     return outcome.exitCode;

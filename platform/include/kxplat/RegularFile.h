@@ -37,4 +37,9 @@ bool ReadRegularFileNoFollow(const std::string& path, std::string& bytes, size_t
 // `maxBytes`, when given, is refused too ("larger than N bytes").
 bool IsRegularFile(const std::string& path, std::string* error = nullptr, size_t maxBytes = SIZE_MAX);
 
+// The reason alone of an *error the calls above gave for `path` ("not a
+// regular file", "No such file or directory"), for a message that names the
+// file its own way.
+std::string UnreadableReason(const std::string& path, const std::string& error);
+
 }  // namespace kxplat

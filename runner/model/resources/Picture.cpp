@@ -45,10 +45,13 @@ bool ReadGifBytes(const std::string& path, std::vector<uint8_t>& bytes, const st
     return true;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string* why) {
     // A FIFO is not waited on, nor a device read without end.
-    std::string text;
-    if (!kxplat::ReadRegularFile(path, text)) return false;
+    std::string text, error;
+    if (!kxplat::ReadRegularFile(path, text, kxplat::kMaxRegularFileBytes, &error)) {
+        if (why) *why = kxplat::UnreadableReason(path, error);
+        return false;
+    }
     bytes.assign(text.begin(), text.end());
     return true;
 }
@@ -82,10 +85,7 @@ std::unique_ptr<TBITMAP> GifPicture(const std::vector<uint8_t>& bytes, std::stri
 
 std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error) {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes)) {
-        if (error) *error = "cannot read \"" + kxplat::QuotedName(path) + "\"";
-        return nullptr;
-    }
+    if (!ReadFileBytes(path, bytes, error)) return nullptr;
     if (IsGifFileName(path)) return GifPicture(bytes, error);
     // The extension names the kind, whatever the bytes hold.
     const std::string ext = std::filesystem::path(path).extension().string();

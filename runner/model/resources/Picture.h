@@ -16,8 +16,9 @@ namespace tarvo {
 // RESOURCE_FILE_PATH and RESOURCE_FILE_EXISTS: core/FileNames.h.
 // The extension is ".gif" in any case.
 bool IsGifFileName(const std::string& path);
-// The whole file; false when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
+// The whole file; false when it cannot be read, and then *why (when given)
+// says why ("No such file or directory", "not a regular file").
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string* why = nullptr);
 // A picture file of a kind the picture loader reads, chosen by its name's
 // extension (PictureKindOfExtension; a ".gif" file through the runner's own
 // reader, its first image): 32-bit words red low, bitsPerPixel 32 when the

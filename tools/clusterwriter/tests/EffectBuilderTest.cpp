@@ -2,6 +2,7 @@
 // binding order of draws on the recording GL and program layers.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,30 @@ kxcw::EffectPassDesc QuadPass(const char* type) {
       {"offsets", 64, 3, 3, 1, kxcw::Stage::Vertex},
   };
   return pass;
+}
+
+// The example of tools/clusterwriter/README.md, line for line between the
+// marks (tools_readme_examples_test compares the two): it builds an effect of
+// one variant and one pass with the shader's parameter and the material's.
+TEST(EffectBuilder, TheReadmeExampleBuildsItsEffect) {
+  // README example: begin
+  kxcw::EffectPassDesc pass;
+  pass.passType = "KV_BlendNormal";
+  pass.vertexSource = "attribute vec2 position; uniform vec4 scale;\n"
+                      "void main() { gl_Position = vec4(position * scale.xy, 0.0, 1.0); }";
+  pass.fragmentSource = "uniform vec4 tint; void main() { gl_FragColor = tint; }";
+  pass.streams = {{"position", PTYPEID_FLOAT32X2}};
+  pass.parameters = {{"scale", PSPT_CONSTANT, PTYPEID_FLOAT32X4, 0, 3, kxcw::Stage::Vertex},
+                     {"tint", PSPT_CONSTANT, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment}};
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {pass}});
+  std::string error;
+  std::unique_ptr<kxcw::BuiltEffect> effect = kxcw::BuildEffect(desc, error);
+  // README example: end
+  ASSERT_NE(effect, nullptr) << error;
+  ASSERT_EQ(effect->variants.size(), 1u);
+  EXPECT_NE(kxcw::FindMaterialParameter(*effect->variants[0], "tint"), nullptr);
+  EXPECT_EQ(kxcw::FindMaterialParameter(*effect->variants[0], "scale"), nullptr);  // the shader's own
 }
 
 TEST(EffectBuilder, LaysOutBuffersAndFillsTheTables) {

@@ -136,15 +136,19 @@ public:
         } else if (c == "set" && w.size() >= 4 && ToSlot(w[2], a, b)) {
             if (const std::string fault = vgame::TestWorld::ValueFault(ValueFrom(w, 3)); !fault.empty())
                 return Fail(error, fault);
-            const bool set = b < 0 ? world_.SetVariable(w[1], a, ValueFrom(w, 3))
-                                   : world_.SetElement(w[1], a, static_cast<uint32_t>(b), ValueFrom(w, 3));
+            std::string kept;
+            const bool set = b < 0 ? world_.SetVariable(w[1], a, ValueFrom(w, 3), &kept)
+                                   : world_.SetElement(w[1], a, static_cast<uint32_t>(b), ValueFrom(w, 3), &kept);
             if (!set) return Fail(error, "cannot set that");
+            NoteKept("var " + w[1] + " " + w[2], kept, ValueFrom(w, 3));
         } else if (c == "global" && w.size() >= 3 && ToSlot(w[1], a, b)) {
             if (const std::string fault = vgame::TestWorld::ValueFault(ValueFrom(w, 2)); !fault.empty())
                 return Fail(error, fault);
-            const bool set = b < 0 ? world_.SetGlobal(a, ValueFrom(w, 2))
-                                   : world_.SetGlobalElement(a, static_cast<uint32_t>(b), ValueFrom(w, 2));
+            std::string kept;
+            const bool set = b < 0 ? world_.SetGlobal(a, ValueFrom(w, 2), &kept)
+                                   : world_.SetGlobalElement(a, static_cast<uint32_t>(b), ValueFrom(w, 2), &kept);
             if (!set) return Fail(error, "cannot set that");
+            NoteKept("global " + w[1], kept, ValueFrom(w, 2));
         } else if (c == "random" && w.size() >= 2) {
             std::vector<double> fractions;
             for (size_t k = 1; k < w.size(); ++k) {
@@ -287,6 +291,12 @@ private:
             world_.Trace().push_back((global ? "global " : "var " + w[1] + " ") + w[k] + " = " + shown);
         }
         return true;
+    }
+
+    // A slot the runtime's assignment left as it was (its kind takes no such
+    // value): one line naming it, what it kept and the value not taken.
+    void NoteKept(const std::string& slot, const std::string& kept, const std::string& value) {
+        if (!kept.empty()) world_.Trace().push_back(slot + " kept " + kept + ", not " + Quoted(value));
     }
 
     static bool IsWrittenScript(const std::string& name) {
@@ -620,6 +630,9 @@ int main(int argc, char** argv) {
     }
     // Nothing here reads the kit's own records: a long run holds a flat size.
     world->DropKitRecordsEveryFrame();
+    // The program's sizes, so that the road starts as the program's does
+    // (the player's first facing aims where the program's aims).
+    world->UseProgramSizes();
     if (tour) return gamesim::RoomTour(*world, static_cast<unsigned>(seed));
     if (benchRoom) return BenchRoom(*world, room);
     if (!keys.empty()) return PlayKeys(keys.c_str(), text, std::move(world), summary);

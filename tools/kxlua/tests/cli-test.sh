@@ -27,9 +27,10 @@ printf 'function other() end\n' > "$tmp/nomain.lua"
 "$KXLUA" "$tmp/nomain.lua" >/dev/null 2>"$tmp/err"; [ $? -eq 1 ] || fail "no main: status not 1"
 grep -q 'no global function "main"' "$tmp/err" || fail "no main message"
 printf 'function main(node) print("before") node.nothing = 1 end\n' > "$tmp/raises.lua"
-"$KXLUA" "$tmp/raises.lua" >"$tmp/out" 2>"$tmp/err"; [ $? -eq 1 ] || fail "script error: status not 1"
+# Lua's messages name the script as given, with the line.
+(cd "$tmp" && "$KXLUA" raises.lua >out 2>err); [ $? -eq 1 ] || fail "script error: status not 1"
 grep -q '^before$' "$tmp/out" || fail "print before the error"
-grep -q "Cannot access member 'nothing'" "$tmp/err" || fail "script error message"
+grep -qx "raises.lua:1: Cannot access member 'nothing' from 'PNode'" "$tmp/err" || fail "script error message: $(cat "$tmp/err")"
 # The node's script methods: name, links and a refused cycle.
 printf 'function main(node) node:setName("hero") print(node:getName():c_str()) print(node:getParent(), node:getFirstChild()) print(node:addChild(node)) end\n' > "$tmp/node.lua"
 "$KXLUA" "$tmp/node.lua" >"$tmp/out" 2>/dev/null || fail "node methods did not run"
@@ -37,11 +38,18 @@ printf 'function main(node) node:setName("hero") print(node:getName():c_str()) p
 # A chunk that raises at its top level still compiles: the error is logged
 # and, its functions never listed, the script has no "main".
 printf 'function main(node) end\nerror("at load")\n' > "$tmp/toplevel.lua"
-"$KXLUA" "$tmp/toplevel.lua" >/dev/null 2>"$tmp/err"; [ $? -eq 1 ] || fail "top-level error: status not 1"
+(cd "$tmp" && "$KXLUA" toplevel.lua >/dev/null 2>err); [ $? -eq 1 ] || fail "top-level error: status not 1"
 grep -q 'GetScriptFunctionNames: lua_pcall failed' "$tmp/err" || fail "top-level error message"
+grep -qx 'toplevel.lua:2: at load' "$tmp/err" || fail "top-level error: not named: $(cat "$tmp/err")"
 grep -q 'no global function "main"' "$tmp/err" || fail "top-level error: no main"
+# A syntax error is Lua's own message, its bytes quoted as the tools quote
+# input.
 printf 'function main(\n' > "$tmp/broken.lua"
-"$KXLUA" "$tmp/broken.lua" >/dev/null 2>&1; [ $? -eq 1 ] || fail "broken script: status not 1"
+(cd "$tmp" && "$KXLUA" broken.lua >/dev/null 2>err); [ $? -eq 1 ] || fail "broken script: status not 1"
+[ "$(cat "$tmp/err")" = "kxlua: broken.lua:2: <name> or '...' expected near <eof>" ] || fail "syntax error: $(cat "$tmp/err")"
+printf 'x = "\033[31m\n' > "$tmp/escape.lua"
+(cd "$tmp" && "$KXLUA" escape.lua >/dev/null 2>err); [ $? -eq 1 ] || fail "unfinished string: status not 1"
+[ "$(cat "$tmp/err")" = "kxlua: escape.lua:1: unfinished string near '\"\\x1b[31m'" ] || fail "unfinished string: $(cat "$tmp/err")"
 "$KXLUA" "$tmp/missing.lua" >/dev/null 2>&1; [ $? -eq 1 ] || fail "missing file: status not 1"
 "$KXLUA" >/dev/null 2>&1; [ $? -eq 2 ] || fail "usage status"
 "$KXLUA" "$DIR/print.lua" x >/dev/null 2>&1; [ $? -eq 2 ] || fail "bad count status"

@@ -258,7 +258,23 @@ TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
         const char* error;
     } rows[] = {
         {"<game><object name=\"o\" sprite=\"nope\"/></game>", "no sprite named \"nope\""},
-        {"<game><sprite name=\"s\" image=\"missing.png\"/></game>", "cannot read the image"},
+        // An image that cannot be read says why.
+        {"<game><sprite name=\"s\" image=\"missing.png\"/></game>",
+         "cannot read the image %/missing.png: No such file or directory"},
+        {"<game><background name=\"b\" image=\".\"/></game>", "cannot read the image %/.: not a regular file"},
+        // An attribute or element no reader takes is refused by name, and a
+        // strip needs as many columns as frames, at least one.
+        {"<game><sprite name=\"s\" image=\"strip.bmp\" frams=\"2\"/></game>",
+         "<sprite> at line 1: unknown attribute frams=\"2\""},
+        {"<game><sprite name=\"s\" image=\"strip.bmp\" frames=\"0\"/></game>", "frames=\"0\" is not 1 or more"},
+        {"<game><sprite name=\"s\" frames=\"-2\"/></game>", "frames=\"-2\" is not 1 or more"},
+        {"<game><sprite name=\"s\" image=\"strip.bmp\" frames=\"13\"/></game>",
+         "the image is 12 pixels wide, too narrow for 13 frames"},
+        {"<game><roomorder sorted=\"yes\"/><room name=\"r\"/></game>",
+         "<roomorder> at line 1: unknown attribute sorted=\"yes\""},
+        {"<game><object name=\"o\"><evnt type=\"step\"/></object></game>", "<evnt> at line 1: unknown element"},
+        {"<game><room name=\"r\"><instance object=\"o\" x=\"1\" tint=\"\x1b[31m\"/></room><object name=\"o\"/></game>",
+         "<instance> at line 1: unknown attribute tint=\"\\x1b[31m\""},
         {"<game><room name=\"r\" width=\"wide\"/></game>", "width=\"wide\" is not a whole number"},
         {"<game><object name=\"o\"><event type=\"jump\"/></object></game>", "unknown event type \"jump\""},
         {"<game><gizmo/></game>", "<gizmo> at line 1: unknown element"},
@@ -276,7 +292,10 @@ TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
         qrb::Game g;
         std::string error;
         EXPECT_FALSE(qrb::LoadSourceFolder(dir, g, error)) << r.manifest;
-        EXPECT_NE(error.find(r.error), std::string::npos) << r.manifest << " gave: " << error;
+        // "%" stands for the source folder.
+        std::string expected = r.error;
+        if (const size_t at = expected.find('%'); at != std::string::npos) expected.replace(at, 1, dir);
+        EXPECT_NE(error.find(expected), std::string::npos) << r.manifest << " gave: " << error;
     }
     qrb::Game g;
     std::string error;
@@ -287,6 +306,12 @@ TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
     ASSERT_EQ(::mkfifo((fifoFolder + "/manifest.xml").c_str(), 0600), 0);
     EXPECT_FALSE(qrb::LoadSourceFolder(fifoFolder, g, error));
     EXPECT_NE(error.find("manifest.xml: not a regular file"), std::string::npos) << error;
+    // So is an image that is a FIFO.
+    const std::string fifoImage = makeFolder("src_fifo_image", "<game><sprite name=\"s\" image=\"pipe.bmp\"/></game>");
+    ASSERT_EQ(::mkfifo((fifoImage + "/pipe.bmp").c_str(), 0600), 0);
+    EXPECT_FALSE(qrb::LoadSourceFolder(fifoImage, g, error));
+    EXPECT_NE(error.find("cannot read the image " + fifoImage + "/pipe.bmp: not a regular file"), std::string::npos)
+        << error;
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ int list(const std::string& source) {
     struct stat info {};
     if (stat(source.c_str(), &info) != 0) {
         std::fprintf(stderr, "tablewriter: %s: not found\n", kxplat::QuotedName(source).c_str());
-        return 1;
+        return 2;  // what cannot be read gives 2, as for every tool
     }
     vgm::WadArchive archive;
     if (S_ISDIR(info.st_mode)) {

@@ -31,4 +31,8 @@ head -c 6 "$dir/sample/GL/velmora_fonts.bin" > "$dir/cut" && mv "$dir/cut" "$dir
 grep -qxF 'velmora_fonts.bin: refused (17)' "$dir/out" || fail "refusal line: $(cat "$dir/out")"
 grep -q 'velmora_fonts.bin: ZPXDataManager::LoadFonts - ' "$dir/err" || fail "reason: $(cat "$dir/err")"
 grep -qxF '  sound 1 "snd_coin" volume 100' "$dir/out" || fail "the other tables are listed"
+# What cannot be read gives 2, as for every tool, and nothing is listed.
+"$tw" --list "$dir/missing" > "$dir/out" 2> "$dir/err"
+[ $? -eq 2 ] || fail "a missing source gives status 2"
+[ ! -s "$dir/out" ] || fail "a missing source lists: $(cat "$dir/out")"
 echo "ok"

@@ -30,36 +30,38 @@ printf 'string abc\n' > "$DIR/w2"
 check "expression" 0 "$DIR/w2" --expression "$DIR/e1.zdr"
 
 # The final newline is part of the code: an error at the end of the text
-# points at that line break (a CR LF ending the text counts twice).
+# points at that line break (a CR LF ending the text counts twice). The
+# error's lines end with line feeds (the error window's text ends them with
+# CRs, which in a terminal would print each part over the one before).
 printf 'a = 1\r\nb = (\r\n' > "$DIR/p2.zdr"
-printf 'Error in code at line 4:\r   \r\rat position 0: Unexpected symbol in expression.\n' > "$DIR/w3"
+printf 'Error in code at line 4:\n   \n\nat position 0: Unexpected symbol in expression.\n' > "$DIR/w3"
 check "compile error at the end" 1 "$DIR/w3" "$DIR/p2.zdr"
 # A huge name (2 MiB) is named whole in the message, and its line is shown
 # whole.
 { printf 'a = '; head -c 2097152 /dev/zero | tr '\0' 'q'; printf '(1)\n'; } > "$DIR/p6.zdr"
-{ printf 'Error in code at line 1:\r   a = '; head -c 2097152 /dev/zero | tr '\0' 'q'
-  printf '(1)\r\rat position 5: Unknown function or script: '; head -c 2097152 /dev/zero | tr '\0' 'q'
+{ printf 'Error in code at line 1:\n   a = '; head -c 2097152 /dev/zero | tr '\0' 'q'
+  printf '(1)\n\nat position 5: Unknown function or script: '; head -c 2097152 /dev/zero | tr '\0' 'q'
   printf ' :: CreateFunctionToken\n'; } > "$DIR/w6"
 check "compile error on a huge name" 1 "$DIR/w6" "$DIR/p6.zdr"
 printf 'a = 1\nb = (' > "$DIR/p3.zdr"
-printf 'Error in code at line 2:\r   b = (\r\rat position 5: Unexpected symbol in expression.\n' > "$DIR/w5"
+printf 'Error in code at line 2:\n   b = (\n\nat position 5: Unexpected symbol in expression.\n' > "$DIR/w5"
 check "compile error without final newline" 1 "$DIR/w5" "$DIR/p3.zdr"
-
-# On a terminal (script's pseudo-terminal, which ends each line with CR LF)
-# the error's parts stand on lines of their own.
-if command -v script > /dev/null 2>&1; then
-    script -qc "'$ZDR' '$DIR/p3.zdr'" /dev/null < /dev/null | tr -d '\r' > "$DIR/tty"
-    printf 'Error in code at line 2:\n   b = (\n\nat position 5: Unexpected symbol in expression.\n' > "$DIR/w7"
-    if cmp -s "$DIR/tty" "$DIR/w7"; then passes=$((passes + 1)); else
-        echo "FAIL error parts on a terminal"; od -c "$DIR/tty" | head -5; failures=$((failures + 1)); fi
-fi
+# The line and its code stand before the position: an unexpected symbol
+# after a statement.
+printf 'x=1 # 2' > "$DIR/p9.zdr"
+printf 'Error in code at line 1:\n   x=1 # 2\n\nat position 5: Unexpected symbol.\n' > "$DIR/w10"
+check "an unexpected symbol" 1 "$DIR/w10" "$DIR/p9.zdr"
+# An expression is shown whole: a CR LF inside it is one line break.
+printf '1 +\r\nzz' > "$DIR/e3.zdr"
+printf 'Error in expression:1 +\nzz\n position 1: Unknown variable zz\n' > "$DIR/w11"
+check "an expression of two lines" 1 "$DIR/w11" --expression "$DIR/e3.zdr"
 
 export KXLOG_TRACE=1
 check "log trace stays off standard output" 1 "$DIR/w5" "$DIR/p3.zdr"
 unset KXLOG_TRACE
 
 printf 'zz' > "$DIR/e2.zdr"
-printf 'Error in expression:zz\r position 1: Unknown variable zz\n' > "$DIR/w4"
+printf 'Error in expression:zz\n position 1: Unknown variable zz\n' > "$DIR/w4"
 check "run-time error" 1 "$DIR/w4" --expression "$DIR/e2.zdr"
 
 # show_debug_message: its text and a newline on standard error, nothing more.
@@ -69,6 +71,19 @@ printf 'first\n\n' > "$DIR/w6"
 if cmp -s "$DIR/err" "$DIR/w6"; then passes=$((passes + 1)); else echo "FAIL debug messages on standard error"; od -c "$DIR/err" | head -5; failures=$((failures + 1)); fi
 
 printf '' > "$DIR/empty"
+# Headless, the error window answers Abort unless told otherwise: the first
+# error is then fatal and nothing after it is shown; answered Ignore, every
+# error shows the window, which lists the run's messages so far. The code
+# runs on to its result either way.
+printf 'ds_list_add(77, 1); ds_list_add(78, 2); return 5' > "$DIR/p10.zdr"
+printf 'real 5\n' > "$DIR/w12"
+windows() { grep -c '^\[dialog error\] Error Messages: ' "$DIR/err"; }
+check "two errors, answered Abort" 0 "$DIR/w12" "$DIR/p10.zdr"
+if [ "$(windows)" = 1 ]; then passes=$((passes + 1)); else echo "FAIL abort: $(windows) windows"; failures=$((failures + 1)); fi
+KX_DIALOG_ANSWER=1 check "two errors, answered Ignore" 0 "$DIR/w12" "$DIR/p10.zdr"
+if [ "$(windows)" = 2 ] && [ "$(grep -c '^Data structure with index does not exist\.$' "$DIR/err")" = 3 ]; then
+    passes=$((passes + 1)); else echo "FAIL ignore: $(windows) windows"; failures=$((failures + 1)); fi
+
 # An error leaving a built-in unreported (a damaged data-structure text) ends
 # the run: no result line, its text on standard error.
 printf "l = ds_list_create(); ds_list_read(l, '2D010000ZZ'); return 1" > "$DIR/p8.zdr"

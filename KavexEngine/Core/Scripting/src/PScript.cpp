@@ -65,11 +65,11 @@ bool IsSafeRelativeName(const char* name) {
   return true;
 }
 
-PResult CompileText(const char* text, PScript& script) {
+PResult CompileText(const char* text, PScript& script, const char* chunkName, PString* message) {
   lua_State* L = CreateScriptState(&ScriptHeapAllocator);
   if (!L) return PE_OUT_OF_MEMORY;
-  // No chunk name: the compiled chunk's own name is the loader's "?".
-  if (!LoadScriptString(L, text, nullptr)) {
+  // Without a chunk name the compiled chunk's own name is the loader's "?".
+  if (!LoadScriptBuffer(L, text, strlen(text), chunkName, message)) {
     DestroyScriptState(L);
     return PE_CORRUPT_DATA;
   }
@@ -147,10 +147,11 @@ void PScript::BindClassDescriptor() {
 // ---------------------------------------------------------------------------
 // Loading and running
 
-bool LoadScriptBuffer(lua_State* L, const void* chunk, size_t length, const char* chunkName) {
+bool LoadScriptBuffer(lua_State* L, const void* chunk, size_t length, const char* chunkName, PString* message) {
   if (!chunk || !L) return false;
   lua_checkstack(L, 2);
   if (luaL_loadbufferx(L, static_cast<const char*>(chunk), length, chunkName, nullptr) != LUA_OK) {
+    if (message) message->assign(lua_tostring(L, -1));
     lua_pop(L, 1);
     return false;
   }
@@ -243,7 +244,7 @@ size_t DumpScriptSize(lua_State* L) {
 
 int DumpScript(lua_State* L, PDumpTarget* target) { return lua_dump(L, &CopyingWriter, target); }
 
-PResult CompileScriptFile(const char* folder, PScript& script) {
+PResult CompileScriptFile(const char* folder, PScript& script, const char* chunkName, PString* message) {
   const char* name = script.getSourceName();
   if (!IsSafeRelativeName(name)) return PE_FILE_MISSING;
   PStringBuilder path(folder ? folder : "");
@@ -254,13 +255,13 @@ PResult CompileScriptFile(const char* folder, PScript& script) {
   const PResult read = file.readToEnd(bytes, 1);
   file.close();
   if (read != PE_NOERROR || !bytes.m_els) return PE_OUT_OF_MEMORY;
-  return CompileText(reinterpret_cast<const char*>(bytes.m_els), script);
+  return CompileText(reinterpret_cast<const char*>(bytes.m_els), script, chunkName, message);
 }
 
 PResult CompileScriptText(const char* text, const char* sourceName, PScript& script) {
   if (!text) return PE_NULL_POINTER;
   if (script.m_sourceName.assign(sourceName) != PE_NOERROR) return PE_OUT_OF_MEMORY;
-  return CompileText(text, script);
+  return CompileText(text, script, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------------------

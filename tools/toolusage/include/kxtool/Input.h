@@ -44,8 +44,7 @@ inline bool OpenInputText(const std::string& path, std::istringstream& in, size_
 // The reason alone of OpenInputText's *why ("not a regular file"), for a
 // caller that names the file itself.
 inline std::string UnreadableReason(const std::string& path, const std::string& why) {
-    const std::string name = kxplat::QuotedName(path) + ": ";
-    return why.rfind(name, 0) == 0 ? why.substr(name.size()) : why;
+    return kxplat::UnreadableReason(path, why);
 }
 
 // The same check for a file the tool opens itself afterwards (an archive read

@@ -1127,35 +1127,63 @@ bool TestWorld::MakeValue(const std::string& text, ValueHandle& out) const {
     return true;
 }
 
-bool TestWorld::SetVariable(const std::string& name, int slot, const std::string& value) {
-    Self self = Named(name);
-    Tmp v;
-    if (self == nullptr || slot < 0 || !MakeValue(value, v.handle())) return false;
-    Var(self, slot).Assign(v.value());
+namespace {
+// Whether the runtime's assignment table names a slot of kind `slot` for a
+// value of kind `source`: a number goes into no value, a number, a text, an
+// array (its element 0) or an alarm; a text into no value, a number or a
+// text; a room, a sprite, an object or an instance replaces any slot.
+bool AssignmentTakes(int32_t slot, int32_t source) {
+    const bool plain = slot == vrt::kUndefined || slot == vrt::kInteger || slot == vrt::kReal || slot == vrt::kString;
+    if (source == vrt::kInteger || source == vrt::kReal) return plain || slot == vrt::kArray || slot == vrt::kAlarmRef;
+    if (source == vrt::kString) return plain;
     return true;
 }
 
-bool TestWorld::SetElement(const std::string& name, int slot, uint32_t index, const std::string& value) {
+// Assigns `source` to `slot` as the game's `:=` does. A slot the table does
+// not name for the value (a room, an instance, a colour or an alarm array
+// given a number, for instance) is left as it was: then `*kept` is what the
+// slot kept, as Show writes it; else it is emptied.
+void AssignNoting(ScriptValueInterface& slot, ScriptValueInterface& source, std::string* kept) {
+    const int32_t kind = slot.GetType();
+    const std::string before = kept != nullptr ? TestWorld::Show(slot) : std::string();
+    slot.Assign(source);
+    if (kept == nullptr) return;
+    kept->clear();
+    if (!AssignmentTakes(kind, source.GetType()) && slot.GetType() == kind && TestWorld::Show(slot) == before)
+        *kept = before;
+}
+}  // namespace
+
+bool TestWorld::SetVariable(const std::string& name, int slot, const std::string& value, std::string* kept) {
+    Self self = Named(name);
+    Tmp v;
+    if (self == nullptr || slot < 0 || !MakeValue(value, v.handle())) return false;
+    AssignNoting(Var(self, slot), v.value(), kept);
+    return true;
+}
+
+bool TestWorld::SetElement(const std::string& name, int slot, uint32_t index, const std::string& value,
+                           std::string* kept) {
     Self self = Named(name);
     Tmp v;
     if (self == nullptr || slot < 0 || !MakeValue(value, v.handle())) return false;
     Tmp element = Element(Var(self, slot), index);
-    element->Assign(v.value());
+    AssignNoting(element.value(), v.value(), kept);
     return true;
 }
 
-bool TestWorld::SetGlobal(int slot, const std::string& value) {
+bool TestWorld::SetGlobal(int slot, const std::string& value, std::string* kept) {
     Tmp v;
     if (slot < 0 || slot > 784 || !MakeValue(value, v.handle())) return false;
-    Global(slot).Assign(v.value());
+    AssignNoting(Global(slot), v.value(), kept);
     return true;
 }
 
-bool TestWorld::SetGlobalElement(int slot, uint32_t index, const std::string& value) {
+bool TestWorld::SetGlobalElement(int slot, uint32_t index, const std::string& value, std::string* kept) {
     Tmp v;
     if (slot < 0 || slot > 784 || !MakeValue(value, v.handle())) return false;
     Tmp element = Element(Global(slot), index);
-    element->Assign(v.value());
+    AssignNoting(element.value(), v.value(), kept);
     return true;
 }
 
@@ -1333,6 +1361,12 @@ void TestWorld::Frames(int count) {
 void TestWorld::DropUnreadRecords() { dropUnread_ = true; }
 
 void TestWorld::DropKitRecordsEveryFrame() { dropKitRecords_ = true; }
+
+void TestWorld::UseProgramSizes(int width, int height) {
+    vrtkit::FakeApp& app = kit_->game.app;
+    app.windowWidth = app.displayWidth = app.configuredWidth = width;
+    app.windowHeight = app.displayHeight = app.configuredHeight = height;
+}
 
 void TestWorld::DropKitRecords() {
     kit_->game.trace.clear();

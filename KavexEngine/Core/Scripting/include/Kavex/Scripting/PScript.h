@@ -46,8 +46,11 @@ class PScript : public PBase {
   static void BindClassDescriptor();
 };
 
-// Loading and running. Loading leaves the chunk's function on the stack.
-bool LoadScriptBuffer(lua_State* L, const void* chunk, size_t length, const char* chunkName);
+// Loading and running. Loading leaves the chunk's function on the stack; a
+// chunk that does not load leaves the loader's message in *message, when
+// given.
+bool LoadScriptBuffer(lua_State* L, const void* chunk, size_t length, const char* chunkName,
+                      PString* message = nullptr);
 bool LoadScriptString(lua_State* L, const char* text, const char* chunkName);
 bool LoadScript(lua_State* L, const PScript& script);
 bool ExecuteScriptString(lua_State* L, const char* text, const char* chunkName);
@@ -80,8 +83,12 @@ int DumpScript(lua_State* L, PDumpTarget* target);
 // Compiles the file `folder` + m_sourceName into the script's chunk and
 // function names. 10 when the file cannot be opened or the name is absolute
 // or has a ".." component, 6 when the text does not compile, 13 when memory
-// runs out.
-PResult CompileScriptFile(const char* folder, PScript& script);
+// runs out. Without `chunkName` the chunk is compiled under no name (Lua's
+// messages then say `[string "?"]`); with one the compiled chunk keeps it, so
+// that the messages of its compile and of its runs name it ("@NAME" gives
+// "NAME:LINE: ..."). On 6, *message (when given) holds Lua's own message.
+PResult CompileScriptFile(const char* folder, PScript& script, const char* chunkName = nullptr,
+                          PString* message = nullptr);
 // Compiles text (no file) the same way; 6 when it does not compile.
 PResult CompileScriptText(const char* text, const char* sourceName, PScript& script);
 

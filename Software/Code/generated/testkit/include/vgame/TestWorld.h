@@ -112,14 +112,20 @@ public:
     static std::string ValueFault(const std::string& text);
     static constexpr const char* kValueRange =
         "numbers are finite, whole numbers and indices lie in [-2147483648, 2147483647]";
-    bool SetVariable(const std::string& name, int slot, const std::string& value);
-    bool SetGlobal(int slot, const std::string& value);
+    // A variable or global := the value, as the game assigns it. The
+    // runtime's assignment table leaves a slot whose kind takes no value of
+    // the value's kind as it was (a room, an instance or a colour given a
+    // number, for instance): then *kept, when given, is what the slot kept
+    // (as Show writes it), else empty.
+    bool SetVariable(const std::string& name, int slot, const std::string& value, std::string* kept = nullptr);
+    bool SetGlobal(int slot, const std::string& value, std::string* kept = nullptr);
     // Element `index` of a variable := the value (an undefined variable
     // becomes an array and grows, as a game write does).
-    bool SetElement(const std::string& name, int slot, uint32_t index, const std::string& value);
+    bool SetElement(const std::string& name, int slot, uint32_t index, const std::string& value,
+                    std::string* kept = nullptr);
     // Element `index` of a global := the value (as SetElement does for a
     // variable: a global that holds no array becomes one and grows).
-    bool SetGlobalElement(int slot, uint32_t index, const std::string& value);
+    bool SetGlobalElement(int slot, uint32_t index, const std::string& value, std::string* kept = nullptr);
 
     // The next draws of the game's random source give these fractions.
     void QueueRandom(const std::vector<double>& fractions);
@@ -262,6 +268,14 @@ public:
     // removals queued), keeping the trace, the log and what tests read: a
     // long scenario then holds a flat size (gamesim).
     void DropKitRecordsEveryFrame();
+    // The application's window, display and configured resolution as the
+    // program has them: all one size (the program's window is its display,
+    // 1280 x 720 in its default configuration), where the kit's three differ
+    // so that a test tells them apart. What the game takes from them starts
+    // as in the program then: the level control's create places the aiming
+    // point (globals 118 and 113, which the player faces until the control's
+    // first draw) at the view's middle.
+    void UseProgramSizes(int width = 1280, int height = 720);
     // With false, drawing calls no longer reach the trace; true again records
     // them, the first with its state line (the state the calls left carries
     // on). A scenario about what the game does,
