@@ -42,7 +42,8 @@ grep -q 'GetScriptFunctionNames: lua_pcall failed' "$tmp/err" || fail "top-level
 grep -q 'no global function "main"' "$tmp/err" || fail "top-level error: no main"
 printf 'function main(\n' > "$tmp/broken.lua"
 "$KXLUA" "$tmp/broken.lua" >/dev/null 2>&1; [ $? -eq 1 ] || fail "broken script: status not 1"
-"$KXLUA" "$tmp/missing.lua" >/dev/null 2>&1; [ $? -eq 1 ] || fail "missing file: status not 1"
+# What cannot be read gives 2, as for every tool.
+"$KXLUA" "$tmp/missing.lua" >/dev/null 2>&1; [ $? -eq 2 ] || fail "missing file: status not 2"
 "$KXLUA" >/dev/null 2>&1; [ $? -eq 2 ] || fail "usage status"
 "$KXLUA" "$DIR/print.lua" x >/dev/null 2>&1; [ $? -eq 2 ] || fail "bad count status"
 echo "kxlua: all passed"
