@@ -92,6 +92,7 @@ for case_ in "$@"; do
   if [ -n "$why" ]; then
     printf 'FAIL %s: %s; standard error:\n' "$name" "$why"
     head -c 400 "$work/err"
+    echo
     failed=1
   else
     printf 'ok %s: %s\n' "$name" "$(head -n 1 "$work/err")"

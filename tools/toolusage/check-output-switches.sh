@@ -36,36 +36,39 @@ run() {
   timeout $((60 * ${KX_TEST_TIME_FACTOR:-1})) "$@" > "$work/out" 2> "$work/err" < /dev/null
 }
 
+# report BAD GOOD: a FAIL line saying BAD (with standard error) when BAD is
+# not empty, else an ok line saying GOOD; the folder is emptied after.
+report() {
+  if [ -n "$1" ]; then
+    printf 'FAIL %s %s; standard error:\n' "$name" "$1"
+    head -c 300 "$work/err"
+    echo
+    failed=1
+  else
+    printf 'ok %s %s\n' "$name" "$2"
+  fi
+  rm -rf ./* ./.[!.]* 2>/dev/null
+}
+
 for row in "$@"; do
   n=$((n + 1))
   switch=--o$n
   # shellcheck disable=SC2086
   set -- $row
-  name="$(basename "$1") $(echo "$*" | sed 's/^[^ ]* //')"
+  name="$(basename "$1") $(echo "$*" | sed -e 's/^[^ ]* //' -e 's/@--@ //' -e "s/@SW@/$switch/")"
   "$1" --help > "$work/usage" 2>&1
   # shellcheck disable=SC2086
   run no "$switch" $row
-  status=$?
-  left=$(ls -A)
+  status=$? left=$(ls -A) bad=
   if [ "$status" -ne 2 ] || ! cmp -s "$work/usage" "$work/err" || [ -n "$left" ]; then
-    printf 'FAIL %s with %s: status %s, wrote "%s"; standard error:\n' "$name" "$switch" "$status" "$left"
-    head -c 300 "$work/err"
-    failed=1
-  else
-    printf 'ok %s with %s: a wrong call\n' "$name" "$switch"
+    bad="status $status, wrote \"$left\""
   fi
-  rm -rf ./* ./.[!.]* 2>/dev/null
+  report "$bad" "a wrong call"
   case $row in *@--@*) ;; *) continue ;; esac
   # shellcheck disable=SC2086
   run yes "$switch" $row
-  status=$?
-  if [ "$status" -ne 0 ] || [ ! -e "./$switch" ]; then
-    printf 'FAIL %s with -- %s: status %s, "%s" not made; standard error:\n' "$name" "$switch" "$status" "$switch"
-    head -c 300 "$work/err"
-    failed=1
-  else
-    printf 'ok %s with -- %s: a path\n' "$name" "$switch"
-  fi
-  rm -rf ./* ./.[!.]* 2>/dev/null
+  status=$? bad=
+  [ "$status" -ne 0 ] || [ ! -e "./$switch" ] && bad="after --: status $status, \"$switch\" not made"
+  report "$bad" "after --: a path"
 done
 exit $failed
