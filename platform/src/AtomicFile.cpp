@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
@@ -110,6 +111,65 @@ void removeStaleTemporaries(const std::string& target) {
 void SetAtomicWritesDurable(bool on) { durable = on; }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, LinkAtPath link) {
+    AtomicFileSet set(link);
+    return set.Add(path, bytes, error) && set.Commit(error);
+}
+
+namespace {
+
+// Makes `path`, and first the folders above it that are missing.
+bool makeFolder(const std::string& path, std::string* error, std::vector<std::string>* made) {
+    auto fail = [&](int code) {
+        if (error != nullptr) *error = "cannot make the folder " + QuotedName(path) + ": " + std::strerror(code);
+        return false;
+    };
+    auto exists = [&] {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return fail(errno);
+        return S_ISDIR(st.st_mode) ? true : fail(ENOTDIR);
+    };
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        if (made != nullptr) made->push_back(path);
+        return true;
+    }
+    if (errno == EEXIST) return exists();
+    if (errno != ENOENT) return fail(errno);
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return fail(ENOENT);
+    if (!makeFolder(path.substr(0, slash), error, made)) return false;
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        if (made != nullptr) made->push_back(path);
+        return true;
+    }
+    return errno == EEXIST ? exists() : fail(errno);
+}
+
+}  // namespace
+
+bool MakeFolders(const std::string& path, std::string* error, std::vector<std::string>* made) {
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) {
+        if (error != nullptr) *error = "no folder name given";
+        return false;
+    }
+    return makeFolder(folder, error, made);
+}
+
+AtomicFileSet::~AtomicFileSet() { abandon(); }
+
+void AtomicFileSet::abandon() {
+    for (const Staged& s : staged_) ::unlink(s.temporary.c_str());
+    staged_.clear();
+    for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) ::rmdir(it->c_str());
+    folders_.clear();
+}
+
+bool AtomicFileSet::MakeFolders(const std::string& path, std::string* error) {
+    return kxplat::MakeFolders(path, error, &folders_);
+}
+
+bool AtomicFileSet::Add(const std::string& path, std::string_view bytes, std::string* error) {
     auto fail = [&](const char* what, const std::string& which, int code) {
         if (error != nullptr) *error = std::string(what) + " " + QuotedName(which) + ": " + std::strerror(code);
         return false;
@@ -118,7 +178,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         if (error != nullptr) *error = "no file name given";
         return false;
     }
-    const std::string target = link == LinkAtPath::Follow ? finalTarget(path) : path;
+    const std::string target = link_ == LinkAtPath::Follow ? finalTarget(path) : path;
     // A link being replaced lends the new file no permissions.
     struct stat old {};
     const bool hadFile = ::lstat(target.c_str(), &old) == 0;
@@ -136,33 +196,65 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     const int fd = openTemporary(target, temporary);
     if (fd < 0) return fail("cannot create a file in", folderOf(target), errno);
 
-    auto abandon = [&](const char* what) {
+    auto discard = [&](const char* what) {
         const int code = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
         return fail(what, target, code);
     };
     if (hadFile && S_ISREG(old.st_mode) && ::fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)
-        return abandon("cannot keep the permissions of");
-    if (!writeAll(fd, bytes)) return abandon("cannot write");
-    if (durable && ::fsync(fd) != 0) return abandon("cannot flush");
+        return discard("cannot keep the permissions of");
+    if (!writeAll(fd, bytes)) return discard("cannot write");
+    if (durable && ::fsync(fd) != 0) return discard("cannot flush");
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
         return fail("cannot write", target, code);
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temporary.c_str());
-        return fail("cannot replace", target, code);
+    for (Staged& s : staged_) {
+        if (s.target != target) continue;
+        ::unlink(s.temporary.c_str());
+        s.temporary = temporary;
+        return true;
     }
-    // The rename itself reaches the disk with the folder; a folder that
-    // cannot be flushed does not undo a completed write.
+    staged_.push_back({target, temporary});
+    return true;
+}
+
+bool AtomicFileSet::AddMakingFolders(const std::string& path, std::string_view bytes, std::string* error) {
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error)) return false;
+    return Add(path, bytes, error);
+}
+
+bool AtomicFileSet::Commit(std::string* error) {
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < staged_.size(); ++i) {
+        const Staged& s = staged_[i];
+        if (::rename(s.temporary.c_str(), s.target.c_str()) != 0) {
+            const int code = errno;
+            if (error != nullptr) *error = "cannot replace " + QuotedName(s.target) + ": " + std::strerror(code);
+            staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
+            folders_.clear();  // they hold the files renamed
+            abandon();
+            return false;
+        }
+        const std::string folder = folderOf(s.target);
+        bool seen = false;
+        for (const std::string& f : folders) seen = seen || f == folder;
+        if (!seen) folders.push_back(folder);
+    }
+    staged_.clear();
+    folders_.clear();
+    // The renames reach the disk with their folders; a folder that cannot be
+    // flushed does not undo a completed write.
     if (!durable) return true;
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    for (const std::string& f : folders) {
+        const int folder = ::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
     }
     return true;
 }

@@ -234,3 +234,96 @@ TEST(AtomicFile, NoPathIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files written as one set: all replaced, or none.
+TEST_F(AtomicFileTest, ASetReplacesItsFilesTogetherOrNotAtAll) {
+    const std::string other = folder_ + "/keys.cfg";
+    write(path_, "old settings");
+    write(other, "old keys");
+    {
+        kxplat::AtomicFileSet set;
+        std::string error;
+        ASSERT_TRUE(set.Add(path_, "new settings", &error)) << error;
+        ASSERT_TRUE(set.Add(other, "new keys", &error)) << error;
+        EXPECT_EQ(read(path_), "old settings") << "nothing replaced before the commit";
+        ASSERT_TRUE(set.Commit(&error)) << error;
+    }
+    EXPECT_EQ(read(path_), "new settings");
+    EXPECT_EQ(read(other), "new keys");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"keys.cfg", "settings.cfg"}));
+
+    // The second file cannot be written (a folder stands in its place): the
+    // first stays as it was, and no temporary stays behind.
+    ::mkdir((folder_ + "/sub").c_str(), 0755);
+    {
+        kxplat::AtomicFileSet set;
+        std::string error;
+        ASSERT_TRUE(set.Add(path_, "newer settings", &error)) << error;
+        EXPECT_FALSE(set.Add(folder_ + "/sub", "x", &error));
+        EXPECT_NE(error.find("/sub"), std::string::npos) << error;
+    }
+    EXPECT_EQ(read(path_), "new settings");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"keys.cfg", "settings.cfg", "sub"}));
+}
+
+TEST_F(AtomicFileTest, ASetGivenUpRemovesTheFoldersItMade) {
+    {
+        kxplat::AtomicFileSet set;
+        std::string error;
+        ASSERT_TRUE(set.MakeFolders(folder_ + "/a/b", &error)) << error;
+        ASSERT_TRUE(set.Add(folder_ + "/a/b/x.bin", "x", &error)) << error;
+    }
+    EXPECT_TRUE(entries().empty());
+    {
+        kxplat::AtomicFileSet set;
+        ASSERT_TRUE(set.MakeFolders(folder_ + "/a/b"));
+        ASSERT_TRUE(set.Add(folder_ + "/a/b/x.bin", "x"));
+        ASSERT_TRUE(set.Commit());
+    }
+    EXPECT_EQ(read(folder_ + "/a/b/x.bin"), "x");
+}
+
+// A folder that cannot be made is refused with the system's reason for it.
+struct FolderCase {
+    const char* name;
+    bool needsNonRoot;
+    const char* arrange;  // "file": a file at "in"; "readonly": the test folder read-only
+    const char* asked;    // below the test folder
+    const char* refused;  // the folder named, below the test folder ("" none: made)
+    const char* reason;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class MakeFoldersTest : public AtomicFileTest, public testing::WithParamInterface<FolderCase> {};
+
+TEST_P(MakeFoldersTest, MakesTheFoldersOrSaysWhy) {
+    const FolderCase& c = GetParam();
+    if (c.needsNonRoot && kxtest::RunningAsRoot()) GTEST_SKIP() << "running as root: permissions do not stop root";
+    if (std::string(c.arrange) == "file") write(folder_ + "/in", "a file");
+    if (std::string(c.arrange) == "readonly") ::chmod(folder_.c_str(), 0555);
+    std::string error;
+    std::vector<std::string> made;
+    const bool ok = kxplat::MakeFolders(folder_ + "/" + c.asked, &error, &made);
+    ::chmod(folder_.c_str(), 0755);
+    if (*c.refused == '\0') {
+        EXPECT_TRUE(ok) << error;
+        EXPECT_EQ(made, (std::vector<std::string>{folder_ + "/new", folder_ + "/new/GL"}));
+        return;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, "cannot make the folder " + folder_ + "/" + c.refused + ": " + c.reason);
+    EXPECT_TRUE(made.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, MakeFoldersTest,
+    testing::Values(FolderCase{"Nested", false, "", "new/GL", "", ""},
+                    FolderCase{"FileInTheWay", false, "file", "in/GL", "in/GL", "Not a directory"},
+                    FolderCase{"FileInItsPlace", false, "file", "in", "in", "Not a directory"},
+                    FolderCase{"ReadOnlyParent", true, "readonly", "out/GL", "out", "Permission denied"}),
+    [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

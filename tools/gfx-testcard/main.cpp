@@ -1,6 +1,6 @@
 // gfx-testcard OUT.bmp: draws the graphics test card in a 640 x 480 window
-// and saves the screen as a BMP file (written to OUT.bmp.partial, then
-// renamed). gfx-testcard --check CARD.bmp: compares a saved card with the
+// and saves the screen as a BMP file (written atomically: a temporary file
+// renamed over OUT.bmp). gfx-testcard --check CARD.bmp: compares a saved card with the
 // card's pixel samples. Exit status: 0 done, 1 failed, 2 wrong arguments.
 #include "TestCard.h"
 
@@ -11,11 +11,11 @@
 #include <SDL.h>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include "kxplat/AtomicFile.h"
 #include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
@@ -67,19 +67,9 @@ int draw(const std::string& path) {
         return 1;
     }
     const std::vector<uint8_t> bmp = tarvo::EncodeBmp(*shot);
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
-        if (!out) {
-            std::cerr << "gfx-testcard: cannot write " << kxplat::QuotedName(partial) << "\n";
-            std::remove(partial.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::cerr << "gfx-testcard: cannot write " << kxplat::QuotedName(path) << "\n";
-        std::remove(partial.c_str());
+    std::string error;
+    if (!kxplat::WriteFileAtomically(path, bmp.data(), bmp.size(), &error)) {
+        std::cerr << "gfx-testcard: " << error << "\n";
         return 1;
     }
     return 0;
@@ -90,7 +80,8 @@ constexpr const char* kUsage = "usage: gfx-testcard OUT.bmp | gfx-testcard --che
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    if (argc == 3 && std::string(argv[1]) == "--check") return check(argv[2]);
-    if (argc == 2 && argv[1][0] != '-') return draw(argv[1]);
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--check" && literal > 1) return check(argv[2]);
+    if (argc == 2 && !kxtool::SwitchWherePathStands(argv, literal, {1})) return draw(argv[1]);
     return kxtool::WrongCall(kUsage);
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "kxplat/QuotedInput.h"
+#include "kxplat/RegularFile.h"
 
 namespace include_cycles {
 
@@ -52,7 +52,7 @@ bool ReadGraph(const std::vector<std::string>& roots, const std::set<std::string
     std::map<std::string, fs::path> folders;
     for (const std::string& root : roots) {
         if (!fs::is_directory(root, ec)) {
-            error = "not a folder: " + root;
+            error = "not a folder: " + kxplat::QuotedName(root);
             return false;
         }
         for (const fs::directory_entry& entry : fs::directory_iterator(root, ec)) {
@@ -81,11 +81,14 @@ bool ReadGraph(const std::vector<std::string>& roots, const std::set<std::string
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
-            std::ifstream in(file);
-            if (!in) {
-                error = "cannot read " + kxplat::QuotedName(file.string());
+            // Only a regular file, and only up to the bound (a link found in
+            // the tree may lead to a device).
+            std::string text, why;
+            if (!kxplat::ReadRegularFile(file.string(), text, kMaxSourceBytes, &why)) {
+                error = "cannot read " + why;
                 return false;
             }
+            std::istringstream in(text);
             const std::string name = fs::relative(file, path.parent_path()).generic_string();
             std::string line;
             while (std::getline(in, line)) {

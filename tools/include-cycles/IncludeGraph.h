@@ -3,12 +3,17 @@
 // every `#include "B/..."` in a file of folder A (B another folder of the
 // same tree). Files in a folder's tests/, bench/ and fuzz/ subfolders, and
 // the folders named in `skipped`, are not read.
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace include_cycles {
+
+// The bound of a source or of the pending list: a longer file is refused
+// before it is read.
+constexpr size_t kMaxSourceBytes = size_t{16} << 20;
 
 struct Edge {
     std::string from, to;

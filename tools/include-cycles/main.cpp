@@ -2,11 +2,10 @@
 // on an include cycle between the folders of the ROOTs; see README.md.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "IncludeGraph.h"
 #include "kxplat/QuotedInput.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 constexpr const char* kUsage = "usage: include-cycles ROOT... [--pending FILE] [--skip FOLDER]...\n";
@@ -35,12 +34,11 @@ int main(int argc, char** argv) {
     std::set<Edge> pending;
     std::string error;
     if (!pendingFile.empty()) {
-        std::ifstream in(pendingFile);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in || !ReadEdgeList(text.str(), pending, error)) {
-            std::fprintf(stderr, "include-cycles: %s: %s\n", kxplat::QuotedName(pendingFile).c_str(),
-                         error.empty() ? "cannot read" : error.c_str());
+        // A FIFO, a device, a folder or a file over the bound is refused at once.
+        std::string text;
+        if (!kxtool::ReadInput("include-cycles", pendingFile, text, kMaxSourceBytes)) return kxtool::kUnreadableStatus;
+        if (!ReadEdgeList(text, pending, error)) {
+            std::fprintf(stderr, "include-cycles: %s: %s\n", kxplat::QuotedName(pendingFile).c_str(), error.c_str());
             return 2;
         }
     }

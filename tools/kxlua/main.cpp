@@ -3,7 +3,8 @@
 // global `main` on an engine object, runs UPDATES scheduler updates
 // (default 1) and writes the script's "print" lines to standard output.
 // Engine messages go to standard error; a script error makes the exit
-// status 1.
+// status 1, a file that cannot be read (missing, a FIFO, a device, a folder,
+// over 16 MiB) 2.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "Kavex/Scripting/PUtilityScripting.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "kxplat/QuotedInput.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 using namespace PScripting;
@@ -36,6 +38,9 @@ class Sink : public PTTYCallback {
 
 constexpr const char* kUsage = "usage: kxlua FILE.lua [UPDATES]\n";
 
+// A script is some kilobytes.
+constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+
 int Usage() { return kxtool::WrongCall(kUsage); }
 
 }  // namespace
@@ -49,6 +54,9 @@ int main(int argc, char** argv) {
     updates = strtol(argv[2], &end, 10);
     if (!end || *end || updates < 0 || updates > 1000000) return Usage();
   }
+  // The script is read by the engine: a FIFO, a device, a folder or a file
+  // over the bound is refused before it is opened.
+  if (!kxtool::CheckInput("kxlua", argv[1], kMaxScriptBytes)) return kxtool::kUnreadableStatus;
   static Sink sink;
   PTTYCallback::SetCurrent(&sink);
 

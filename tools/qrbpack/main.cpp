@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -19,10 +20,16 @@ int usage() { return kxtool::WrongCall(kUsage); }
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
     if (argc != 3) return usage();
     const std::string first = argv[1];
-    if (first == "--list") return qrb::ListPackage(argv[2], std::cout, std::cerr);
-    if (!first.empty() && first[0] == '-') return usage();
+    if (first == "--list" && literal > 1) {
+        // Read by the runner's loader: a FIFO, a device or a folder is
+        // refused before it is opened.
+        if (!kxtool::CheckInput("qrbpack", argv[2])) return kxtool::kUnreadableStatus;
+        return qrb::ListPackage(argv[2], std::cout, std::cerr);
+    }
+    if (kxtool::SwitchWherePathStands(argv, literal, {1, 2})) return usage();
 
     qrb::Game game;
     std::string error;

@@ -230,6 +230,7 @@ constexpr const char* kUsage = "usage: render-quad OUT.ppm\n";
 
 int main(int argc, char** argv) {
   if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-  if (argc != 2 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
+  const int literal = kxtool::TakeEndOfOptions(argc, argv);
+  if (argc != 2 || kxtool::SwitchWherePathStands(argv, literal, {1})) return kxtool::WrongCall(kUsage);
   return Run(argv[1]);
 }

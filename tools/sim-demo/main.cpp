@@ -80,6 +80,7 @@ std::string Describe(vrtkit::FakeGame& game) {
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
     int frames = 14;
     int saveFrame = 9;
     const char* statePath = nullptr;
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--save-frame") == 0 && i + 1 < argc) {
             if (!number(argv[++i], saveFrame)) return Usage();
         } else if (std::strcmp(argv[i], "--write-state") == 0 && i + 1 < argc) {
+            if (kxtool::SwitchWherePathStands(argv, literal, {i + 1})) return Usage();
             statePath = argv[++i];
         } else {
             return Usage();

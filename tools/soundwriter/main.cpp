@@ -33,12 +33,19 @@ bool write(const std::string& path, const std::string& bytes) {
 }
 
 int wavs(const char* table, const std::string& outDir) {
-    std::string bytes;
+    std::string bytes, error;
     if (!kxtool::ReadInput("soundwriter", table, bytes, kMaxTableBytes)) return kxtool::kUnreadableStatus;
     vgm::ZPXDataManager tables;
     const PResult result = tables.ParseSounds(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (result != PE_NOERROR) {
         std::fprintf(stderr, "soundwriter: %s refused (%d)\n", kxplat::QuotedName(table).c_str(), static_cast<int>(result));
+        return 1;
+    }
+    // The folder is made as every folder writer makes its own; every sound
+    // or none is written.
+    kxplat::AtomicFileSet set;
+    if (!set.MakeFolders(outDir, &error)) {
+        std::fprintf(stderr, "soundwriter: %s\n", error.c_str());
         return 1;
     }
     for (uint32_t i = 0; i < tables.GetSoundCount(); ++i) {
@@ -49,7 +56,14 @@ int wavs(const char* table, const std::string& outDir) {
         layout.frames = layout.sampleRate / 4;
         layout.frequency = 330.0f + 110.0f * static_cast<float>(i);
         const std::string name(record->name, strnlen(record->name, sizeof record->name));
-        if (!write(outDir + "/" + name + ".wav", soundwriter::MakeWav(layout))) return 1;
+        if (!set.Add(outDir + "/" + name + ".wav", soundwriter::MakeWav(layout), &error)) {
+            std::fprintf(stderr, "soundwriter: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (!set.Commit(&error)) {
+        std::fprintf(stderr, "soundwriter: %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }
@@ -58,8 +72,11 @@ int wavs(const char* table, const std::string& outDir) {
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    if (argc == 4 && std::strcmp(argv[1], "wavs") == 0) return wavs(argv[2], argv[3]);
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "ogg") == 0) {
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "wavs") == 0 && !kxtool::SwitchWherePathStands(argv, literal, {3}))
+        return wavs(argv[2], argv[3]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "ogg") == 0 &&
+        !kxtool::SwitchWherePathStands(argv, literal, {2})) {
         const float seconds = argc == 4 ? std::strtof(argv[3], nullptr) : 4.0f;
         if (!(seconds > 0.0f && seconds <= 600.0f)) return usage();
         const std::string track = soundwriter::EncodeOgg(2, 44100, seconds, 220.0f);

@@ -2,7 +2,9 @@
 # check-inputs.sh ROW...: each ROW is "LIMIT TOOL ARG..." with one ARG holding
 # "@IN@" ("@@IN@": a list file argument, @ and the input; "NAME=@IN@": a
 # named input)
-# (and maybe "@OUT@", a folder to write in that must stay empty).
+# (and maybe "@OUT@", a folder to write in that must stay empty). LIMIT
+# ",folders" (such as "-,folders"): a folder is an input the tool takes, and
+# is not tried.
 # The tool is run with @IN@ standing for a FIFO (no writer), /dev/zero, a
 # folder and (unless LIMIT is "-") a sparse file of LIMIT + 1 bytes: each must
 # end by itself with status 2 and one line on standard error naming the input
@@ -42,7 +44,8 @@ run() {
 for row in "$@"; do
   # shellcheck disable=SC2086
   set -- $row
-  limit=$1
+  limit=${1%,folders}
+  folders=${1#"$limit"}
   shift
   name="$(basename "$1") $(echo "$*" | sed 's/^[^ ]* //')"
   for kind in fifo zero folder big odd; do
@@ -50,7 +53,9 @@ for row in "$@"; do
     case $kind in
       fifo) input=$work/fifo shown=$input ;;
       zero) input=/dev/zero shown=$input ;;
-      folder) input=$work/folder shown=$input ;;
+      folder)
+        [ -n "$folders" ] && continue
+        input=$work/folder shown=$input ;;
       big)
         [ "$limit" = "-" ] && continue
         truncate -s $((limit + 1)) "$work/big"

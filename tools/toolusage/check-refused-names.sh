@@ -1,16 +1,22 @@
 #!/bin/sh
-# check-refused-names.sh [--after TEXT] ROW...: each ROW is "TOOL ARG..." with "@IN@" for
+# check-refused-names.sh [--after TEXT] [--alone] ROW...: each ROW is "TOOL ARG..." with "@IN@" for
 # a file or folder name holding a line break and an escape byte (a regular
 # file of eight bytes of text that no tool takes; a folder, "@DIR@", or no
 # file at all, "@NONE@"); "@OUT@" is an output name in a scratch folder.
 # The tool must fail, show the name escaped on one
 # line of standard error (behind TEXT, with --after) and write no raw
-# escape byte there.
+# escape byte there. With --alone that line is all it writes: standard
+# output stays empty and standard error holds no other line.
 set -u
 after=
+alone=
 if [ "${1:-}" = --after ]; then
   after=$2
   shift 2
+fi
+if [ "${1:-}" = --alone ]; then
+  alone=1
+  shift
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,6 +48,11 @@ for row in "$@"; do
   status=$?
   if [ "$status" -eq 0 ] || ! grep -qF "$after$shown" "$work/err" || grep -q "$esc" "$work/err"; then
     printf 'FAIL %s: status %s, standard error:\n' "$row" "$status"
+    head -c 400 "$work/err"
+    failed=1
+  elif [ -n "$alone" ] && { [ -s "$work/out" ] || [ "$(wc -l < "$work/err")" -ne 1 ]; }; then
+    printf 'FAIL %s: not one line alone; standard output, then standard error:\n' "$row"
+    head -c 400 "$work/out"
     head -c 400 "$work/err"
     failed=1
   else

@@ -12,6 +12,7 @@
 #include "kxplat/AtomicFile.h"
 #include "kxplat/QuotedInput.h"
 #include "vgm/WadArchive.h"
+#include "kxtool/EngineLog.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
@@ -32,7 +33,13 @@ constexpr size_t kMaxEntryBytes = kxplat::kMaxRegularFileBytes;
 int list(const char* path) {
     if (!kxtool::CheckInput("wadpack", path)) return kxtool::kUnreadableStatus;
     vgm::WadArchive archive;
-    const PResult result = archive.Open(path);
+    PResult result;
+    {
+        // The archive's own line on a refusal gives way to the tool's, on
+        // standard error.
+        kxtool::KeptLog kept;
+        result = archive.Open(path);
+    }
     if (result == PE_NAME_EXISTS) {
         std::cerr << "wadpack: warning: " << kxplat::QuotedName(path) << " holds a name more than once; lookups see the first\n";
     } else if (result != PE_NOERROR) {
@@ -68,10 +75,11 @@ int list(const char* path) {
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
     if (argc < 3) return usage();
     const std::string first = argv[1];
-    if (first == "--list") return argc == 3 ? list(argv[2]) : usage();
-    if (!first.empty() && first[0] == '-') return usage();
+    if (first == "--list" && literal > 1) return argc == 3 ? list(argv[2]) : usage();
+    if (kxtool::SwitchWherePathStands(argv, literal, {1})) return usage();
 
     // The entries: the arguments, a list file's lines in the place of its
     // @LIST argument.

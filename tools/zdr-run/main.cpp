@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
     // over the limit is refused before anything is compiled.
     std::string code;
     if (!kxtool::ReadInput("zdr-run", path, code, kMaxCodeBytes)) return kxtool::kUnreadableStatus;
+    // The package is read by the runner's loader: a FIFO, a device or a
+    // folder is refused before it is opened.
+    if (package && !kxtool::CheckInput("zdr-run", package)) return kxtool::kUnreadableStatus;
 
     zdrrun::RunOutcome outcome;
     try {

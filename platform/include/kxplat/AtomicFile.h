@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kxplat {
 
@@ -34,6 +35,60 @@ inline bool WriteFileAtomically(const std::string& path, const void* data, size_
                                 LinkAtPath link = LinkAtPath::Follow) {
     return WriteFileAtomically(path, std::string_view(static_cast<const char*>(data), size), error, link);
 }
+
+// Makes the folder `path` and each folder above it that is missing. False,
+// with *error (when given) "cannot make the folder F: REASON" naming the
+// folder that could not be made and the system's reason (a folder the user
+// may not write: "Permission denied"; a file in the way: "Not a directory"),
+// when the folder is not there afterwards. The folders made are appended to
+// *made (when given), outermost first.
+bool MakeFolders(const std::string& path, std::string* error = nullptr, std::vector<std::string>* made = nullptr);
+
+// Several files replaced together: a run that fails leaves every one of them
+// as it was. Add writes each file to its temporary beside it (as
+// WriteFileAtomically does: the same checks, permissions and messages);
+// Commit renames them over their files, in the order added. A set destroyed
+// before Commit (an Add failed, or the caller gave up) removes its
+// temporaries and the folders its MakeFolders made (when they are empty).
+// The renames themselves do not fail short of the folder being changed
+// under the writer; should one fail, the files renamed before it are new and
+// the rest stay old.
+class AtomicFileSet {
+public:
+    explicit AtomicFileSet(LinkAtPath link = LinkAtPath::Follow) : link_(link) {}
+    ~AtomicFileSet();
+    AtomicFileSet(const AtomicFileSet&) = delete;
+    AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+
+    // MakeFolders above, the folders made removed again if the set is not
+    // committed.
+    bool MakeFolders(const std::string& path, std::string* error = nullptr);
+    // Writes `bytes` to a temporary file for `path` (a path added again
+    // replaces its earlier bytes). False, the set unchanged, with *error.
+    bool Add(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+    bool Add(const std::string& path, const void* data, size_t size, std::string* error = nullptr) {
+        return Add(path, std::string_view(static_cast<const char*>(data), size), error);
+    }
+    // Add, the file's folder made first (MakeFolders).
+    bool AddMakingFolders(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+    bool AddMakingFolders(const std::string& path, const void* data, size_t size, std::string* error = nullptr) {
+        return AddMakingFolders(path, std::string_view(static_cast<const char*>(data), size), error);
+    }
+    // Renames the temporaries over their files. False with *error when one
+    // cannot be renamed (the others' temporaries are removed).
+    bool Commit(std::string* error = nullptr);
+
+private:
+    struct Staged {
+        std::string target;
+        std::string temporary;
+    };
+    void abandon();
+
+    LinkAtPath link_;
+    std::vector<Staged> staged_;
+    std::vector<std::string> folders_;
+};
 
 // Whether writes reach the disk before the rename (fsync of the file and the
 // folder); on by default. Fuzz targets, which write thousands of throwaway

@@ -676,50 +676,45 @@ Image Gradient(uint32_t width, uint32_t height, uint32_t top, uint32_t bottom) {
     return image;
 }
 
-bool SaveFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (kxplat::WriteFileAtomically(path.string(), bytes, &error)) return true;
-    error = kxplat::QuotedName(path.string()) + ": " + error;
-    return false;
-}
-
-bool SaveCluster(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes,
-                 std::string& error) {
-    return SaveFile(dir / "GL" / (name + ".kavex"), std::string(bytes.begin(), bytes.end()), error);
+bool SaveCluster(kxplat::AtomicFileSet& set, const std::filesystem::path& dir, const std::string& name,
+                 const std::vector<uint8_t>& bytes, std::string& error) {
+    return set.AddMakingFolders((dir / "GL" / (name + ".kavex")).string(), bytes.data(), bytes.size(), &error);
 }
 
 }  // namespace
 
 bool WriteSampleContent(const std::string& dir, std::string& error) {
     const std::filesystem::path root(dir);
+    // Every picture or none: a run that fails leaves the folder as it was.
+    kxplat::AtomicFileSet set;
     std::vector<uint8_t> bytes;
     // The player: a blue body with a white face band.
     Image player = Gradient(32, 32, Pixel(64, 96, 255), Pixel(16, 32, 160));
     for (uint32_t y = 8; y < 14; ++y)
         for (uint32_t x = 6; x < 26; ++x) player.pixels[size_t(y) * 32 + x] = Pixel(255, 255, 255);
-    if (!PackAtlas({{"spr_player", player, 1}}, bytes, error) || !SaveCluster(root, "AssetScripts/main.kvs", bytes, error))
+    if (!PackAtlas({{"spr_player", player, 1}}, bytes, error) || !SaveCluster(set, root, "AssetScripts/main.kvs", bytes, error))
         return false;
     if (!PackAtlas({{"spr_coin", Discs(16, 4, Pixel(255, 200, 0)), 4}}, bytes, error) ||
-        !SaveCluster(root, "AssetScripts/coins.kvs", bytes, error))
+        !SaveCluster(set, root, "AssetScripts/coins.kvs", bytes, error))
         return false;
     if (!PackImage(Gradient(64, 64, Pixel(96, 160, 255), Pixel(200, 230, 255)), bytes, error) ||
-        !SaveCluster(root, "bg_sky.png", bytes, error))
+        !SaveCluster(set, root, "bg_sky.png", bytes, error))
         return false;
     Image tile = Gradient(32, 32, Pixel(140, 90, 40), Pixel(90, 50, 20));
     for (uint32_t x = 0; x < 32; ++x) tile.pixels[x] = Pixel(60, 160, 60);  // grass on top
-    if (!PackAtlas({{"bg_tiles", tile, 1}}, bytes, error) || !SaveCluster(root, "AssetScripts/level1", bytes, error))
+    if (!PackAtlas({{"bg_tiles", tile, 1}}, bytes, error) || !SaveCluster(set, root, "AssetScripts/level1", bytes, error))
         return false;
     // The saving icon the save manager asks for: an orange disc turning in four frames.
     if (!PackAtlas({{"savingAnimation", Discs(16, 4, Pixel(255, 128, 0)), 4}}, bytes, error) ||
-        !SaveCluster(root, "AssetScripts/savingAnimation.kvs", bytes, error))
+        !SaveCluster(set, root, "AssetScripts/savingAnimation.kvs", bytes, error))
         return false;
     PackedFont font;
     std::u32string characters;
     for (char32_t c = 32; c < 127; ++c) characters.push_back(c);
     if (!PackFont({"DejaVu Sans", 16, characters, "fnt_main"}, font, error)) return false;
-    return SaveCluster(root, "Fonts/fnt_main_0.png", font.pageCluster, error) &&
-           SaveFile(root / "Fonts" / "fnt_main.fnt", font.description, error);
+    return SaveCluster(set, root, "Fonts/fnt_main_0.png", font.pageCluster, error) &&
+           set.AddMakingFolders((root / "Fonts" / "fnt_main.fnt").string(), font.description, &error) &&
+           set.Commit(&error);
 }
 
 }  // namespace atlaspack

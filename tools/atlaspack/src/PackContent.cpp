@@ -39,15 +39,6 @@ bool ReadBytes(const fs::path& path, std::vector<uint8_t>& bytes, std::string& e
     return true;
 }
 
-bool Save(const fs::path& path, const void* data, size_t size, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (kxplat::WriteFileAtomically(path.string(), std::string(static_cast<const char*>(data), size), &error))
-        return true;
-    error = kxplat::QuotedName(path.string()) + ": " + error;
-    return false;
-}
-
 // Lines "SPRITE VALUE" of a folder's file, each VALUE read by `take`
 // (false for a value out of range); a folder without the file has none.
 // False with "FILE:LINE: not "SPRITE <what>"" for a malformed line.
@@ -170,8 +161,15 @@ bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::st
 }
 
 bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t maxSide, ContentCensus& census,
-                 std::vector<std::string>& entries, std::string& error, bool* unreadableInput) {
+                 std::vector<std::string>& entries, std::string& error, bool* unreadableInput,
+                 kxplat::AtomicFileSet* files) {
     const fs::path root(dir), data = root / vgm::kDataFolderName;
+    // Every file or none: the caller's set, or one committed at the end.
+    kxplat::AtomicFileSet own;
+    kxplat::AtomicFileSet& set = files != nullptr ? *files : own;
+    const auto save = [&](const fs::path& path, const void* bytes, size_t size, std::string& why) {
+        return set.AddMakingFolders(path.string(), bytes, size, &why);
+    };
     census = {};
     entries.clear();
     bool unreadable = false;
@@ -227,14 +225,14 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
     for (size_t a = 0; a < atlases.size(); ++a) {
         names.push_back("atlas_" + std::to_string(a));
         const std::string entry = "GL/AssetScripts/" + names.back() + ".kvs.kavex";
-        if (!Save(root / entry, atlases[a].cluster.data(), atlases[a].cluster.size(), error)) return false;
+        if (!save(root / entry, atlases[a].cluster.data(), atlases[a].cluster.size(), error)) return false;
         entries.push_back(entry);
         census.atlasSides.emplace_back(atlases[a].width, atlases[a].height);
     }
     std::vector<int32_t> spriteAtlas(size_t(highest + 1), -1);
     for (size_t i = 0; i < indices.size(); ++i) spriteAtlas[size_t(indices[i])] = int32_t(atlasOf[i]);
     const tablewriter::Bytes table = tablewriter::WriteAtlases(names, spriteAtlas);
-    if (!Save(data / "velmora_atlases.bin", table.data(), table.size(), error)) return false;
+    if (!save(data / "velmora_atlases.bin", table.data(), table.size(), error)) return false;
     entries.push_back("GL/velmora_atlases.bin");
 
     // Fonts: one page and description per font record.
@@ -269,8 +267,8 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
             return false;
         }
         const std::string page = "GL/Fonts/" + source.name + "_0.png.kavex", description = "Fonts/" + source.name + ".fnt";
-        if (!Save(root / page, font.pageCluster.data(), font.pageCluster.size(), error) ||
-            !Save(root / description, font.description.data(), font.description.size(), error))
+        if (!save(root / page, font.pageCluster.data(), font.pageCluster.size(), error) ||
+            !save(root / description, font.description.data(), font.description.size(), error))
             return false;
         entries.push_back(page);
         entries.push_back(description);
@@ -285,7 +283,7 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
                              icon.frames};
         if (!PackAtlas({s}, cluster, error)) return false;
         const std::string entry = "GL/AssetScripts/" + icon.name + ".kvs.kavex";
-        if (!Save(root / entry, cluster.data(), cluster.size(), error)) return false;
+        if (!save(root / entry, cluster.data(), cluster.size(), error)) return false;
         entries.push_back(entry);
         ++census.icons;
     }
@@ -297,10 +295,10 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
         if (!PackImage(NumberedFrames(splash.width, splash.height, 1, uint32_t(200000 + i)), cluster, error))
             return false;
         const std::string entry = std::string("GL/Assets/") + vgm::kDataFolderName + "/" + splash.name + ".png.kavex";
-        if (!Save(root / entry, cluster.data(), cluster.size(), error)) return false;
+        if (!save(root / entry, cluster.data(), cluster.size(), error)) return false;
         entries.push_back(entry);
     }
-    return true;
+    return files != nullptr || set.Commit(&error);
 }
 
 }  // namespace atlaspack

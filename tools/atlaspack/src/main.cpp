@@ -57,10 +57,6 @@ int ReadPicture(const std::string& path, atlaspack::Image& image) {
     return Refused(error);
 }
 
-bool Save(const std::string& path, const void* bytes, size_t size, std::string& error) {
-    return kxplat::WriteFileAtomically(path, std::string(static_cast<const char*>(bytes), size), &error);
-}
-
 // The characters of a UTF-8 text; printable ASCII when none are given.
 std::u32string Characters(const char* text) {
     std::u32string out;
@@ -84,7 +80,13 @@ std::u32string Characters(const char* text) {
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
     if (argc < 3) return Usage();
+    // The output path, and the font's description path: a mistyped switch
+    // there is a wrong call, not a file.
+    if (kxtool::SwitchWherePathStands(argv, literal, {2}) ||
+        (std::string(argv[1]) == "font" && argc > 3 && kxtool::SwitchWherePathStands(argv, literal, {3})))
+        return Usage();
     // Before any picture is read: no picture, whatever its kind, makes the
     // tool hold more than this.
     if (std::string why; !atlaspack::BoundAddressSpace(atlaspack::kMaxAddressSpace, why)) return Refused(why);
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
     PSprite::PUtilitySprite::GetModule().initialize();
     std::string error;
     std::vector<uint8_t> cluster;
+    // Every output of a run or none: a run that fails leaves them as they were.
+    kxplat::AtomicFileSet outputs;
 
     if (mode == "sample") {
         if (argc != 3) return Usage();
@@ -119,13 +123,13 @@ int main(int argc, char** argv) {
         std::vector<std::string> entries;
         bool unreadable = false;
         if (!atlaspack::ReadPictureSource(argv[3], pictures, error)) return Refused(error);
-        if (!atlaspack::PackContent(out, pictures, side, census, entries, error, &unreadable))
+        if (!atlaspack::PackContent(out, pictures, side, census, entries, error, &unreadable, &outputs))
             return Refused(error), unreadable ? kxtool::kUnreadableStatus : 1;
         // The archive entries written, "NAME=FILE", for wadpack's @LIST.
         std::string list;
         for (const std::string& e : entries) list += e + "=" + (std::filesystem::path(out) / e).string() + "\n";
         const std::string listPath = (std::filesystem::path(out) / "pictures.list").string();
-        if (!Save(listPath, list.data(), list.size(), error)) return Refused("cannot write " + kxplat::QuotedName(listPath) + ": " + error);
+        if (!outputs.AddMakingFolders(listPath, list, &error) || !outputs.Commit(&error)) return Refused(error);
         std::printf("%u sprites, %u frames in %zu atlases (", census.sprites, census.frames, census.atlasSides.size());
         for (size_t i = 0; i < census.atlasSides.size(); ++i)
             std::printf("%s%u x %u", i ? ", " : "", census.atlasSides[i].first, census.atlasSides[i].second);
@@ -170,13 +174,12 @@ int main(int argc, char** argv) {
         source.name = std::filesystem::path(description).stem().string();
         atlaspack::PackedFont font;
         if (!atlaspack::PackFont(source, font, error)) return Refused(error);
-        if (!Save(description, font.description.data(), font.description.size(), error))
-            return Refused("cannot write " + kxplat::QuotedName(description) + ": " + error);
+        if (!outputs.Add(description, font.description, &error)) return Refused(error);
         std::printf("%s\n", font.faceFile.c_str());
         cluster = std::move(font.pageCluster);
     } else {
         return Usage();
     }
-    if (!Save(out, cluster.data(), cluster.size(), error)) return Refused("cannot write " + kxplat::QuotedName(out) + ": " + error);
+    if (!outputs.Add(out, cluster.data(), cluster.size(), &error) || !outputs.Commit(&error)) return Refused(error);
     return 0;
 }

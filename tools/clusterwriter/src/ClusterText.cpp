@@ -7,6 +7,7 @@
 
 #include "Kavex/Serialization/PElementConverter.h"
 #include "clusterwriter/ClusterWriter.h"
+#include "kxplat/QuotedInput.h"
 
 namespace kxcw {
 
@@ -139,7 +140,7 @@ bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& e
                     else if (a.positional[i] == "pointer")
                         m.flags |= 2;
                     else
-                        return fail("unknown word " + a.positional[i]);
+                        return fail("unknown word " + kxplat::QuotedInput(a.positional[i]));
                 }
                 uint32_t flags = 0;
                 if (!u32("offset", &m.offset, true) || !u32("flags", &flags, false) ||
@@ -153,7 +154,7 @@ bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& e
                 for (size_t i = 1; i < w.size(); ++i) hex += w[i];
                 if (!parseHex(hex, cls->defaultObject)) return fail("bad hex");
             } else {
-                return fail("unknown line in class: " + kw);
+                return fail("unknown line in class: " + kxplat::QuotedInput(kw));
             }
         } else if (list) {
             uint32_t listIndex = uint32_t(list - desc.lists.data());
@@ -199,7 +200,7 @@ bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& e
                 ch.type = a.positional[0];
                 list->children.push_back(ch);
             } else {
-                return fail("unknown line in list: " + kw);
+                return fail("unknown line in list: " + kxplat::QuotedInput(kw));
             }
         } else if (kw == "option") {
             if (w.size() < 2) return fail("option NAME [VALUE]");
@@ -211,7 +212,7 @@ bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& e
                 if (!parseU32(w[2], w[1] == "platform" ? &desc.platformId : &desc.physicsEngineId))
                     return fail("bad number");
             } else {
-                return fail("unknown option " + w[1]);
+                return fail("unknown option " + kxplat::QuotedInput(w[1]));
             }
         } else if (kw == "type") {
             if (w.size() != 2) return fail("type NAME");
@@ -289,7 +290,7 @@ bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& e
                 !u32("max-texture", &desc.maxTextureBufferSize, false))
                 return fail("gl index=HEX vertex=HEX texture=HEX max-texture=N");
         } else {
-            return fail("unknown line: " + kw);
+            return fail("unknown line: " + kxplat::QuotedInput(kw));
         }
     }
     if (cls || list) return fail("missing 'end'");

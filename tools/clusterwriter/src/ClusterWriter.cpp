@@ -10,6 +10,7 @@
 
 #include "Kavex/Serialization/PClusterFormat.h"
 #include "Kavex/Serialization/PElementConverter.h"
+#include "kxplat/QuotedInput.h"
 #include "Kavex/Serialization/PFixupCodec.h"
 #include "kxplat/AtomicFile.h"
 #include "kxplat/RegularFile.h"
@@ -26,6 +27,9 @@ using Kavex::PSerialization::PBinary::PInternal::log2Floor;
 namespace {
 
 constexpr int kMaxDepth = 64;
+
+// A name or value of the description in a message: its start, printable.
+std::string Q(const std::string& text) { return kxplat::QuotedInput(text); }
 
 uint32_t alignUp(uint32_t v, uint32_t a) { return a > 1 ? (v + a - 1) / a * a : v; }
 
@@ -121,10 +125,10 @@ struct Layout {
         for (const auto& c : classes) custom = custom || c.name == "PClusterHeader";
         if (desc.addHeaderClasses && !custom) appendHeaderClasses(classes);
         for (uint32_t i = 0; i < classes.size(); ++i)
-            if (!classIndex.emplace(classes[i].name, i).second) return fail("class " + classes[i].name + " twice");
+            if (!classIndex.emplace(classes[i].name, i).second) return fail("class " + Q(classes[i].name) + " twice");
         std::vector<std::string> names(desc.extraTypes);
         for (const auto& c : classes) {
-            if (!c.super.empty() && !findClass(c.super)) return fail("unknown super class " + c.super);
+            if (!c.super.empty() && !findClass(c.super)) return fail("unknown super class " + Q(c.super));
             for (const auto& m : c.members) names.push_back(m.type);
         }
         for (const auto& l : desc.lists)
@@ -159,7 +163,7 @@ struct Layout {
             std::string why;
             if (!followPath(classes, classes[c].name, ref.name, &at, &m, why)) return fail(why);
             at -= int32_t(classes[c].offsetToBase);
-            if (at < 0 || at >= int64_t(kMemberRefOffsetBit)) return fail("member " + ref.name + " outside its object");
+            if (at < 0 || at >= int64_t(kMemberRefOffsetBit)) return fail("member " + Q(ref.name) + " outside its object");
             *out = kMemberRefOffsetBit | uint32_t(at);
             return true;
         }
@@ -178,7 +182,7 @@ struct Layout {
                     return true;
                 }
         }
-        return fail("no member " + ref.name + " in class " + classes[c].name);
+        return fail("no member " + Q(ref.name) + " in class " + Q(classes[c].name));
     }
 
     // Class base of an object at the start of a block.
@@ -195,7 +199,7 @@ struct Layout {
             uint32_t es = recordSize(m);
             for (uint32_t i = 0; i < n; ++i) {
                 uint8_t* p = base + m.offset + size_t(i) * es;
-                if (p < lo || p + es > hi) return fail("member " + m.name + " outside its object");
+                if (p < lo || p + es > hi) return fail("member " + Q(m.name) + " outside its object");
                 if (pointerLike(m)) {
                     std::reverse(p, p + 4);
                 } else if (const ClassDesc* k = findClass(m.type)) {
@@ -293,7 +297,7 @@ bool followPath(const std::vector<ClassDesc>& classes, const std::string& cls, c
         int64_t off = 0;
         m = findMemberChain(classes, owner, seg, &off);
         if (!m) {
-            error = "no member " + seg + " in class " + owner;
+            error = "no member " + Q(seg) + " in class " + Q(owner);
             return false;
         }
         uint32_t es = 0;
@@ -305,7 +309,7 @@ bool followPath(const std::vector<ClassDesc>& classes, const std::string& cls, c
             es = PInternal::BasicTypeFromName(m->type.c_str(), &b) ? PInternal::BasicTypeSize(b) : 0;
         }
         if (index && (m->kind != ArrayKind::Fixed || index >= std::max(m->fixedCount, 1u))) {
-            error = "index outside " + seg;
+            error = "index outside " + Q(seg);
             return false;
         }
         at += off + int64_t(index) * es;
@@ -315,20 +319,20 @@ bool followPath(const std::vector<ClassDesc>& classes, const std::string& cls, c
             return true;
         }
         if ((m->flags & 2) || m->kind == ArrayKind::Dynamic) {
-            error = "member " + seg + " holds no object in place";
+            error = "member " + Q(seg) + " holds no object in place";
             return false;
         }
         owner = m->type;
         pos = dot + 1;
     }
-    error = "member path " + path + " nests too deeply";
+    error = "member path " + Q(path) + " nests too deeply";
     return false;
 }
 
 bool storeValue(const std::string& type, uint8_t* p, const std::string& text, std::string& error) {
     PBasicType t;
     if (!PInternal::BasicTypeFromName(type.c_str(), &t)) {
-        error = "type " + type + " takes no value";
+        error = "type " + Q(type) + " takes no value";
         return false;
     }
     const char* s = text.c_str();
@@ -360,7 +364,7 @@ bool storeValue(const std::string& type, uint8_t* p, const std::string& text, st
         }
     }
     if (!end || *end || text.empty()) {
-        error = "bad value '" + text + "' for " + type;
+        error = "bad value '" + Q(text) + "' for " + Q(type);
         return false;
     }
     std::memcpy(p, raw, PInternal::BasicTypeSize(t));
@@ -382,7 +386,7 @@ bool SetValue(ClusterDesc& desc, uint32_t list, uint32_t object, const std::stri
     for (const auto& c : classes)
         if (c.name == l.className) top = &c;
     if (!top) {
-        error = "unknown class " + l.className;
+        error = "unknown class " + Q(l.className);
         return false;
     }
     if (object >= l.count) {
@@ -395,12 +399,12 @@ bool SetValue(ClusterDesc& desc, uint32_t list, uint32_t object, const std::stri
     const int64_t at = int64_t(object) * top->size + int64_t(int32_t(top->offsetToBaseInAllocatedBlock)) -
                        int64_t(int32_t(top->offsetToBase)) + off;
     if ((m->flags & 2) || m->kind == ArrayKind::Dynamic) {
-        error = "member " + m->name + " is set by fixups";
+        error = "member " + Q(m->name) + " is set by fixups";
         return false;
     }
     PBasicType b;
     if (!PInternal::BasicTypeFromName(m->type.c_str(), &b)) {
-        error = "member " + m->name + " is not of a basic type";
+        error = "member " + Q(m->name) + " is not of a basic type";
         return false;
     }
     if (at < 0) {
@@ -451,7 +455,7 @@ bool WriteCluster(const ClusterDesc& desc, std::vector<uint8_t>& out, std::strin
             ++defaultCount;
         }
         if (d.size > 0x0FFFFFFFu) {
-            error = "class " + d.name + " too large";
+            error = "class " + Q(d.name) + " too large";
             return false;
         }
         classWords.insert(classWords.end(),
@@ -487,7 +491,7 @@ bool WriteCluster(const ClusterDesc& desc, std::vector<uint8_t>& out, std::strin
         const ListDesc& l = desc.lists[i];
         auto it = L.classIndex.find(l.className);
         if (it == L.classIndex.end()) {
-            error = "list " + std::to_string(i) + ": unknown class " + l.className;
+            error = "list " + std::to_string(i) + ": unknown class " + Q(l.className);
             return false;
         }
         uint32_t c = it->second;
@@ -650,7 +654,7 @@ bool WriteCluster(const ClusterDesc& desc, std::vector<uint8_t>& out, std::strin
         uint32_t es = L.recordSize(*m);
         int64_t at = headerBase + off;
         if (at < 0 || at + es > int64_t(headerSize) || es > 8) {
-            error = "header member " + name + " outside the header";
+            error = "header member " + Q(name) + " outside the header";
             return false;
         }
         uint64_t v = value;

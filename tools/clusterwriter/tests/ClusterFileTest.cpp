@@ -303,6 +303,42 @@ TEST(ClusterDescription, QuotedNamesKeepTheirSpaces) {
     EXPECT_EQ(error, "line 1: unterminated quoted name");
 }
 
+// A word of the description in a message is quoted as every tool quotes
+// input: its first 48 bytes, other bytes than printable ASCII as \xNN, "..."
+// when cut; an escape byte never reaches the terminal.
+TEST(ClusterDescription, MessagesQuoteTheDescriptionsWords) {
+    const std::string escape = "\x1b[2Jgone";
+    const std::string longWord(200, 'w');
+    const std::string cut = std::string(48, 'w') + "...";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {escape + "\n", "line 1: unknown line: \\x1b[2Jgone"},
+        {longWord + "\n", "line 1: unknown line: " + cut},
+        {"option " + escape + "\n", "line 1: unknown option \\x1b[2Jgone"},
+        {"class C size=4\n  " + longWord + "\nend\n", "line 2: unknown line in class: " + cut},
+        {"class C size=4\n  member m T offset=0 " + escape + "\nend\n", "line 2: unknown word \\x1b[2Jgone"},
+        {"list C count=1\n  " + escape + "\nend\n", "line 2: unknown line in list: \\x1b[2Jgone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        kxcw::ClusterDesc desc;
+        std::string error;
+        EXPECT_FALSE(kxcw::ParseDescription(c.text, desc, error));
+        EXPECT_EQ(error, c.error);
+    }
+    // A class name in the writer's messages, the same way.
+    kxcw::ClusterDesc desc;
+    std::string error;
+    ASSERT_TRUE(kxcw::ParseDescription("list " + longWord + " count=1\nend\n", desc, error)) << error;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(kxcw::WriteCluster(desc, bytes, error));
+    EXPECT_NE(error.find("unknown class " + cut), std::string::npos) << error;
+    EXPECT_EQ(error.find(longWord), std::string::npos) << error;
+}
+
 TEST(ClusterDescription, MemberPathsReachIntoEmbeddedObjects) {
     // A path is written in the offset form, from the object's base: here the
     // outer class's base lies 4 bytes into its record.

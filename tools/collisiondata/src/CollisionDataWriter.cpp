@@ -207,15 +207,14 @@ bool WriteSampleSet(const std::string& dir, std::string* error) {
     }
     std::vector<std::string> small(16, std::string(16, '.'));
     for (int y = 4; y < 12; ++y) small[static_cast<size_t>(y)] = "....########....";
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(dir) / vrt::kDataFolder, ec);
-    if (ec) {
-        if (error != nullptr) *error = "cannot make " + kxplat::QuotedName(dir + "/" + vrt::kDataFolder) + ": " + ec.message();
-        return false;
-    }
+    // Both files or neither: a run that fails leaves the folder as it was.
+    kxplat::AtomicFileSet set;
     const std::string base = dir + "/" + vrt::kDataFolder + "/";
-    return WriteBytes(base + vrt::kCollisionEventsFile, EncodeEvents({{1, {2}}, {2, {1}}}), error) &&
-           WriteBytes(base + vrt::kCollisionMasksFile, EncodeMasks({MaskFromPictures(0, {round, small})}), error);
+    const Bytes events = EncodeEvents({{1, {2}}, {2, {1}}});
+    const Bytes masks = EncodeMasks({MaskFromPictures(0, {round, small})});
+    return set.MakeFolders(dir + "/" + vrt::kDataFolder, error) &&
+           set.Add(base + vrt::kCollisionEventsFile, events.data(), events.size(), error) &&
+           set.Add(base + vrt::kCollisionMasksFile, masks.data(), masks.size(), error) && set.Commit(error);
 }
 
 bool WriteBytes(const std::string& path, const Bytes& bytes, std::string* error) {

@@ -28,6 +28,7 @@ bool ReadAll(const char* path, std::string& out) { return kxtool::ReadInput("col
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--list") == 0) {
         std::string bytes;
         if (!ReadAll(argv[2], bytes)) return kxtool::kUnreadableStatus;
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "sample") == 0) {
+        if (kxtool::SwitchWherePathStands(argv, literal, {2})) return Usage();
         std::string error;
         if (!collisiondata::WriteSampleSet(argv[2], &error)) {
             std::fprintf(stderr, "collisiondata: %s\n", error.c_str());
@@ -59,7 +61,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc != 4 || (std::strcmp(argv[1], "events") != 0 && std::strcmp(argv[1], "masks") != 0)) return Usage();
+    if (argc != 4 || (std::strcmp(argv[1], "events") != 0 && std::strcmp(argv[1], "masks") != 0) ||
+        kxtool::SwitchWherePathStands(argv, literal, {3}))
+        return Usage();
     std::string text;
     if (!ReadAll(argv[2], text)) return kxtool::kUnreadableStatus;
     std::string error;

@@ -20,10 +20,10 @@
 // Each row is {type, method or null, source file relative to ROOT}, sorted and
 // without duplicates.
 //
-// Exit status: 0 written, 1 a source cannot be read or nothing was found,
-// 2 wrong arguments.
+// Exit status: 0 written, 1 nothing was found or the table cannot be
+// written, 2 wrong arguments or a source that cannot be read (a FIFO, a
+// device, a folder or a file over 16 MiB is refused without being read).
 #include <cstdio>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -31,13 +31,19 @@
 #include <tuple>
 #include <vector>
 
+#include "kxplat/AtomicFile.h"
 #include "kxplat/QuotedInput.h"
+#include "kxtool/Input.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
 typedef std::tuple<std::string, std::string, std::string> Row;  // type, method ("" none), file
 
 const char kUsage[] = "usage: engine-bindings ROOT OUT.inc SOURCE...\n";
+
+// An engine source is some thousands of lines.
+constexpr size_t kMaxSourceBytes = size_t{16} << 20;
 
 std::string LastComponent(const std::string& name) {
   const size_t at = name.rfind("::");
@@ -123,28 +129,18 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (argc < 4) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+  const int literal = kxtool::TakeEndOfOptions(argc, argv);
+  if (argc < 4 || kxtool::SwitchWherePathStands(argv, literal, {2})) return kxtool::WrongCall(kUsage);
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
   std::set<Row> rows;
   for (int i = 3; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "engine-bindings: %s: cannot be read\n", kxplat::QuotedName(argv[i]).c_str());
-      return 1;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!kxtool::ReadInput("engine-bindings", argv[i], text, kMaxSourceBytes)) return kxtool::kUnreadableStatus;
     std::string file = argv[i];
     if (file.rfind(root, 0) == 0) file = file.substr(root.size());
-    Scan(text.str(), file, rows);
+    Scan(text, file, rows);
   }
   if (rows.empty()) {
     std::fputs("engine-bindings: no binding found\n", stderr);
@@ -156,17 +152,9 @@ int main(int argc, char** argv) {
     out << "{" << Quoted(std::get<0>(r)) << ", " << (std::get<1>(r).empty() ? "nullptr" : Quoted(std::get<1>(r)))
         << ", " << Quoted(std::get<2>(r)) << "},\n";
   // Written whole, then moved over the old table.
-  const std::string path = argv[2], temporary = path + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    if (!file.flush()) {
-      std::fprintf(stderr, "engine-bindings: %s: cannot be written\n", kxplat::QuotedName(temporary).c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "engine-bindings: %s: cannot be written\n", kxplat::QuotedName(path).c_str());
+  std::string error;
+  if (!kxplat::WriteFileAtomically(argv[2], out.str(), &error)) {
+    std::fprintf(stderr, "engine-bindings: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -18,7 +18,8 @@ constexpr const char* kUsage = "usage: gameeffects OUT_DIR\n";
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    if (argc != 2 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    if (argc != 2 || kxtool::SwitchWherePathStands(argv, literal, {1})) return kxtool::WrongCall(kUsage);
     Kavex::PSerialization::PUtilitySerialization::GetModule();
     PGeometry::PUtilityGeometry::GetModule();
     PRendering::Install();
@@ -26,21 +27,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gameeffects: the engine does not start\n");
         return 1;
     }
-    int status = 0;
+    // Every effect or none: a run that fails leaves the folder as it was.
+    kxplat::AtomicFileSet set;
+    std::vector<std::string> written;
+    std::string error;
+    bool done = true;
     for (const std::string& name : gamefx::EffectNames()) {
         std::vector<uint8_t> bytes;
-        std::string error;
         const std::string path = std::string(argv[1]) + "/GL/" + gamefx::ClusterName(name) + ".kavex";
-        std::error_code made;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
-        if (!gamefx::WriteEffect(name, bytes, error) ||
-            !kxplat::WriteFileAtomically(path, bytes.data(), bytes.size(), &error)) {
-            std::fprintf(stderr, "gameeffects: %s: %s\n", kxplat::QuotedName(path).c_str(), error.c_str());
-            status = 1;
+        if (!gamefx::WriteEffect(name, bytes, error)) {
+            error = kxplat::QuotedName(path) + ": " + error;
+            done = false;
             break;
         }
-        std::printf("%s (%zu bytes)\n", path.c_str(), bytes.size());
+        done = set.MakeFolders(std::filesystem::path(path).parent_path().string(), &error) &&
+               set.Add(path, bytes.data(), bytes.size(), &error);
+        if (!done) break;
+        written.push_back(path + " (" + std::to_string(bytes.size()) + " bytes)");
     }
+    done = done && set.Commit(&error);
     PEngine::Terminate();
-    return status;
+    if (!done) {
+        std::fprintf(stderr, "gameeffects: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& line : written) std::printf("%s\n", line.c_str());
+    return 0;
 }

@@ -42,6 +42,7 @@
 #include "vrt/Neighbours.h"
 #include "vrt/Rooms.h"
 #include "kxplat/QuotedInput.h"
+#include "kxtool/EngineLog.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 #include "RoomTour.h"
@@ -620,11 +621,17 @@ int main(int argc, char** argv) {
     if (!pack.empty()) {
         std::string error;
         using Texts = vgame::TestWorld::PackTexts;
+        // What the archive and the loaders log on the way: on a refusal the
+        // tool's one line on standard error stands for it; else it goes
+        // where it went.
+        kxtool::KeptLog kept;
         world = vgame::TestWorld::OnPack(pack, error, kitTexts ? Texts::Kit : french ? Texts::French : Texts::English);
         if (world == nullptr) {
+            kept.Take();
             std::fprintf(stderr, "gamesim: %s\n", error.c_str());
             return 2;
         }
+        kept.PassOn();
     } else {
         world = std::make_unique<vgame::TestWorld>();
     }

@@ -12,7 +12,8 @@ constexpr const char* kUsage = "usage: render-sprites OUT.ppm\n";
 
 int main(int argc, char** argv) {
   if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-  if (argc != 2 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
+  const int literal = kxtool::TakeEndOfOptions(argc, argv);
+  if (argc != 2 || kxtool::SwitchWherePathStands(argv, literal, {1})) return kxtool::WrongCall(kUsage);
   kxrs::SceneImage image;
   std::string error;
   if (!kxrs::RenderSpriteScene(image, error)) {

@@ -16,9 +16,10 @@ constexpr const char* kUsage = "usage: scene2d [--demo] OUT.ppm\n";
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const bool demo = argc == 3 && std::string(argv[1]) == "--demo";
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    const bool demo = argc == 3 && std::string(argv[1]) == "--demo" && literal > 1;
+    if ((argc != 2 && !demo) || kxtool::SwitchWherePathStands(argv, literal, {argc - 1})) return kxtool::WrongCall(kUsage);
     const char* out = argv[argc - 1];
-    if ((argc != 2 && !demo) || out[0] == '-') return kxtool::WrongCall(kUsage);
     kxscene::SceneImage image;
     std::string error;
     // What the managers and the engine print while drawing (their log lines,

@@ -199,8 +199,9 @@ Bytes WriteLocalization(uint32_t textIdCount, const std::vector<LanguageBlock>& 
 
 bool WriteSampleSet(const std::string& dir, std::string* error) {
     const std::filesystem::path folder = std::filesystem::path(dir) / vgm::kDataFolderName;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // Every table or none: a run that fails leaves the folder as it was.
+    kxplat::AtomicFileSet set;
+    if (!set.MakeFolders(folder.string(), error)) return false;
 
     std::vector<RoomSource> rooms = {MakeRoom(0), MakeRoom(1, 1280, 720), MakeRoom(2)};
     rooms[0].instances = {{100001, 1, 32, 48, 0}, {100002, 2, 64, 48, 0}};
@@ -226,8 +227,8 @@ bool WriteSampleSet(const std::string& dir, std::string* error) {
                                {u"French", {{0, u"Jouer"}, {1, u"Options"}, {3, u"Quitter"}}}})},
     };
     for (const auto& [name, bytes] : files)
-        if (!kxplat::WriteFileAtomically((folder / name).string(), bytes.data(), bytes.size(), error)) return false;
-    return true;
+        if (!set.Add((folder / name).string(), bytes.data(), bytes.size(), error)) return false;
+    return set.Commit(error);
 }
 
 }  // namespace tablewriter

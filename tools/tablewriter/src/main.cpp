@@ -14,7 +14,6 @@
 #include "Kavex/Core/PResult.h"
 #include "tablewriter/TableWriter.h"
 #include "vgm/DataFiles.h"
-#include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
 #include "vgm/SpriteManager.h"
 #include "vgm/FileReader.h"
@@ -22,6 +21,8 @@
 #include "vgm/WadArchive.h"
 #include "vrt/Utf8.h"
 #include "kxplat/QuotedInput.h"
+#include "kxtool/EngineLog.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -32,36 +33,19 @@ constexpr const char* kUsage =
 
 int usage() { return kxtool::WrongCall(kUsage); }
 
-// Keeps the loaders' log lines; a refused table shows them as its reason.
-class Reasons : public PTTYCallback {
-public:
-    Reasons() { previous_ = PTTYCallback::SetCurrent(this); }
-    ~Reasons() override { PTTYCallback::SetCurrent(previous_); }
-    int output(int level, const char* text) override {
-        if (level != PLOG_INFO) lines_ += text;
-        return 0;
-    }
-    std::string Take() {
-        std::string out;
-        out.swap(lines_);
-        return out;
-    }
-
-private:
-    PTTYCallback* previous_ = nullptr;
-    std::string lines_;
-};
-
 std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
 int list(const std::string& source) {
+    // A folder of loose files, or an archive: a regular file, checked as
+    // every tool checks its inputs (a FIFO is not waited on).
     struct stat info {};
-    if (stat(source.c_str(), &info) != 0) {
-        std::fprintf(stderr, "tablewriter: %s: not found\n", kxplat::QuotedName(source).c_str());
-        return 2;  // what cannot be read gives 2, as for every tool
-    }
+    const bool folder = stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (!folder && !kxtool::CheckInput("tablewriter", source)) return kxtool::kUnreadableStatus;
+    // The loaders' log lines: a refused table shows them as its reason, a
+    // refused archive its own line.
+    kxtool::KeptLog reasons;
     vgm::WadArchive archive;
-    if (S_ISDIR(info.st_mode)) {
+    if (folder) {
         // Loose files are read as "GL/<name>" from the working folder.
         if (chdir(source.c_str()) != 0) {
             std::fprintf(stderr, "tablewriter: %s: cannot enter\n", kxplat::QuotedName(source).c_str());
@@ -70,19 +54,20 @@ int list(const std::string& source) {
     } else {
         const PResult opened = archive.Open(source.c_str());
         if (opened != PE_NOERROR && opened != PE_NAME_EXISTS) {
-            std::fprintf(stderr, "tablewriter: %s: archive refused (%d)\n", kxplat::QuotedName(source).c_str(), static_cast<int>(opened));
+            std::fprintf(stderr, "tablewriter: %s: refused: %s\n", kxplat::QuotedName(source).c_str(),
+                         PError::getErrorString(opened));
             return 1;
         }
+        reasons.Take();
         vgm::SetApplicationArchive(&archive);
     }
-    const bool fromArchive = !S_ISDIR(info.st_mode);
+    const bool fromArchive = !folder;
     // From an archive, only what it holds is listed (no loose file stands in).
     auto load = [&](const char* file, const std::function<PResult()>& loader) {
         if (fromArchive && !archive.Contains(vgm::DataFilePath(file).c_str())) return PResult(PE_FILE_MISSING);
         return loader();
     };
 
-    Reasons reasons;
     vgm::ZPXDataManager tables;
     std::vector<vgm::AtlasRecord> atlases;
     std::vector<int32_t> spriteAtlas;
@@ -219,8 +204,10 @@ int list(const std::string& source) {
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--list") == 0) return list(argv[2]);
-    if (argc != 3 || std::strcmp(argv[1], "sample") != 0) return usage();
+    if (argc != 3 || std::strcmp(argv[1], "sample") != 0 || kxtool::SwitchWherePathStands(argv, literal, {2}))
+        return usage();
     std::string error;
     if (!tablewriter::WriteSampleSet(argv[2], &error)) {
         std::fprintf(stderr, "tablewriter: %s\n", error.c_str());

@@ -508,13 +508,14 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "--texts") return CheckTexts(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--census") {
         Source census;
         int status = 0;
         return ReadSource(argv[2], census, status) ? PrintCensus(census) : status;
     }
-    if (argc != 3 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
+    if (argc != 3 || kxtool::SwitchWherePathStands(argv, literal, {1, 2})) return kxtool::WrongCall(kUsage);
     Source s;
     int status = 0;
     if (!ReadSource(argv[1], s, status)) return status;
@@ -653,8 +654,13 @@ int main(int argc, char** argv) {
     }
 
     const std::filesystem::path folder = std::filesystem::path(argv[2]) / vgm::kDataFolderName;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // Every table or none: a run that fails leaves the folder as it was.
+    kxplat::AtomicFileSet set;
+    std::string error;
+    if (!set.MakeFolders(folder.string(), &error)) {
+        std::fprintf(stderr, "vgame-content: %s\n", error.c_str());
+        return 1;
+    }
     const std::vector<std::pair<const char*, tablewriter::Bytes>> files = {
         {vgm::kBackgroundsFile, tablewriter::WriteBackgrounds({tablewriter::MakeBackground(0, "bg_0")})},
         {vgm::kRoomsFile, tablewriter::WriteRooms(rooms, order)},
@@ -672,11 +678,14 @@ int main(int argc, char** argv) {
         {"velmora_collision_masks.bin", collisiondata::EncodeMasks({})},
     };
     for (const auto& [name, bytes] : files) {
-        std::string error;
-        if (!kxplat::WriteFileAtomically((folder / name).string(), bytes.data(), bytes.size(), &error)) {
-            std::fprintf(stderr, "vgame-content: %s: %s\n", kxplat::QuotedName((folder / name).string()).c_str(), error.c_str());
+        if (!set.Add((folder / name).string(), bytes.data(), bytes.size(), &error)) {
+            std::fprintf(stderr, "vgame-content: %s\n", error.c_str());
             return 1;
         }
+    }
+    if (!set.Commit(&error)) {
+        std::fprintf(stderr, "vgame-content: %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }

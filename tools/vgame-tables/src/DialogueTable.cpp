@@ -114,11 +114,7 @@ std::string Constant(const char* kind, int index) {
 
 int WriteDialogueTable(const char* input, const char* output) {
     std::istringstream file;
-    if (std::string why; !kxtool::OpenInputText(input, file, kMaxTextBytes, &why)) {
-        std::fprintf(stderr, "%s: cannot be read (%s)\n", kxplat::QuotedName(input).c_str(),
-                     kxtool::UnreadableReason(input, why).c_str());
-        return 1;
-    }
+    rowfiles::OpenInput(input, file);
     std::vector<Row> rows;
     std::string line;
     for (int n = 1; std::getline(file, line); ++n) {

@@ -11,6 +11,7 @@
 // Exit status: 0 written, 1 the data is inconsistent (every fault is listed
 // on standard error as FILE:LINE: message), 2 wrong arguments.
 #include "DialogueTable.h"
+#include "RowFiles.h"
 
 #include <cctype>
 #include <cstdio>
@@ -145,10 +146,6 @@ int Refused() {
                  errors == 1 ? "" : "s");
     return 1;
 }
-// An input that cannot be read, with the reason.
-void FailUnreadable(const char* path, const std::string& why) {
-    Fail(path, "cannot be read (" + kxtool::UnreadableReason(path, why) + ")");
-}
 
 bool ParseInt(const std::string& s, int& out) {
     if (s.empty()) return false;
@@ -271,10 +268,7 @@ int DirectSlot(int kind, int number) {
 
 void ReadParents(const char* path, Data& d) {
     std::istringstream in;
-    if (std::string why; !kxtool::OpenInputText(path, in, kMaxTextBytes, &why)) {
-        FailUnreadable(path, why);
-        return;
-    }
+    rowfiles::OpenInput(path, in);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         const std::string where = std::string(path) + ":" + std::to_string(n);
@@ -309,10 +303,7 @@ void ReadParents(const char* path, Data& d) {
 
 void ReadEvents(const char* path, Data& d) {
     std::istringstream in;
-    if (std::string why; !kxtool::OpenInputText(path, in, kMaxTextBytes, &why)) {
-        FailUnreadable(path, why);
-        return;
-    }
+    rowfiles::OpenInput(path, in);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         const std::string where = std::string(path) + ":" + std::to_string(n);
@@ -563,23 +554,6 @@ void FillParents(Data& d, const char* path) {
                            std::to_string(d.parent[o]) + " does not");
 }
 
-bool WriteAtomically(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".partial";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        if (!file) {
-            std::fprintf(stderr, "%s: cannot be written\n", kxplat::QuotedName(temporary).c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot be renamed\n", kxplat::QuotedName(path).c_str());
-        return false;
-    }
-    return true;
-}
-
 // The script registry: declarations and recording stubs.
 //   NAME value|statement ARGUMENTS [written] [copy ORIGINAL] [caller]
 //   copies ORIGINAL COUNT       (ORIGINALCopy1 ... ORIGINALCopyCOUNT)
@@ -598,7 +572,7 @@ int WriteScripts(const char* input, const char* header, const char* source) {
     std::vector<Script> scripts;
     std::map<std::string, size_t> names;
     std::istringstream in;
-    if (std::string why; !kxtool::OpenInputText(input, in, kMaxTextBytes, &why)) FailUnreadable(input, why);
+    rowfiles::OpenInput(input, in);
     std::string line;
     auto add = [&](const Script& sc, const std::string& where) {
         if (!names.emplace(sc.name, scripts.size()).second) {
@@ -702,7 +676,8 @@ int WriteScripts(const char* input, const char* header, const char* source) {
           << (sc.copyOf.empty() ? "nullptr" : "\"" + sc.copyOf + "\"") << ", " << (sc.caller ? "true" : "false")
           << "},\n";
     c << "};\nconst int kScriptInfoCount = " << scripts.size() << ";\n\n}  // namespace vgame\n";
-    if (!WriteAtomically(header, h.str()) || !WriteAtomically(source, c.str())) return 1;
+    const std::string headerText = h.str(), sourceText = c.str();
+    if (!rowfiles::WriteOut({{header, &headerText}, {source, &sourceText}})) return 1;
     std::printf("vgame-tablegen: %zu scripts\n", scripts.size());
     return 0;
 }
@@ -1115,10 +1090,7 @@ void CheckRoomRepeat(const RoomRepeat& r, const std::map<int, std::map<int, cons
 // every room, and the room repeats, each table with rows.
 void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries) {
     std::istringstream in;
-    if (std::string why; !kxtool::OpenInputText(path, in, kMaxTextBytes, &why)) {
-        FailUnreadable(path, why);
-        return;
-    }
+    rowfiles::OpenInput(path, in);
     struct Table {
         std::string name, where;
         int lo = 0, hi = 0;
@@ -1258,7 +1230,7 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
 
 int WriteCreationCode(const char* input, const char* output, const char* shapes) {
     std::istringstream in;
-    if (std::string why; !kxtool::OpenInputText(input, in, kMaxTextBytes, &why)) FailUnreadable(input, why);
+    rowfiles::OpenInput(input, in);
     struct Entry {
         int room, id;
         size_t first, count;
@@ -1392,7 +1364,7 @@ int WriteCreationCode(const char* input, const char* output, const char* shapes)
         c << "    {" << r.first << ", " << r.count << ", "
           << (r.routine.empty() ? std::string("nullptr") : "roomcode::" + r.routine) << "},\n";
     c << "};\n\n}  // namespace vgame\n";
-    if (!WriteAtomically(output, c.str())) return 1;
+    if (!rowfiles::WriteOut(output, c.str())) return 1;
     std::printf("vgame-tablegen: %zu creation-code entries\n", entries.size());
     return 0;
 }
@@ -1501,10 +1473,7 @@ struct StatementCheck {
 
 void CheckTableStatements(const char* path, const StatementCheck& c) {
     std::istringstream in;
-    if (std::string why; !kxtool::OpenInputText(path, in, kMaxTextBytes, &why)) {
-        FailUnreadable(path, why);
-        return;
-    }
+    rowfiles::OpenInput(path, in);
     struct Table {
         std::string where;
         int slot = -1;  // 0-2 a direct table, 3 the dispatchers
@@ -1698,6 +1667,13 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    // The outputs: a mistyped switch there is a wrong call, not a file.
+    const std::string mode = argc > 1 && literal > 1 ? argv[1] : "";
+    if (argc > 3 && kxtool::SwitchWherePathStands(argv, literal, {3}) && mode != "--literal")
+        return kxtool::WrongCall(kUsage);
+    if ((mode == "--scripts" || mode == "--literal") && argc > 4 && kxtool::SwitchWherePathStands(argv, literal, {4}))
+        return kxtool::WrongCall(kUsage);
     if (argc == 5 && std::string(argv[1]) == "--scripts") return WriteScripts(argv[2], argv[3], argv[4]);
     if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--creation")
         return WriteCreationCode(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
@@ -1894,7 +1870,7 @@ int main(int argc, char** argv) {
     if (seenDescendants.empty()) out << "    {-1, -1},\n";
     out << "};\nconst int kDescendantCount = " << seenDescendants.size() << ";\n\n}  // namespace vgame\n";
 
-    if (!WriteAtomically(argv[3], out.str())) return 1;
+    if (!rowfiles::WriteOut(argv[3], out.str())) return 1;
     std::printf("vgame-tablegen: %zu handlers, %d dispatchers\n", d.handlers.size(), dispatchers);
     return 0;
 }

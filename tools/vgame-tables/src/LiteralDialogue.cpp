@@ -69,10 +69,7 @@ std::string WideLiteral(const std::string& t) {
 std::vector<TextRow> ReadTexts(const char* path) {
     std::vector<TextRow> rows;
     std::istringstream file;
-    if (std::string why; !kxtool::OpenInputText(path, file, kMaxTextBytes, &why)) {
-        Refuse(path, "cannot be read (" + kxtool::UnreadableReason(path, why) + ")");
-        return rows;
-    }
+    rowfiles::OpenInput(path, file);
     std::string line;
     for (int n = 1; std::getline(file, line); ++n) {
         const std::string where = std::string(path) + ":" + std::to_string(n);
@@ -181,8 +178,7 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
     std::vector<TextRow> texts = ReadTexts(textsPath);
     std::vector<Row> rows;
     std::istringstream file;
-    if (std::string why; !kxtool::OpenInputText(rowsPath, file, kMaxTextBytes, &why))
-        Refuse(rowsPath, "cannot be read (" + kxtool::UnreadableReason(rowsPath, why) + ")");
+    rowfiles::OpenInput(rowsPath, file);
     std::string line, previousRoom;
     std::set<std::string> rooms;
     int blocks = 0;
@@ -269,10 +265,7 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
 
 int WriteListing(const char* input, const char* output) {
     std::istringstream file;
-    if (std::string why; !kxtool::OpenInputText(input, file, kMaxTextBytes, &why)) {
-        Refuse(input, "cannot be read (" + kxtool::UnreadableReason(input, why) + ")");
-        return 1;
-    }
+    rowfiles::OpenInput(input, file);
     std::map<std::string, size_t> index;
     std::vector<std::string> texts;
     std::ostringstream pages;

@@ -1,13 +1,19 @@
-// Small helpers the row-file generators share: faults on standard error
-// counted, numbers and blanks of a row, and an output written whole or not
-// at all.
+// Small helpers the row-file generators share: an input read or the run
+// stopped, faults on standard error counted, numbers and blanks of a row,
+// and the outputs written whole or not at all.
 #pragma once
 
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <initializer_list>
+#include <sstream>
 #include <string>
+#include <utility>
 
+#include "DialogueTable.h"
+#include "kxplat/AtomicFile.h"
 #include "kxplat/QuotedInput.h"
+#include "kxtool/Input.h"
 
 namespace rowfiles {
 
@@ -52,22 +58,33 @@ inline std::string Trim(const std::string& t) {
     return t.substr(a, t.find_last_not_of(' ') - a + 1);
 }
 
-// Writes beside the output and renames: a failed run leaves no output.
-inline bool WriteOut(const char* output, const std::string& text) {
-    const std::string partial = std::string(output) + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) {
-            std::fprintf(stderr, "%s: cannot be written\n", kxplat::QuotedName(partial).c_str());
+// The text of an input, read as every tool reads one: an input that cannot
+// be read (missing, a FIFO, a device, a folder, over the bound) stops the
+// run at once, before anything is written, with "vgame-tablegen: FILE: why"
+// and status 2.
+inline void OpenInput(const char* path, std::istringstream& in) {
+    std::string text;
+    if (!kxtool::ReadInput("vgame-tablegen", path, text, kMaxTextBytes)) std::exit(kxtool::kUnreadableStatus);
+    in.str(std::move(text));
+}
+
+// Writes the outputs together: a failed run leaves every one as it was and
+// no temporary behind ("vgame-tablegen: cannot write FILE: reason").
+inline bool WriteOut(std::initializer_list<std::pair<const char*, const std::string*>> outputs) {
+    kxplat::AtomicFileSet set;
+    std::string error;
+    for (const auto& [path, text] : outputs) {
+        if (!set.Add(path, *text, &error)) {
+            std::fprintf(stderr, "vgame-tablegen: %s\n", error.c_str());
             return false;
         }
     }
-    if (std::rename(partial.c_str(), output) != 0) {
-        std::fprintf(stderr, "%s: cannot be written\n", kxplat::QuotedName(output).c_str());
+    if (!set.Commit(&error)) {
+        std::fprintf(stderr, "vgame-tablegen: %s\n", error.c_str());
         return false;
     }
     return true;
 }
+inline bool WriteOut(const char* output, const std::string& text) { return WriteOut({{output, &text}}); }
 
 }  // namespace rowfiles

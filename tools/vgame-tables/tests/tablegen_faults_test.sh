@@ -20,13 +20,17 @@ grep -qxF "$work/parents.txt:1: malformed line (52 faults in all); nothing writt
   fail "the line: $(cat "$work/err")"
 [ ! -e "$work/out.cpp" ] || fail "a refused run wrote its output"
 
+# An input that cannot be read stops the run at once, as for every tool:
+# status 2 and one line with the reason.
 mkdir "$work/folder"
 "$tool" "$events" "$work/folder" "$work/out.cpp" > /dev/null 2> "$work/err"
-[ $? -eq 1 ] || fail "a folder for the parents file: not status 1"
-grep -qF "$work/folder: cannot be read (not a regular file)" "$work/err" || fail "the folder's line: $(cat "$work/err")"
+[ $? -eq 2 ] || fail "a folder for the parents file: not status 2"
+grep -qxF "vgame-tablegen: $work/folder: not a regular file" "$work/err" || fail "the folder's line: $(cat "$work/err")"
 "$tool" --scripts "$work/missing.txt" "$work/s.h" "$work/s.cpp" > /dev/null 2> "$work/err"
-grep -qF "$work/missing.txt: cannot be read (No such file or directory)" "$work/err" ||
+[ $? -eq 2 ] || fail "a missing scripts file: not status 2"
+grep -qxF "vgame-tablegen: $work/missing.txt: No such file or directory" "$work/err" ||
   fail "a missing scripts file: $(cat "$work/err")"
+[ ! -e "$work/s.h" ] && [ ! -e "$work/out.cpp" ] || fail "an unreadable input: an output was written"
 # refused_creation SHAPES LINE WHAT: the game's creation code against SHAPES is
 # refused with LINE (the one line on standard error) and writes nothing.
 refused_creation() {

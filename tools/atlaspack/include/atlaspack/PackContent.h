@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace kxplat {
+class AtomicFileSet;
+}
+
 namespace atlaspack {
 
 // What the pictures and fonts are drawn from besides the tables: the faces
@@ -59,8 +63,12 @@ struct ContentCensus {
 // archive names written, relative to DIR. False with a message naming the
 // file or font at fault (a font name that is no plain file name included);
 // *unreadableInput (when given) is then true when a table or list could not
-// be read at all (a FIFO, a device, a folder, a file over the bound).
+// be read at all (a FIFO, a device, a folder, a file over the bound). The
+// files are written together: a run that fails leaves DIR as it was. With
+// `files` they are added to that set, for the caller to commit with files of
+// its own.
 bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t maxSide, ContentCensus& census,
-                 std::vector<std::string>& entries, std::string& error, bool* unreadableInput = nullptr);
+                 std::vector<std::string>& entries, std::string& error, bool* unreadableInput = nullptr,
+                 kxplat::AtomicFileSet* files = nullptr);
 
 }  // namespace atlaspack

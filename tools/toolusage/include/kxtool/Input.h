@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 #include "kxplat/QuotedInput.h"
@@ -28,23 +27,6 @@ inline bool ReadInput(const char* tool, const std::string& path, std::string& by
     if (kxplat::ReadRegularFile(path, bytes, maxBytes, &error)) return true;
     std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
     return false;
-}
-
-// The text of `path` as a stream of lines, read as ReadInput reads it but
-// without the message (the caller says it its own way; *why, when given,
-// holds the reason).
-inline bool OpenInputText(const std::string& path, std::istringstream& in, size_t maxBytes,
-                          std::string* why = nullptr) {
-    std::string text;
-    if (!kxplat::ReadRegularFile(path, text, maxBytes, why)) return false;
-    in.str(std::move(text));
-    return true;
-}
-
-// The reason alone of OpenInputText's *why ("not a regular file"), for a
-// caller that names the file itself.
-inline std::string UnreadableReason(const std::string& path, const std::string& why) {
-    return kxplat::UnreadableReason(path, why);
 }
 
 // The same check for a file the tool opens itself afterwards (an archive read

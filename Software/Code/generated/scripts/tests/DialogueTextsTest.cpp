@@ -732,7 +732,7 @@ TEST(DialogueRows, LiteralGeneratorRefusesBadTexts) {
         const char* texts;  // nullptr: no file
         const char* fault;
     } cases[] = {
-        {nullptr, "literal-texts.txt: cannot be read"},
+        {nullptr, "literal-texts.txt: No such file or directory"},
         {"row 1a English 6\npage \"*BEEP*\" \"\"\n", "the texts of row 1b are missing here"},
         {"row 1a English 35\npage \"12345678901234567890123456789012345\" \"\"\n", "literal-texts.txt:2: a line of 35 characters"},
         {"row 1a English 3\npage \"a\tb\" \"\"\n", "literal-texts.txt:2: a line outside printable ASCII"},

@@ -665,7 +665,7 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
     auto pack = std::make_unique<Pack>();
     const PResult opened = pack->archive.Open(path.c_str());
     if (opened != PE_NOERROR && opened != PE_NAME_EXISTS) {
-        error = path + ": not a readable archive";
+        error = kxplat::QuotedName(path) + ": not a readable archive: " + PError::getErrorString(opened);
         return nullptr;
     }
     struct Step {
@@ -680,7 +680,7 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
         const bool held = pack->archive.Contains(vgm::DataFilePath(step.file).c_str());
         if (!held || (pack->tables.*step.load)(step.file) != PE_NOERROR) {
             vgm::SetApplicationArchive(nullptr);
-            error = path + ": " + step.file + (held ? ": refused" : ": missing");
+            error = kxplat::QuotedName(path) + ": " + step.file + (held ? ": refused" : ": missing");
             return nullptr;
         }
     }
@@ -689,7 +689,7 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
         const PResult read = pack->texts.Load(vgm::kLocalizationFile, pack->language);
         if (read != PE_NOERROR) {
             vgm::SetApplicationArchive(nullptr);
-            error = path + ": " + vgm::kLocalizationFile + (read == PE_FILE_MISSING ? ": missing" : ": refused");
+            error = kxplat::QuotedName(path) + ": " + vgm::kLocalizationFile + (read == PE_FILE_MISSING ? ": missing" : ": refused");
             return nullptr;
         }
     }
@@ -699,7 +699,7 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
     const bool read = !frames.empty() && ReadFrames(frames.data, frames.size, pack->frames);
     if (!frames.empty()) pack->archive.ReleaseEntry(frames);
     if (!read) {
-        error = path + ": " + kFramesFile + (pack->archive.Contains(framesFile.c_str()) ? ": refused" : ": missing");
+        error = kxplat::QuotedName(path) + ": " + kFramesFile + (pack->archive.Contains(framesFile.c_str()) ? ": refused" : ": missing");
         return nullptr;
     }
     for (const char* file : {vrt::kCollisionEventsFile, vrt::kCollisionMasksFile}) {
@@ -716,7 +716,7 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
         pack->archive.ReleaseEntry(screens);
         std::string refused;
         if (!vgm::ParsePlaceholderScreens(text, pack->screens, refused)) {
-            error = path + ": " + screensFile + ": " + refused;
+            error = kxplat::QuotedName(path) + ": " + screensFile + ": " + refused;
             return nullptr;
         }
     }
