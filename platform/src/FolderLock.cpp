@@ -21,8 +21,11 @@ FolderLock::State FolderLock::take(const std::string& folder, const std::string&
     if (folder.empty()) return unavailable("there is no folder to hold");
     if (!EnsureFolder(folder)) return unavailable(folder + " cannot be made: " + std::strerror(errno));
     const std::string path = folder + "/" + fileName;
-    // Without waiting: a FIFO at the name would block the open.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    // Without waiting: a FIFO at the name would block the open. A lock file
+    // there already is locked read alone in a folder closed to writing.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | kFlags);
     if (fd < 0) return unavailable(path + " cannot be opened: " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

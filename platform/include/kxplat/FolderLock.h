@@ -23,8 +23,9 @@ public:
 
     // Makes `folder` (and its parents) when it is missing, opens or makes the
     // file `fileName` in it (a link there is not followed, and only a regular
-    // file is taken) and locks it without waiting. *error (when given) says
-    // why for Unavailable.
+    // file is taken; one there already is opened for reading alone when it
+    // cannot be written) and locks it without waiting. *error (when given)
+    // says why for Unavailable.
     State take(const std::string& folder, const std::string& fileName, std::string* error = nullptr);
     bool held() const { return m_fd >= 0; }
     void release();
