@@ -186,14 +186,16 @@ constexpr const char* kReadOnlyData =
 // The saves the road writes (the settings, the save file made at the first
 // start, written again at every start and at the exit) go to the run's own
 // data folder and nowhere else, whole: the save file at its full size and no
-// temporary file left beside it.
+// temporary file left beside it; beside them only the log and the empty
+// file that holds the folder for one copy of the game.
 TEST(GameCompleteHeadless, SavesGoToTheRunsOwnFolder) {
     const gamerun::Run& first = PlayedHeadless().run;
     const Outcome& o = PlayedHeadless().outcome;
     ASSERT_EQ(o.status, 0) << o.out << o.err;
     const fs::path game = gamerun::GameFolder(first.folder);
     EXPECT_EQ(FilesUnder(first.folder / "home"),
-              (std::set<std::string>{"data/Velmora Dunmere/SaveData.sav", "data/Velmora Dunmere/debug.log"}));
+              (std::set<std::string>{"data/Velmora Dunmere/SaveData.sav", "data/Velmora Dunmere/debug.log",
+                                     "data/Velmora Dunmere/velmora.lock"}));
     EXPECT_EQ(fs::file_size(game / "SaveData.sav"), 0x40000u);
 }
 
@@ -229,8 +231,11 @@ TEST(GameCompleteRefused, ARefusedSavePlaysOn) {
         EXPECT_NE(line.find(refusedGame.string() + ": Read-only file system"), std::string::npos) << line;
     }
     EXPECT_EQ(said, 1) << r.err;
+    // The folder closed to writing is still held for this copy.
+    EXPECT_EQ(r.err.find("cannot be held"), std::string::npos) << r.err;
     EXPECT_EQ(FilesUnder(refused.folder / "home"),
-              (std::set<std::string>{"data/Velmora Dunmere/SaveData.sav", "data/Velmora Dunmere/debug.log"}));
+              (std::set<std::string>{"data/Velmora Dunmere/SaveData.sav", "data/Velmora Dunmere/debug.log",
+                                     "data/Velmora Dunmere/velmora.lock"}));
     EXPECT_EQ(readFile(refusedGame / "SaveData.sav"), readFile(game / "SaveData.sav"));
     EXPECT_EQ(readFile(refusedGame / "debug.log"), readFile(game / "debug.log"));
     fs::permissions(gamerun::DataFolder(refused.folder), fs::perms::owner_all, fs::perm_options::add);

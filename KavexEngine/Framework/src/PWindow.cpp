@@ -1,5 +1,7 @@
 #include "Kavex/Framework/PWindow.h"
 
+#include <SDL_syswm.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +11,8 @@
 #include "Kavex/Framework/PEngineRenderHost.h"
 #include "Kavex/Framework/PInputHost.h"
 #include "Kavex/Framework/PInputPlatformState.h"
+#include "kxplat/DisplayLoss.h"
+#include "kxplat/EndRequests.h"
 #include "kxplat/GlDriver.h"
 
 PWindow::PWindow(PApplication& application) : m_application(application) {}
@@ -24,6 +28,19 @@ PResult PWindow::start(char** argv, int argc) {
     return 9;
   }
   return PE_NOERROR;
+}
+
+bool PWindow::turn() {
+  if (m_closed) return false;
+  // The desktop's requests end the program as the close button does.
+  if (const int signal = kxplat::EndSignalCaught()) {
+    PTTYCallback::Printf(PLOG_INFO, "%s: the program ends as when its window is closed\n", kxplat::EndSignalName(signal));
+    m_closed = true;
+  } else if (kxplat::DisplayLost()) {
+    PTTYCallback::Printf(PLOG_WARNING, "The display has gone: the program ends as when its window is closed\n");
+    m_closed = true;
+  }
+  return !m_closed;
 }
 
 PResult PWindow::close() {
@@ -158,6 +175,7 @@ int PWindow::createWindow() {
     }
   }
   if (m_window == nullptr) return fail("Cannot create the window");
+  watchDisplay();
   m_context = SDL_GL_CreateContext(m_window);
   if (m_context == nullptr) return fail("Cannot create the OpenGL context");
   kxplat::KeepGlDriverLoaded();
@@ -180,6 +198,13 @@ int PWindow::createWindow() {
   return 0;
 }
 
+void PWindow::watchDisplay() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(m_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    kxplat::WatchDisplayConnection(info.info.x11.display);
+}
+
 void PWindow::destroyWindow() {
   if (m_ownHost) {
     if (&RenderHost() == m_ownHost.get()) SetRenderHost(nullptr);
@@ -194,14 +219,20 @@ void PWindow::destroyWindow() {
     SDL_GL_DeleteContext(m_context);
     m_context = nullptr;
   }
+  // Once the display has gone, the window and SDL's video are left to the
+  // process's end, which follows: SDL hides a window it destroys and waits
+  // for the server's word that it is hidden, which never comes, and its
+  // quit closes a second connection of its own, which nothing watches, so
+  // closing it meets the break and Xlib's exit.
+  const bool displayGone = kxplat::DisplayLost();
   if (m_window != nullptr) {
-    SDL_DestroyWindow(m_window);
+    if (!displayGone) SDL_DestroyWindow(m_window);
     m_window = nullptr;
   }
   if (m_videoStarted) {
     // After the window is gone; the input devices stop only joystick and
     // haptic, so this is the one SDL_Quit.
-    SDL_Quit();
+    if (!displayGone) SDL_Quit();
     m_videoStarted = false;
   }
 }

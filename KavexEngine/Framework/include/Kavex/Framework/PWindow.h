@@ -12,7 +12,10 @@
 // the render host when no other host is installed.
 //
 // Events become calls on the application and writes of the platform input
-// state: close and SDL's quit event (SIGTERM, SIGINT) close the window;
+// state: close and SDL's quit event close the window, and so do the
+// desktop's requests to end (kxplat/EndRequests.h: SIGTERM, SIGINT, SIGHUP
+// once the program catches them) and the end of the X display the window is
+// on (kxplat/DisplayLoss.h, watched from the window's creation on);
 // enter, escape, space, digits (the keypad's too), letters and arrows make
 // keys, either shift is key 117; Ctrl-Q closes after its key; mouse
 // positions only inside the window; buttons left 0, right 2, others 1;
@@ -54,8 +57,9 @@ class PWindow : private PRenderContextOwner {
   // Worker count, engine core, window, application start-up: 0, or 9 when
   // any of them failed (the application is then already shut down).
   PResult start(char** argv, int argc);
-  // False once the window has been closed.
-  bool turn() const { return !m_closed; }
+  // False once the window has been closed, or an end signal was caught, or
+  // the display has gone (each said once in the log).
+  bool turn();
   // The application's shut-down and the engine core's: 0, or 9.
   PResult close();
   // Handles pending events until the queue is empty or a key or mouse
@@ -82,6 +86,8 @@ class PWindow : private PRenderContextOwner {
   // error set when it cannot be made.
   SDL_Window* openWindow(uint32_t width, uint32_t height, Uint32 flags);
   void destroyWindow();
+  // Keeps the window's X connection from Xlib's exit when it breaks.
+  void watchDisplay();
   void updatePosition(int32_t x, int32_t y);
   void acquireContext() override;
   PResult releaseContext() override;

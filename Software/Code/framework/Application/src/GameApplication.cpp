@@ -91,7 +91,7 @@ uint64_t WallClockMilliseconds() {
 GameApplication::GameApplication() {
   InstallDebugLog();
   g_application = this;
-  setTitle("Velmora Dunmere");
+  setTitle(kTitle);
   m_sineTable.resize(vrt::kSineTableSize);
   vrt::InitSineTable(m_sineTable.data());
 
@@ -366,6 +366,10 @@ void GameApplication::ShowDataFault() const {
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
   PTTYCallback::Printf(PLOG_ERROR, "%s\n", text.c_str());
+  ShowErrorBox(text);
+}
+
+void GameApplication::ShowErrorBox(const std::string& text) {
   auto is = [](const char* name, const char* value) {
     const char* set = std::getenv(name);
     return set != nullptr && std::strcmp(set, value) == 0;
@@ -373,7 +377,7 @@ void GameApplication::ShowDataFault() const {
   const char* display = std::getenv("DISPLAY");
   if (is("KX_DIALOG_MODE", "headless") || is("KXGAME_HEADLESS", "1") || display == nullptr || display[0] == '\0')
     return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, getTitle().c_str(), text.c_str(), nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text.c_str(), nullptr);
 }
 
 PResult GameApplication::animate() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "Kavex/Core/PResult.h"
 #include "velmora/GameApplication.h"
@@ -17,11 +18,13 @@ bool CSplashScreen::s_hasImage = false;
 bool CSplashScreen::s_hasIcon = false;
 bool CSplashScreen::s_threadStarted = false;
 PThread CSplashScreen::s_thread;
+std::mutex CSplashScreen::s_endLock;
 
 namespace {
 
 bool startThread(PThread& thread, const PThreadCreateInfo& info) { return thread.create(info) == PE_NOERROR; }
 CSplashScreen::ThreadStarter g_starter = &startThread;
+void (*g_endHook)() = nullptr;
 
 struct LanguageImage {
   const char* language;
@@ -33,6 +36,8 @@ constexpr LanguageImage kImages[] = {{"French", "splash_fr"},  {"Brazilian", "sp
 }  // namespace
 
 void CSplashScreen::SetThreadStarterForTesting(ThreadStarter starter) { g_starter = starter ? starter : &startThread; }
+
+void CSplashScreen::SetLoadingEndHookForTesting(void (*hook)()) { g_endHook = hook; }
 
 const char* CSplashScreen::ImageNameForLanguage(const char* language) {
   for (const LanguageImage& row : kImages)
@@ -68,44 +73,57 @@ void* CSplashScreen::LoadingThreadMain(void*) {
   GameHost().RunService("SaveDataManager::Load");
   GameHost().RunService("CAchievement::Update");
   if (GameApplication* app = GameApplication::Get()) app->LoadGameData();
-  // The count of 360 ends the splash at the next update.
+  // The thread's end, one change for the update: an update between the
+  // stores would see the count of 360 with loading still set and count
+  // again from 0. The count of 360 ends the splash at the next update.
+  std::lock_guard<std::mutex> hold(s_endLock);
+  s_loading.store(false, std::memory_order_release);
+  if (g_endHook != nullptr) g_endHook();
   s_frameCount.store(kFramesPerScreen, std::memory_order_release);
   s_finished.store(false, std::memory_order_release);
-  s_loading.store(false, std::memory_order_release);
   return nullptr;
 }
 
 void CSplashScreen::Update() {
   if (IsFinished()) return;
-  if (s_frameCount.load(std::memory_order_acquire) == 0 && !IsLoading() && s_currentScreen == 0 &&
-      !s_threadStarted) {
-    PThreadCreateInfo info(&LoadingThreadMain);
-    info.m_stackSize = 0;
-    info.m_priority = 2;
-    info.m_name = "LoadingThread";
-    info.m_flag = 0;
-    s_loading.store(true, std::memory_order_release);
-    if (g_starter(s_thread, info)) {
-      s_threadStarted = true;
-    } else {
-      PTTYCallback::Printf(PLOG_ERROR, "CSplashScreen: the loading thread cannot be created; loading here\n");
-      LoadingThreadMain(nullptr);
+  bool loadHere = false;
+  {
+    std::lock_guard<std::mutex> hold(s_endLock);
+    if (s_frameCount.load(std::memory_order_acquire) == 0 && !IsLoading() && s_currentScreen == 0 &&
+        !s_threadStarted) {
+      PThreadCreateInfo info(&LoadingThreadMain);
+      info.m_stackSize = 0;
+      info.m_priority = 2;
+      info.m_name = "LoadingThread";
+      info.m_flag = 0;
+      s_loading.store(true, std::memory_order_release);
+      s_threadStarted = g_starter(s_thread, info);
+      loadHere = !s_threadStarted;
     }
   }
-  GameFrameHost& host = GameHost();
-  if (!host.IsMessageDialogOpen() && !host.IsSaveUtilityBusy() && host.IsSaveDataLoaded())
-    s_frameCount.fetch_add(1, std::memory_order_acq_rel);
-  if (s_frameCount.load(std::memory_order_acquire) < kFramesPerScreen) return;
-  if (s_currentScreen != 0) {
-    ++s_currentScreen;
-    s_frameCount.store(0, std::memory_order_release);
-  } else if (IsLoading()) {
-    s_frameCount.store(0, std::memory_order_release);
-  } else {
-    JoinLoadingThread();
-    Release();
-    s_finished.store(true, std::memory_order_release);
+  if (loadHere) {
+    PTTYCallback::Printf(PLOG_ERROR, "CSplashScreen: the loading thread cannot be created; loading here\n");
+    LoadingThreadMain(nullptr);
   }
+  GameFrameHost& host = GameHost();
+  const bool counted = !host.IsMessageDialogOpen() && !host.IsSaveUtilityBusy() && host.IsSaveDataLoaded();
+  {
+    std::lock_guard<std::mutex> hold(s_endLock);
+    if (counted) s_frameCount.fetch_add(1, std::memory_order_acq_rel);
+    if (s_frameCount.load(std::memory_order_acquire) < kFramesPerScreen) return;
+    if (s_currentScreen != 0) {
+      ++s_currentScreen;
+      s_frameCount.store(0, std::memory_order_release);
+      return;
+    }
+    if (IsLoading()) {
+      s_frameCount.store(0, std::memory_order_release);
+      return;
+    }
+  }
+  JoinLoadingThread();
+  Release();
+  s_finished.store(true, std::memory_order_release);
 }
 
 void CSplashScreen::Draw() {

@@ -130,7 +130,7 @@ TEST(Program, WithoutADisplayTheProgramSaysSoAndEnds) {
 
 // A first start on an empty user library root, without the launcher, which
 // makes the game folder: the log cannot be opened and its lines are dropped
-// (the saves' writer makes the folder later for the save file).
+// (the program makes the folder just after, to hold it for its one copy).
 TEST(Program, WithoutTheGameFolderTheLogIsDropped) {
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <sstream>
 #include <string>
@@ -349,6 +351,34 @@ TEST(Splash, EndsOnTheFirstUpdateAfterLoadingNotAfterSixSeconds) {
     EXPECT_TRUE(CSplashScreen::IsFinished());
     EXPECT_TRUE(loading.game.app->IsLoadingDone());
   }
+}
+
+// An update that falls in the middle of the loading thread's end sees that
+// end whole: the splash still ends on the first update after the thread has
+// finished. (Between a count of 360 and loading cleared, the update saw 360
+// with loading set and counted again from 0: six seconds more of splash.)
+std::future<void> g_updateAtTheEnd;
+std::atomic<bool> g_endHookRan{false};
+TEST(Splash, AnUpdateAsTheLoadingThreadEndsSeesItsEndWhole) {
+  GatedLoading loading;
+  CSplashScreen::Update();
+  ASSERT_TRUE(CSplashScreen::IsLoading());
+  // On the loading thread, amid its end: an update on another thread, given
+  // a moment to run there if it can.
+  g_endHookRan = false;
+  CSplashScreen::SetLoadingEndHookForTesting([] {
+    g_updateAtTheEnd = std::async(std::launch::async, [] { CSplashScreen::Update(); });
+    g_updateAtTheEnd.wait_for(std::chrono::milliseconds(300));
+    g_endHookRan = true;
+  });
+  loading.gateOpen = true;
+  while (!g_endHookRan.load()) PThread::Sleep(1);
+  g_updateAtTheEnd.get();
+  CSplashScreen::SetLoadingEndHookForTesting(nullptr);
+  while (CSplashScreen::IsLoading()) PThread::Sleep(1);
+  // That update came after the thread's end, or the next one does.
+  if (!CSplashScreen::IsFinished()) CSplashScreen::Update();
+  EXPECT_TRUE(CSplashScreen::IsFinished()) << "frame count " << CSplashScreen::GetFrameCount();
 }
 
 // Every frame of the splash draws its icon (and the save manager's), however

@@ -150,6 +150,11 @@ class GameApplication : public PApplication {
   // Says the fault on standard error, in the log and, with a display, in a
   // message box (not when dialogs are headless).
   void ShowDataFault() const;
+  // The window title, "Velmora Dunmere".
+  static constexpr const char* kTitle = "Velmora Dunmere";
+  // An error message box titled kTitle, when there is a display to show it on
+  // and dialogs are not headless (KX_DIALOG_MODE=headless, KXGAME_HEADLESS=1).
+  static void ShowErrorBox(const std::string& text);
 
   // ---- Start-up pieces
   // View size and letter-box from the display size; cameras follow.

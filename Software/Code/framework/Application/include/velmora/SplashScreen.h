@@ -2,13 +2,16 @@
 // The splash shown while the game loads, and the "LoadingThread" that runs
 // the loading sequence. The splash ends on the first update after the
 // thread has finished. Fields shared with the loading thread (loading,
-// finished, frame count) are atomics.
+// finished, frame count) are atomics, and the thread's end and the update's
+// reading and changing of them are each made under one lock, so that the
+// update sees the thread's end whole.
 //
 // When the loading thread cannot be created the failure is logged and the
 // loading sequence runs on the calling (main) thread, so the splash still
 // ends. The main thread joins the loading thread once it has ended.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "Kavex/Core/PPlatform.h"
 
@@ -40,6 +43,9 @@ class CSplashScreen {
   // Tests replace the thread creation (answering false refuses it).
   using ThreadStarter = bool (*)(PThread& thread, const PThreadCreateInfo& info);
   static void SetThreadStarterForTesting(ThreadStarter starter);
+  // Tests run `hook` on the loading thread in the middle of its end (null:
+  // none).
+  static void SetLoadingEndHookForTesting(void (*hook)());
 
  private:
   static void* LoadingThreadMain(void*);
@@ -53,4 +59,5 @@ class CSplashScreen {
   static bool s_hasIcon;
   static bool s_threadStarted;
   static PThread s_thread;
+  static std::mutex s_endLock;
 };
