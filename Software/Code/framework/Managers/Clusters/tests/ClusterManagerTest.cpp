@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "ArchiveFixtures.h"
+#include "EditList.h"
+#include "FuzzEffect.h"
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/Core/PEngine.h"
 #include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Core/PType.h"
+#include "Kavex/Geometry/PGeometryModule.h"
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "clusterwriter/ClusterWriter.h"
 #include "vgm/ClusterManager.h"
@@ -188,6 +193,32 @@ TEST_F(Clusters, AFullTableRefusesAndTheCursorWraps) {
     ASSERT_NE(wrapped, nullptr);
     EXPECT_STREQ(manager.GetSlotName(3), "c1024") << "from slot 1,023 the search goes on at 0";
     EXPECT_EQ(manager.GetCursor(), 3u);
+}
+
+// An effect cluster that the reader refuses after it made the cluster's
+// lists (an input of the effect cluster fuzz target: one byte of its cluster
+// changed): the manager logs that the cluster could not be loaded and
+// destroys the refused cluster, running no destructor over the file's bytes.
+TEST_F(Clusters, ARefusedEffectClusterIsLoggedAndDestroyed) {
+    PGeometry::PUtilityGeometry::GetModule();
+    PRendering::Install();
+    ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
+    std::string error;
+    const std::vector<uint8_t> whole = kxfuzz::FuzzEffectCluster(error);
+    ASSERT_FALSE(whole.empty()) << error;
+    // Keep the whole file, xor 5 into its byte 0x2aaf.
+    const uint8_t edit[] = {0x00, 0x00, 0x2a, 0xaf, 0x05};
+    std::vector<uint8_t> damaged = whole;
+    kxfuzz::CutAndXorEdits(damaged, edit, sizeof edit);
+    UseArchive({{"GL/fx.kavex", std::string(whole.begin(), whole.end())},
+                {"GL/damaged.kavex", std::string(damaged.begin(), damaged.end())}});
+    ClusterManager manager;
+    LogLines log;
+    EXPECT_EQ(manager.GetCluster("damaged", true), nullptr);
+    EXPECT_EQ(log.Count("ClusterManager: cluster GL/damaged.kavex could not be loaded (The data source was corrupt)"), 1u);
+    EXPECT_EQ(manager.GetCluster("damaged", false), nullptr);
+    EXPECT_EQ(manager.GetLoadedCount(), 0u);
+    EXPECT_NE(manager.GetCluster("fx", true), nullptr) << "the undamaged effect loads";
 }
 
 }  // namespace
