@@ -1,7 +1,6 @@
 // Fuzz target of the debug form's watch-list file: any input is read as the
-// file. Every line becomes one watch, its carriage return at the end left
-// out; written back and read again the list is the same (but for carriage
-// returns that end a watch); the first eight
+// file. Every line becomes one watch, the carriage returns at its end left
+// out; written back and read again the list is the same; the first eight
 // watches are compiled and evaluated (no built-in functions: a call is a
 // compile error) without an error that stays recorded.
 #include <cstdint>
@@ -49,16 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
     NoQuestions questions;
     CDEBUGMODEL model(questions);
     if (!model.WatchLoadFrom(path) || Expressions(model) != lines) std::abort();
-    // A watch's own carriage returns at its end are taken for a line end
-    // when the list is read back (a watch read from a line keeps them).
-    for (std::string& line : lines)
-        while (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string copy = kxfuzz::RunFolder() + "/watches-copy.txt";
     CDEBUGMODEL again(questions);
     if (!model.WatchSaveTo(copy) || !again.WatchLoadFrom(copy) || Expressions(again) != lines) std::abort();
