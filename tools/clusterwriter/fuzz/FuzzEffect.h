@@ -2,7 +2,10 @@
 // The effect cluster that effect_cluster_fuzz damages, written by the object
 // writer from an effect-builder effect (two variants, two pass types,
 // switches, tables, texts). Tests that replay the target's inputs write the
-// same file, so an input's offsets land on the same bytes.
+// same file but for the order of its lists, which follows the writing
+// program's class registry: the header and the list headers keep their
+// places, so an input's offsets land on the same fields (of another list
+// where the order differs).
 #include <cstdint>
 #include <string>
 #include <vector>
