@@ -1,7 +1,8 @@
 // Fuzz target of the save file's reader alone (nothing is written): the
 // input is laid out as managers_save_file_fuzz's (whose seeds it shares):
 // byte 0 is passed over, the rest is the save buffer's bytes as read from
-// "SaveData.sav" (zero-filled after them), read back into a store. A refused image leaves the store as it was; an accepted one
+// "SaveData.sav" (zero-filled after them), read back into a store. A
+// refused image leaves the store as it was; an accepted one
 // holds names of 1 to 31 bytes, and serialised again it reads back to the
 // same files.
 #include <cstdint>
@@ -35,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vgm::MemoryFileStore store;
     vgm::SaveDataManager manager(&store);
     manager.StoreImage(data + 1, size - 1);
+    // Storing the image asks for it to be written: taken back, so that the
+    // manager's end writes no save.
+    std::vector<uint8_t> unwritten;
+    if (!manager.TakeWriteRequest(unwritten) || manager.IsWriteRequested()) std::abort();
     std::string error;
     if (!manager.GetImage().Deserialize(&error)) {
         if (error.empty() || store.Count() != 0) std::abort();
