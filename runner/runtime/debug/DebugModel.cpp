@@ -200,8 +200,11 @@ bool CDEBUGMODEL::WatchLoadFrom(const std::string& path, std::string* error) {
     }
     std::istringstream content(bytes);
     std::string line;
+    // Every carriage return before a line's end belongs to the end: a watch
+    // read with one of them kept would be written back with a line feed alone
+    // and read again without it, another list than the one saved.
     while (std::getline(content, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         appendWatch(line);
     }
     return true;

@@ -1,7 +1,6 @@
 // Loads an effect cluster damaged as the input says, then draws every pass
 // of every variant it finds on the recording GL and program layers. The
-// cluster is written once by the object writer from an effect-builder
-// effect (two variants, two pass types, switches, tables, texts); the input
+// cluster is written once (FuzzEffect.h); the input
 // is a list of edits: byte 0 cuts the file (0: whole; else keeps that many
 // 256ths), then each group of four bytes xors byte 3 into the file at the
 // 24-bit offset of bytes 0-2 (modulo the size).
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "EditList.h"
+#include "FuzzEffect.h"
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Geometry/PGeometryModule.h"
@@ -31,21 +31,6 @@ class QuietSink : public PTTYCallback {
   int output(int, const char*) override { return 0; }
 };
 
-kxcw::EffectPassDesc Pass(const char* type) {
-  kxcw::EffectPassDesc d;
-  d.passType = type;
-  d.vertexSource = "attribute vec2 position; attribute vec4 color; uniform vec4 scale; uniform vec4 offsets[3];\n"
-                   "void main() { gl_Position = vec4(position * scale.xy + offsets[0].xy, 0.0, 1.0); }\n";
-  d.fragmentSource = "uniform vec4 tint; uniform sampler2D image;\n"
-                     "void main() { gl_FragColor = tint * texture2D(image, vec2(0.5)); }\n";
-  d.streams = {{"position", 1}, {"color", 19}};
-  d.parameters = {{"scale", 64, 3, 0, 3, kxcw::Stage::Vertex},
-                  {"offsets", 64, 3, 3, 1, kxcw::Stage::Vertex},
-                  {"tint", 64, 3, 0, 1, kxcw::Stage::Fragment},
-                  {"image", 66, 52, 0, 1, kxcw::Stage::Fragment}};
-  return d;
-}
-
 struct World {
   QuietSink sink;
   PGLRecorder gl;
@@ -65,13 +50,8 @@ struct World {
       PRenderInterfaceLock lock;
       PRenderInterface::GetInstance().initialize(nullptr);
     }
-    kxcw::EffectDesc desc;
-    desc.file = "fuzz.fx";
-    desc.variants.push_back({{{"Blend", "Normal"}}, {Pass("Opaque"), Pass("Transparent")}});
-    desc.variants.push_back({{{"Blend", "Add"}}, {Pass("Opaque")}});
     std::string error;
-    auto effect = kxcw::BuildEffect(desc, error);
-    if (effect) kxcw::WriteEffectCluster(effect->effect, file, error);
+    file = kxfuzz::FuzzEffectCluster(error);
     for (auto& b : blocks) b.assign(0x10000 + 1024, 0);
   }
 };

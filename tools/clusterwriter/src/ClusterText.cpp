@@ -234,6 +234,10 @@ bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& e
             list->className = a.positional[0];
             if (!u32("count", &list->count, true) || !u32("pointers-in-arrays", &list->pointersInArrays, false))
                 return fail("bad list attributes");
+            // A mistyped attribute would leave its value at 0 without a word.
+            for (const auto& [key, value] : a.values)
+                if (key != "count" && key != "pointers-in-arrays")
+                    return fail("unknown list attribute (count= and pointers-in-arrays= are known)");
         } else if (kw == "pointer") {
             PointerFixupDesc f;
             if (w.size() < 4 || !parseU32(w[1], &f.list) || !parseU32(w[2], &f.object))

@@ -339,6 +339,18 @@ TEST(ClusterDescription, MessagesQuoteTheDescriptionsWords) {
     EXPECT_EQ(error.find(longWord), std::string::npos) << error;
 }
 
+// A list's attributes are count= and pointers-in-arrays=; another (a
+// mistyped one) is refused, not taken as 0.
+TEST(ClusterDescription, AListAttributeOfAnotherNameIsRefused) {
+    const std::string classes = "class PNode size=4\n  member m_id PInt32 offset=0\nend\n";
+    kxcw::ClusterDesc desc;
+    std::string error;
+    ASSERT_TRUE(kxcw::ParseDescription(classes + "list PNode count=1 pointers-in-arrays=2\nend\n", desc, error)) << error;
+    EXPECT_EQ(desc.lists.at(0).pointersInArrays, 2u);
+    EXPECT_FALSE(kxcw::ParseDescription(classes + "list PNode count=1 pointers-in-arr.ys=2\nend\n", desc, error));
+    EXPECT_EQ(error, "line 4: unknown list attribute (count= and pointers-in-arrays= are known)");
+}
+
 TEST(ClusterDescription, MemberPathsReachIntoEmbeddedObjects) {
     // A path is written in the offset form, from the object's base: here the
     // outer class's base lies 4 bytes into its record.

@@ -399,6 +399,9 @@ PResult Loader::allocateLists() {
             s.list = m_cluster.allocateInstanceListOfSize(uint32_t(objects), n, c,
                                                           uint32_t(lh.m_arraysSize + headerExtra));
             if (!s.list) return kResultOutOfMemory;
+            // The list holds the file's bytes, not objects: should the load
+            // stop here, the cluster's clean-up must not destroy them.
+            s.list->m_objectsConstructed = 0;
             if (s.list->m_storage != dataStart + m_file.listOffsets[i]) return kResultCorruptData;
             s.arrayData = s.list->m_storage + lh.m_objectsSize;
             s.storageEnd = s.list->m_storage + lh.m_objectsSize + lh.m_arraysSize;
@@ -417,6 +420,7 @@ PResult Loader::allocateLists() {
             if (total > 0x7FFFFFFFull) return kResultOutOfMemory;
             s.list = m_cluster.allocateInstanceList(n, c, uint32_t(total - objects));
             if (!s.list) return kResultOutOfMemory;
+            s.list->m_objectsConstructed = 0;
             uint8_t* storage = s.list->m_storage;
             uint8_t* afterObjects = storage + objects + headerExtra;
             s.arrayData = s.converted ? alignPtr(afterObjects, 16) : storage + lh.m_objectsSize;
@@ -430,7 +434,6 @@ PResult Loader::allocateLists() {
             }
             s.storageEnd = after;
         }
-        s.list->m_objectsConstructed = 0;
         m_contextLists[i] = s.list;
     }
     return kResultOk;

@@ -212,6 +212,19 @@ TEST_F(DebugModel, WatchFileRoundTripWithALongPath) {
     model_->watches.clear();
     model_->WatchLoad();
     EXPECT_EQ(expressions(), std::vector<std::string>({"a", "b"}));
+    // Carriage returns doubled before a line's end (a file converted twice)
+    // are all the line's end: saved and loaded again, the list is the same.
+    std::ofstream(path, std::ios::binary) << "x\r\r\r\n\r\r\ny + 1\r\r";
+    model_->watches.clear();
+    model_->WatchLoad();
+    EXPECT_EQ(expressions(), std::vector<std::string>({"x", "", "y + 1"}));
+    model_->WatchSave();
+    model_->watches.clear();
+    model_->WatchLoad();
+    EXPECT_EQ(expressions(), std::vector<std::string>({"x", "", "y + 1"}));
+    std::ofstream(path, std::ios::binary) << "a\r\nb";
+    model_->watches.clear();
+    model_->WatchLoad();
 
     // A file that cannot be read: a message, the watches stay.
     questions_.openPath = folder + "/missing.txt";

@@ -183,18 +183,25 @@ struct Result<ValueHandle*> {
     static const char* Name() { return "argument"; }
     static std::string Print(ValueHandle* v) { return DescribeValue(v != nullptr ? v->value : nullptr); }
 };
-#define VRT_NEW_RESULT(type, text)                    \
-    template <>                                       \
-    struct Result<type> {                             \
-        static const char* Name() { return text; }    \
-        static std::string Print(type) { return text; } \
+// A handle the call made goes to a value, which lets it go as a value of the
+// game does when it is dropped (a sprite's reference, a file's or a surface's
+// handle); room handles belong to the game's tables, not to values.
+#define VRT_NEW_RESULT(type, text, assign)                 \
+    template <>                                            \
+    struct Result<type> {                                  \
+        static const char* Name() { return text; }         \
+        static std::string Print(type handle) {            \
+            ScriptValue owner;                             \
+            assign;                                        \
+            return text;                                   \
+        }                                                  \
     };
-VRT_NEW_RESULT(FileIndexHandle*, "new file")
-VRT_NEW_RESULT(SurfaceHandle*, "new surface")
-VRT_NEW_RESULT(SpriteHandle*, "new sprite")
-VRT_NEW_RESULT(SurfaceSpriteHandle*, "new surface sprite")
-VRT_NEW_RESULT(RoomHandle*, "room")
-VRT_NEW_RESULT(ExternalObject*, "external")
+VRT_NEW_RESULT(FileIndexHandle*, "new file", owner.AssignFile(handle))
+VRT_NEW_RESULT(SurfaceHandle*, "new surface", owner.AssignSurface(handle))
+VRT_NEW_RESULT(SpriteHandle*, "new sprite", owner.AssignSprite(handle))
+VRT_NEW_RESULT(SurfaceSpriteHandle*, "new surface sprite", owner.AssignSurfaceSprite(handle))
+VRT_NEW_RESULT(RoomHandle*, "room", (void)handle)
+VRT_NEW_RESULT(ExternalObject*, "external", owner.AssignType19(handle))
 #undef VRT_NEW_RESULT
 
 // ---- the caller. A first parameter `ValueHandle&` is the hidden result.

@@ -465,4 +465,17 @@ TEST(BuiltinsTable, CallsPureBuiltinsFromText) {
     EXPECT_EQ(FindBuiltin("Builtin_nonexistent"), nullptr);
 }
 
+// A handle that a call from text makes is let go as a dropped value lets it
+// go: the surface it names is queued for removal.
+TEST(BuiltinsTable, AHandleACallFromTextMakesIsLetGo) {
+    FakeGame game;
+    const BuiltinEntry* create = FindBuiltin("Builtin_surface_create");
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(create->callFromText, nullptr);
+    std::string out;
+    ASSERT_TRUE(create->callFromText({"4", "4"}, out));
+    EXPECT_EQ(out, "new surface");
+    EXPECT_EQ(game.QueuedSurfaceRemovals(), std::vector<int>({0}));
+}
+
 }  // namespace

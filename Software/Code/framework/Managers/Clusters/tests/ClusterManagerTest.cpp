@@ -3,16 +3,24 @@
 // damaged, unloading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ArchiveFixtures.h"
+#include "FuzzEffect.h"
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/Core/PEngine.h"
 #include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Core/PType.h"
+#include "Kavex/Geometry/PGeometryModule.h"
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Serialization/PClusterFile.h"
+#include "Kavex/Serialization/PStream.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "clusterwriter/ClusterWriter.h"
 #include "vgm/ClusterManager.h"
@@ -188,6 +196,81 @@ TEST_F(Clusters, AFullTableRefusesAndTheCursorWraps) {
     ASSERT_NE(wrapped, nullptr);
     EXPECT_STREQ(manager.GetSlotName(3), "c1024") << "from slot 1,023 the search goes on at 0";
     EXPECT_EQ(manager.GetCursor(), 3u);
+}
+
+// The effect cluster with the array bytes of one list cut in its header, as
+// the effect cluster fuzz target's inputs cut them: the list behind it no
+// longer starts where the file places it, so the reader refuses the file
+// once it has made that list, where the file passes every check of its
+// sections. The list behind is one of strings, and the bytes its storage
+// then holds (the file's, cut from the list before) get a word that a
+// string's destructor would free: destroyed as objects, that word would be
+// freed. (Which list comes where follows the writing program's class
+// registry, so the lists are found by their class rather than by offsets.)
+std::vector<uint8_t> ListOutOfPlaceBeforeStrings(const std::vector<uint8_t>& whole) {
+    namespace bin = Kavex::PSerialization::PBinary;
+    using ListHeader = bin::PInternal::PInstanceListHeader;
+    const auto read = [](const std::vector<uint8_t>& bytes, bin::PClusterFileSections& file) {
+        Kavex::PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+        return bin::readClusterFile(stream, file, true);
+    };
+    bin::PClusterFileSections file;
+    if (read(whole, file) != PE_NOERROR || file.swapped || file.lists.size() < 2) return {};
+    const bin::PackedNamespace ns = file.packedNamespace.view();
+    const std::vector<ListHeader> lists = file.lists;
+    // The list headers and the object data stand in the file as read.
+    const auto find = [&whole](const void* bytes, size_t size) {
+        const auto* start = static_cast<const uint8_t*>(bytes);
+        return size_t(std::search(whole.begin(), whole.end(), start, start + size) - whole.begin());
+    };
+    const size_t table = find(lists.data(), lists.size() * sizeof(ListHeader));
+    const size_t data = find(file.objectBytes(), file.header.m_totalDataSize);
+    if (table >= whole.size() || data >= whole.size()) return {};
+    for (size_t k = 1; k < lists.size(); ++k) {
+        if (std::string(ns.className(lists[k].m_classID - 1)) != "PString") continue;
+        const ListHeader& before = lists[k - 1];
+        const uint64_t align = ns.classAlignment(lists[k].m_classID - 1);
+        for (uint32_t arrays = before.m_arraysSize; arrays-- > 0;) {
+            // Where the strings' storage comes once the list before is made.
+            const uint64_t end = uint64_t(file.listOffsets[k - 1]) + before.m_objectsSize + arrays;
+            const uint64_t placed = (end + align - 1) / align * align;
+            if (placed + sizeof(uintptr_t) > file.listOffsets[k]) continue;
+            std::vector<uint8_t> damaged = whole;
+            ListHeader cut = before;
+            cut.m_arraysSize = arrays;
+            std::memcpy(damaged.data() + table + (k - 1) * sizeof cut, &cut, sizeof cut);
+            const uintptr_t owned = 0x1000;  // no buffer of the heap's
+            std::memcpy(damaged.data() + data + placed, &owned, sizeof owned);
+            bin::PClusterFileSections check;
+            if (read(damaged, check) == PE_NOERROR) return damaged;
+        }
+    }
+    return {};
+}
+
+// A damaged effect cluster in the archive that the reader refuses after it
+// made the cluster's lists: the manager logs that the cluster could not be
+// loaded and destroys the refused cluster, running no destructor over the
+// file's bytes; the undamaged one loaded before it stays.
+TEST_F(Clusters, ARefusedEffectClusterIsLoggedAndDestroyed) {
+    PGeometry::PUtilityGeometry::GetModule();
+    PRendering::Install();
+    ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
+    std::string error;
+    const std::vector<uint8_t> whole = kxfuzz::FuzzEffectCluster(error);
+    ASSERT_FALSE(whole.empty()) << error;
+    const std::vector<uint8_t> damaged = ListOutOfPlaceBeforeStrings(whole);
+    ASSERT_FALSE(damaged.empty()) << "a list of strings behind a list with array bytes";
+    UseArchive({{"GL/fx.kavex", std::string(whole.begin(), whole.end())},
+                {"GL/damaged.kavex", std::string(damaged.begin(), damaged.end())}});
+    ClusterManager manager;
+    ASSERT_NE(manager.GetCluster("fx", true), nullptr) << "the undamaged effect loads";
+    LogLines log;
+    EXPECT_EQ(manager.GetCluster("damaged", true), nullptr);
+    EXPECT_EQ(log.Count("ClusterManager: cluster GL/damaged.kavex could not be loaded (The data source was corrupt)"), 1u);
+    EXPECT_EQ(manager.GetCluster("damaged", false), nullptr);
+    EXPECT_EQ(manager.GetLoadedCount(), 1u);
+    EXPECT_NE(manager.GetCluster("fx", false), nullptr);
 }
 
 }  // namespace
