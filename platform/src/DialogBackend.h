@@ -2,6 +2,7 @@
 // The seam between the dialog calls (Dialogs.cpp, headless by default) and a
 // desktop form of them (DialogsGtk.cpp), exchanged once through
 // SetDialogBackend. Every entry is filled by a backend.
+#include <csetjmp>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,5 +38,15 @@ struct DialogBackend {
 
 // Installs the backend (none: every dialog is headless).
 void SetDialogBackend(const DialogBackend* backend);
+
+// What SetDialogEndCheck set says (false without a check), or the display
+// is gone.
+bool DialogEndRequested();
+// What SetDesktopDisplayHook set (none: null).
+void (*DesktopDisplayHook())(void*);
+// A dialog waits, shown, for the player (`escape`: where its wait is left,
+// a sigsetjmp of the frame that runs it); null: it no longer does. The
+// toolkit is not at work while a dialog waits.
+void SetDesktopDialogWaiting(sigjmp_buf* escape);
 
 }  // namespace kxplat

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -33,9 +34,32 @@ void report(const std::string& line) {
 
 const DialogBackend* g_backend = nullptr;
 int g_backendReady = -1;  // unknown until first asked
+std::atomic<bool (*)()> g_endCheck {nullptr};
+std::atomic<void (*)(void*)> g_displayHook {nullptr};
+std::atomic<bool> g_displayLost {false};
+// The toolkit's work is the main thread's: the dialogs run on it, and the
+// display's loss is met there.
+int g_toolkitWork = 0;
+sigjmp_buf* g_dialogEscape = nullptr;
+
+// The desktop form, unless the program is ending (its dialogs then answer
+// as closed).
+bool desktop() { return !DialogsAreHeadless() && !DialogEndRequested(); }
+
+// A desktop dialog's answer: `closed` once the program is ending, else the
+// backend's, as the toolkit's work.
+template <typename Answer, typename Show>
+Answer desktopAnswer(Answer closed, Show show) {
+    if (DialogEndRequested()) return closed;
+    const DesktopToolkitWork work;
+    return show();
+}
 
 bool backendReady() {
-    if (g_backendReady < 0) g_backendReady = g_backend != nullptr && g_backend->ready() ? 1 : 0;
+    if (g_backendReady < 0) {
+        const DesktopToolkitWork work;
+        g_backendReady = g_backend != nullptr && g_backend->ready() ? 1 : 0;
+    }
     return g_backendReady == 1;
 }
 
@@ -55,6 +79,29 @@ void SetDialogBackend(const DialogBackend* backend) {
     g_backendReady = -1;
 }
 
+void SetDialogEndCheck(bool (*check)()) { g_endCheck.store(check); }
+bool DialogEndRequested() {
+    bool (*check)() = g_endCheck.load();
+    return DesktopDisplayLost() || (check != nullptr && check());
+}
+void SetDesktopDisplayHook(void (*hook)(void*)) { g_displayHook.store(hook); }
+void (*DesktopDisplayHook())(void*) { return g_displayHook.load(); }
+void NoteDesktopDisplayLost() { g_displayLost.store(true); }
+bool DesktopDisplayLost() { return g_displayLost.load(); }
+
+DesktopToolkitWork::DesktopToolkitWork() { ++g_toolkitWork; }
+DesktopToolkitWork::~DesktopToolkitWork() { --g_toolkitWork; }
+bool DesktopToolkitAtWork() { return g_toolkitWork > 0 && g_dialogEscape == nullptr; }
+void SetDesktopDialogWaiting(sigjmp_buf* escape) { g_dialogEscape = escape; }
+// Only C frames of the toolkit and the handler's lie between (nothing with
+// a destructor is skipped).
+void LeaveWaitingDialog() {
+    if (sigjmp_buf* escape = g_dialogEscape; escape != nullptr) {
+        g_dialogEscape = nullptr;
+        siglongjmp(*escape, 1);
+    }
+}
+
 void SetDialogLogSink(std::function<void(const std::string&)> sink) {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     g_sink = std::move(sink);
@@ -70,7 +117,7 @@ int ShowMessageDialog(const std::string& title, const std::string& text, DialogK
         report(std::string("[dialog ") + kindName(kind) + "] " + title + ": " + text);
         return answer;
     }
-    return g_backend->message(title, text, kind, buttons);
+    return desktopAnswer(-1, [&] { return g_backend->message(title, text, kind, buttons); });
 }
 
 std::string ShowOpenFileDialog(const std::string& title, const std::string& filter) {
@@ -79,7 +126,7 @@ std::string ShowOpenFileDialog(const std::string& title, const std::string& filt
         report("[dialog open] " + title + " (" + filter + ")");
         return answer != nullptr ? answer : "";
     }
-    return g_backend->openFile(title, filter);
+    return desktopAnswer(std::string(), [&] { return g_backend->openFile(title, filter); });
 }
 
 std::string ShowTextQuestion(const std::string& title, const std::string& prompt, const std::string& defaultText,
@@ -90,7 +137,8 @@ std::string ShowTextQuestion(const std::string& title, const std::string& prompt
         const char* answer = std::getenv("KX_DIALOG_TEXT");
         return answer != nullptr ? answer : defaultText;
     }
-    return g_backend->textQuestion(title, prompt, defaultText, cancelled);
+    if (DialogEndRequested() && cancelled != nullptr) *cancelled = true;
+    return desktopAnswer(defaultText, [&] { return g_backend->textQuestion(title, prompt, defaultText, cancelled); });
 }
 
 // --- Error window and clipboard ------------------------------------------------
@@ -111,7 +159,7 @@ int ShowErrorWindow(const std::string& title, std::string& text, bool canIgnore)
         report("[dialog error] " + title + ": " + text);
         return canIgnore && answer == 1 ? 1 : 0;
     }
-    return g_backend->errorWindow(title, text, canIgnore, g_driver);
+    return desktopAnswer(0, [&] { return g_backend->errorWindow(title, text, canIgnore, g_driver); });
 }
 
 void SetClipboardText(const std::string& text) {
@@ -120,12 +168,18 @@ void SetClipboardText(const std::string& text) {
         g_clipboard = text;
         g_clipboardSet = true;
     }
-    if (!DialogsAreHeadless()) g_backend->setClipboard(text);
+    if (desktop()) {
+        const DesktopToolkitWork work;
+        g_backend->setClipboard(text);
+    }
 }
 
 std::string GetClipboardText() {
-    std::string desktop;
-    if (!DialogsAreHeadless() && g_backend->getClipboard(desktop)) return desktop;
+    std::string shared;
+    if (desktop()) {
+        const DesktopToolkitWork work;
+        if (g_backend->getClipboard(shared)) return shared;
+    }
     std::lock_guard<std::mutex> lock(g_clipboardMutex);
     return g_clipboard;
 }
@@ -178,7 +232,7 @@ std::string ShowFileDialog(FileDialogAction action, const FileDialogRequest& req
                ") " + request.fileName);
         return envAnswer(open ? "KX_DIALOG_OPEN_FILE" : "KX_DIALOG_SAVE_FILE");
     }
-    return g_backend->fileDialog(action, request, g_driver);
+    return desktopAnswer(std::string(), [&] { return g_backend->fileDialog(action, request, g_driver); });
 }
 
 std::string ShowFolderDialog(const std::string& title, const std::string& startFolder) {
@@ -186,7 +240,7 @@ std::string ShowFolderDialog(const std::string& title, const std::string& startF
         report("[dialog folder] " + title + " " + startFolder);
         return envAnswer("KX_DIALOG_FOLDER");
     }
-    return g_backend->folderDialog(title, startFolder, g_driver);
+    return desktopAnswer(std::string(), [&] { return g_backend->folderDialog(title, startFolder, g_driver); });
 }
 
 int ShowColorDialog(const std::string& title, int initialColor) {
@@ -199,11 +253,14 @@ int ShowColorDialog(const std::string& title, int initialColor) {
         if (end == answer.c_str() || *end != '\0' || value < 0 || value > 0xFFFFFF) return -1;
         return static_cast<int>(value);
     }
-    return g_backend->colorDialog(title, initialColor, g_driver);
+    return desktopAnswer(-1, [&] { return g_backend->colorDialog(title, initialColor, g_driver); });
 }
 
 bool ClipboardHasText() {
-    if (!DialogsAreHeadless()) return g_backend->clipboardHasText();
+    if (desktop()) {
+        const DesktopToolkitWork work;
+        return g_backend->clipboardHasText();
+    }
     std::lock_guard<std::mutex> lock(g_clipboardMutex);
     return g_clipboardSet;
 }

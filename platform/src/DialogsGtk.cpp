@@ -1,7 +1,12 @@
 // The desktop form of the dialogs: GTK 3 modal windows.
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include "DialogBackend.h"
+
+#include <csetjmp>
 
 namespace kxplat {
 
@@ -22,7 +27,57 @@ void drainEvents() {
     while (gtk_events_pending()) gtk_main_iteration();
 }
 
-bool ready() { return gtk_init_check(nullptr, nullptr); }
+bool ready() {
+    if (!gtk_init_check(nullptr, nullptr)) return false;
+    NoteDesktopDisplay();
+    return true;
+}
+
+// A program that is to end closes the dialog that is up, as its close box
+// would (DialogEndRequested, asked ten times a second).
+gboolean closeWhenEnding(gpointer dialog) {
+    if (DialogEndRequested()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    return G_SOURCE_CONTINUE;
+}
+
+// The dialog that runs (dialogs do not nest): where its wait is left, and
+// its sources. Kept out of runDialog's frame, which a left wait comes back
+// to by siglongjmp.
+struct DialogRun {
+    sigjmp_buf escape;
+    guint idle = 0, watch = 0;
+};
+DialogRun g_run;
+
+// Once the loop has nothing else to do the dialog is shown and waits.
+gboolean markWaiting(gpointer) {
+    g_run.idle = 0;
+    SetDesktopDialogWaiting(&g_run.escape);
+    return G_SOURCE_REMOVE;
+}
+
+// gtk_dialog_run, closed by the end of the program; the toolkit is not at
+// work while the dialog waits for the player. A wait left for a lost display
+// answers as the close box.
+int runDialog(GtkWidget* dialog) {
+    g_run.idle = g_idle_add(markWaiting, nullptr);
+    g_run.watch = g_timeout_add(100, closeWhenEnding, dialog);
+    int response = GTK_RESPONSE_DELETE_EVENT;
+    if (sigsetjmp(g_run.escape, 0) == 0) response = gtk_dialog_run(GTK_DIALOG(dialog));
+    SetDesktopDialogWaiting(nullptr);
+    g_source_remove(g_run.watch);
+    if (g_run.idle != 0) g_source_remove(g_run.idle);
+    g_run.idle = g_run.watch = 0;
+    return response;
+}
+
+// The dialog's window goes, unless the display went first: the toolkit then
+// leaves it as it is.
+void closeDialog(GtkWidget* dialog) {
+    if (DesktopDisplayLost()) return;
+    gtk_widget_destroy(dialog);
+    drainEvents();
+}
 
 int message(const std::string& title, const std::string& text, DialogKind kind,
             const std::vector<std::string>& buttons) {
@@ -31,9 +86,8 @@ int message(const std::string& title, const std::string& text, DialogKind kind,
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
     for (size_t i = 0; i < buttons.size(); ++i)
         gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), static_cast<int>(i));
-    int response = gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
-    drainEvents();
+    int response = runDialog(dialog);
+    closeDialog(dialog);
     return response >= 0 ? response : -1;
 }
 
@@ -48,15 +102,14 @@ std::string openFile(const std::string& title, const std::string& filter) {
         gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), f);
     }
     std::string result;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    if (runDialog(dialog) == GTK_RESPONSE_ACCEPT) {
         char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
         if (name != nullptr) {
             result = name;
             g_free(name);
         }
     }
-    gtk_widget_destroy(dialog);
-    drainEvents();
+    closeDialog(dialog);
     return result;
 }
 
@@ -74,13 +127,12 @@ std::string textQuestion(const std::string& title, const std::string& prompt, co
     gtk_container_add(GTK_CONTAINER(area), entry);
     gtk_widget_show_all(dialog);
     std::string result = defaultText;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+    if (runDialog(dialog) == GTK_RESPONSE_OK) {
         result = gtk_entry_get_text(GTK_ENTRY(entry));
     } else if (cancelled != nullptr) {
         *cancelled = true;
     }
-    gtk_widget_destroy(dialog);
-    drainEvents();
+    closeDialog(dialog);
     return result;
 }
 
@@ -191,7 +243,7 @@ int errorWindow(const std::string& title, std::string& text, bool canIgnore,
     int response = kAbort;
     for (;;) {
         if (driver) g_timeout_add(100, runDriver, &control);
-        response = gtk_dialog_run(GTK_DIALOG(dialog));
+        response = runDialog(dialog);
         if (response == kCopy) {
             SetClipboardText(bufferText(buffer));
         } else if (response == kClear) {
@@ -201,8 +253,7 @@ int errorWindow(const std::string& title, std::string& text, bool canIgnore,
         }
     }
     text = bufferText(buffer);
-    gtk_widget_destroy(dialog);
-    drainEvents();
+    closeDialog(dialog);
     return canIgnore && response == kIgnore ? kIgnore : kAbort;
 }
 
@@ -258,7 +309,7 @@ gboolean runChooserDriver(gpointer data) {
 bool confirmed(GtkWidget* dialog, int confirm, const std::function<std::string(DialogControl&)>& driver) {
     ChooserControl control(dialog, confirm, driver);
     if (driver) g_timeout_add(100, runChooserDriver, &control);
-    return gtk_dialog_run(GTK_DIALOG(dialog)) == confirm;
+    return runDialog(dialog) == confirm;
 }
 
 std::string runChooser(GtkWidget* dialog, const std::function<std::string(DialogControl&)>& driver) {
@@ -270,8 +321,7 @@ std::string runChooser(GtkWidget* dialog, const std::function<std::string(Dialog
             g_free(name);
         }
     }
-    gtk_widget_destroy(dialog);
-    drainEvents();
+    closeDialog(dialog);
     return result;
 }
 
@@ -318,8 +368,7 @@ int colorDialog(const std::string& title, int initialColor,
     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
     int result = -1;
     if (confirmed(dialog, GTK_RESPONSE_OK, driver)) result = ChooserControl(dialog, GTK_RESPONSE_OK, driver).chosenColor();
-    gtk_widget_destroy(dialog);
-    drainEvents();
+    closeDialog(dialog);
     return result;
 }
 
@@ -334,5 +383,14 @@ const DialogBackend kGtkBackend{ready,        message,      openFile,   textQues
 }  // namespace
 
 void UseDesktopDialogs() { SetDialogBackend(&kGtkBackend); }
+
+void NoteDesktopDisplay() {
+#ifdef GDK_WINDOWING_X11
+    void (*hook)(void*) = DesktopDisplayHook();
+    GdkDisplay* display = gdk_display_get_default();
+    if (hook != nullptr && display != nullptr && GDK_IS_X11_DISPLAY(display))
+        hook(gdk_x11_display_get_xdisplay(display));
+#endif
+}
 
 }  // namespace kxplat

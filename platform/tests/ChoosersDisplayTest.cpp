@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -56,6 +59,43 @@ TEST_F(Choosers, FileAndFolderChoosersStartWhereAsked) {
               folder + "/new.txt");
     ASSERT_EQ(shown.size(), 3u);
     for (const std::string& start : shown) EXPECT_EQ(start, folder);
+}
+
+// A program that is to end (a signal, its display lost) waits on no dialog:
+// one that is up closes as its close box would, one not shown yet answers
+// so at once. The display hook hears of the toolkit's X connection while
+// the toolkit starts, which is its work; a dialog's wait is not.
+TEST_F(Choosers, DialogsCloseWhenTheProgramIsToEnd) {
+    static void* connection = nullptr;
+    static bool startIsWork = false;
+    kxplat::SetDesktopDisplayHook([](void* display) {
+        connection = display;
+        startIsWork = kxplat::DesktopToolkitAtWork();
+    });
+    kxplat::UseDesktopDialogs();
+    ASSERT_FALSE(kxplat::DialogsAreHeadless());
+    EXPECT_NE(connection, nullptr);
+    EXPECT_TRUE(startIsWork);
+    kxplat::SetDesktopDisplayHook(nullptr);
+
+    static std::atomic<bool> ending {false};
+    kxplat::SetDialogEndCheck([] { return ending.load(); });
+    std::thread request([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ending = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(kxplat::ShowMessageDialog("Waiting", "Closed by the program's end", kxplat::DialogKind::Information,
+                                        {"OK", "Cancel"}),
+              -1);
+    request.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    answerWith("OK");  // a chooser that is shown confirms
+    EXPECT_EQ(kxplat::ShowColorDialog("Colour", 0x3366CC), -1);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(kxplat::DesktopToolkitAtWork());
+    kxplat::SetDialogEndCheck(nullptr);
+    ending = false;
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include "functions/FileSystem.h"
 #include "functions/FunctionFile.h"
 #include "functions/Registration.h"
+#include "gl/DisplayLoss.h"
 #include "gl/GlGraphics.h"
 #include "gl/GraphicsFactory.h"
 #include "kxplat/AtomicFile.h"
 #include "kxplat/BundlePaths.h"
 #include "kxplat/Dialogs.h"
 #include "kxplat/UserPaths.h"
+#include "lang/Errors.h"
 #include "lang/Zdr.h"
 #include "run/GameModelUnit.h"
 #include "program/ProgramUnits.h"
@@ -29,6 +31,7 @@
 
 #include <SDL.h>
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -338,7 +341,61 @@ int MAINPROGRAM(const ProgramArguments& arguments) {
 
 void PROGRAM_USE_SDL_TICKS() { TIMING_SET_MILLISECOND_SOURCE(SDL_GetTicks); }
 
+namespace {
+
+// Says on standard error, as Xlib said it, and in the log that the display
+// is gone. The desktop toolkit cannot go on when that happens while it
+// works on a dialog (and the game waits on the dialog): the program then
+// ends here, at once (no exit handlers run beside the threads still live),
+// status 1.
+void reportDisplayLost(const char* name) {
+    const std::string display = kxplat::QuotedName(name != nullptr ? name : "");
+    const bool atOnce = kxplat::DesktopToolkitAtWork();
+    const std::string line =
+        atOnce ? "The display " + display +
+                     " was lost while a dialog was being made or closed; the game ends at once, without its end."
+               : "The display " + display + " was lost; the game ends as when its window is closed.";
+    std::fprintf(stderr, "%s: %s\n", kxplat::QuotedName(FILENAME_NAME(kxplat::ExecutablePath())).c_str(),
+                 line.c_str());
+    std::fflush(stderr);
+    RunnerLog::Instance().Write(atOnce ? LogLevel::Error : LogLevel::Warning, line, "DisplayLost");
+    if (atOnce) ::_exit(1);
+}
+
+extern "C" void onBrokenPipe(int) {}
+
+// A write to a connection whose other end is gone (the display's, once its
+// server ended) fails with EPIPE instead of ending the process by SIGPIPE: a
+// handler that does nothing, not SIG_IGN, so that the programs a game starts
+// get the default again.
+void keepBrokenPipesFromEndingTheRun() {
+    struct sigaction action {};
+    action.sa_handler = onBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+// The display under the window ended: the game ends as on a close request.
+// A desktop dialog that waits is left at once (its toolkit cannot go on):
+// it answers as closed.
+void onDisplayLost(const char* name) {
+    kxplat::NoteDesktopDisplayLost();
+    reportDisplayLost(name);
+    REQUEST_TERMINATION();
+    kxplat::LeaveWaitingDialog();
+}
+
+}  // namespace
+
 int PROGRAM_MAIN(int argc, const char* const* argv) {
+    // From the start a signal ends the run as a close request does (the game
+    // ends once it runs), and nothing waits on a dialog once it came.
+    INSTALL_TERMINATION_SIGNALS();
+    keepBrokenPipesFromEndingTheRun();
+    DISPLAY_LOSS_SET_HANDLER(onDisplayLost);
+    kxplat::SetDesktopDisplayHook(DISPLAY_LOSS_WATCH);
+    kxplat::SetDialogEndCheck(ENDING_FROM_OUTSIDE);
     PROGRAM_USE_SDL_TICKS();
     const ProgramArguments arguments = PROGRAM_ARGUMENTS(argc, argv);
     TEST_SWITCHES_NOTE_START_FOLDER();

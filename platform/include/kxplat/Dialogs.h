@@ -74,6 +74,51 @@ void UseDesktopDialogs();
 // Every headless dialog also goes to this sink (the program's log).
 void SetDialogLogSink(std::function<void(const std::string&)> sink);
 
+// A program that is to end (a signal, its display lost) must not wait on a
+// desktop dialog: `check` is asked before one is shown and ten times a
+// second while one is up; once it says true, a dialog not shown yet answers
+// at once as one closed by its close box would (the message and colour
+// dialogs -1, the error window Abort, the choosers and the text question
+// cancelled), one that is up is closed so, and the clipboard is the
+// process's stand-in. None: never.
+void SetDialogEndCheck(bool (*check)());
+
+// The loss of the X display, for a program that handles it itself. The
+// desktop toolkit (GTK) installs its own handling when it starts, which ends
+// the process at once; `hook` hears of the toolkit's X connection (Xlib's
+// Display*) each time the toolkit is readied, to take it over. None: nothing
+// is told.
+void SetDesktopDisplayHook(void (*hook)(void* xDisplay));
+// Tells the hook of the toolkit's connection (no display, or one that is not
+// X: nothing; in kx_platform_ui). The desktop dialogs call it; another window
+// of the program made with the toolkit calls it after the toolkit's start.
+void NoteDesktopDisplay();
+// The program's display is gone: from now on no dialog is shown (each
+// answers as closed), one that waits is closed without a word to the
+// display, and the clipboard is the process's stand-in.
+void NoteDesktopDisplayLost();
+bool DesktopDisplayLost();
+// The toolkit cannot go on once its display is lost: it stops on errors of
+// its own or frees what it never had. A program's handler of that loss,
+// called from inside the toolkit's calls, must therefore not return into
+// them. While a desktop dialog waits, shown, for the player, the wait can be
+// left: LeaveWaitingDialog does not return then, the dialog answers as
+// closed, and the toolkit is left as it is (it is not called again once
+// NoteDesktopDisplayLost was). Otherwise it returns.
+void LeaveWaitingDialog();
+// True while the toolkit works on its windows (makes, closes or updates
+// them, or starts), where nothing can be left: the desktop dialogs mark
+// their work so (all but the wait), another window of the program marks its
+// own with a DesktopToolkitWork.
+bool DesktopToolkitAtWork();
+class DesktopToolkitWork {
+public:
+    DesktopToolkitWork();
+    ~DesktopToolkitWork();
+    DesktopToolkitWork(const DesktopToolkitWork&) = delete;
+    DesktopToolkitWork& operator=(const DesktopToolkitWork&) = delete;
+};
+
 // --- Standard choosers --------------------------------------------------------
 
 // A filter as games write it: name and pattern alternate, separated by "|";

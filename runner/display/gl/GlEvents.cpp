@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "gl/DisplayLoss.h"
 #include "gl/GlGraphics.h"
 
 #include "graphics/KeySymbols.h"
@@ -123,9 +124,12 @@ bool toSdl(const WindowEvent& w, SDL_Event& e) {
 
 }  // namespace
 
+// Once the display is lost, SDL's queue is read without asking the display
+// (events pushed into it still arrive).
 bool SdlEventPoll(WindowEvent& event) {
     SDL_Event e;
-    if (SDL_PollEvent(&e) == 0) return false;
+    if (DISPLAY_LOST() ? SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_ALLEVENTS) <= 0 : SDL_PollEvent(&e) == 0)
+        return false;
     event = fromSdl(e);
     return true;
 }
@@ -135,11 +139,13 @@ bool SdlEventPush(const WindowEvent& event) {
     return toSdl(event, e) && SDL_PushEvent(&e) == 0;
 }
 
-void SdlEventPump() { SDL_PumpEvents(); }
+void SdlEventPump() {
+    if (!DISPLAY_LOST()) SDL_PumpEvents();
+}
 
 bool SdlEventQuitWaiting() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
-    SDL_PumpEvents();
+    SdlEventPump();
     SDL_Event event;
     return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
 }

@@ -1,4 +1,6 @@
 #include "gl/GlGraphics.h"
+#include "gl/DisplayLoss.h"
+#include "gl/SdlEvents.h"
 
 #include "core/Options.h"
 #include "core/RunGlobals.h"
@@ -117,6 +119,7 @@ bool SdlGlGraphicsLayer::InitSdl() {
         LOG_ERROR("Unable to Initialise SDL : " + sdlError(), "Graphics_Init_SDL");
         return false;
     }
+    DISPLAY_LOSS_WATCH_SDL();
     G_VIDEOINFO = SDL_GetVideoInfo();
     if (G_VIDEOINFO == nullptr) {
         LOG_ERROR("Video query failed : " + sdlError(), "Graphics_Init_SDL");
@@ -262,6 +265,8 @@ void SdlGlGraphicsLayer::bindCurrentTarget() {
 }
 
 bool SdlGlGraphicsLayer::SetScreen(int32_t width, int32_t height, int32_t depth, bool force) {
+    // No window can be made without the display: the one there is stays.
+    if (DISPLAY_LOST()) return false;
     if (G_SCREEN != nullptr && G_SCREEN->w == width && G_SCREEN->h == height && !force) return true;
     const int32_t oldW = G_SCREEN != nullptr ? G_SCREEN->w : 640, oldH = G_SCREEN != nullptr ? G_SCREEN->h : 480;
     const int32_t oldDepth = screenDepthBits_;
@@ -364,6 +369,10 @@ SDL_Surface* SdlGlGraphicsLayer::CreateSurfaceFromWordArray(const uint32_t* word
 }
 
 void SdlGlGraphicsLayer::Flip() {
+    // The window's framebuffer is the display's: with the display lost, the
+    // frame stays in the screen's framebuffer (the window's would ask the
+    // display for its size, and get no answer).
+    if (DISPLAY_LOST()) return;
     if (screenFbo_ != 0) {
         glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, screenFbo_);
         glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
@@ -405,8 +414,12 @@ void SdlGlGraphicsLayer::WindowSetFullscreen(bool full) {
     WIND_ADAPTSIZE(true);
 }
 void SdlGlGraphicsLayer::WindowSetVisible(bool) {}
-void SdlGlGraphicsLayer::WindowSetCursor(int32_t cursor) { SDL_ShowCursor(cursor == -1 ? 0 : 1); }
-void SdlGlGraphicsLayer::WindowSetCaption(const std::string& caption) { SDL_WM_SetCaption(caption.c_str(), nullptr); }
+void SdlGlGraphicsLayer::WindowSetCursor(int32_t cursor) {
+    if (!DISPLAY_LOST()) SDL_ShowCursor(cursor == -1 ? 0 : 1);
+}
+void SdlGlGraphicsLayer::WindowSetCaption(const std::string& caption) {
+    if (!DISPLAY_LOST()) SDL_WM_SetCaption(caption.c_str(), nullptr);
+}
 int32_t SdlGlGraphicsLayer::WindowGetColor() { return G_WINDOWCOLOUR; }
 int32_t SdlGlGraphicsLayer::WindowGetHeight() { return G_SCREEN != nullptr ? G_SCREEN->h : 0; }
 int32_t SdlGlGraphicsLayer::WindowGetWidth() { return G_SCREEN != nullptr ? G_SCREEN->w : 0; }
@@ -446,6 +459,7 @@ int32_t SdlGlGraphicsLayer::DisplayGetColorDepth() {
 int32_t SdlGlGraphicsLayer::DisplayMouseGetX() { return GR_WINDOW_MOUSE_GET_X(); }
 int32_t SdlGlGraphicsLayer::DisplayMouseGetY() { return GR_WINDOW_MOUSE_GET_Y(); }
 void SdlGlGraphicsLayer::DisplayMouseSet(int32_t x, int32_t y) {
+    if (DISPLAY_LOST()) return;
     SDL_WarpMouse(static_cast<Uint16>(x - G_SCREENINFO.clipX), static_cast<Uint16>(y - G_SCREENINFO.clipY));
 }
 void SdlGlGraphicsLayer::GetRegion(int32_t& width, int32_t& height) const {
@@ -1414,14 +1428,14 @@ bool SdlGlGraphicsLayer::WindowAdaptSize(bool force) {
 }
 
 void SdlGlGraphicsLayer::WindowWarpMouse(int16_t x, int16_t y) {
-    if (!started_) return;
+    if (!started_ || DISPLAY_LOST()) return;
     SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
 }
 
 void SdlGlGraphicsLayer::WindowMouseState(int32_t& x, int32_t& y) {
     if (!started_) return;
     int mx = 0, my = 0;
-    SDL_PumpEvents();
+    SdlEventPump();
     SDL_GetMouseState(&mx, &my);
     x = mx, y = my;
 }

@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 
 #include "core/RunGlobals.h"
+#include "gl/DisplayLoss.h"
 
 namespace tarvo {
 
@@ -17,6 +18,18 @@ uint32_t SdlGlGraphicsLayer::WindowGetHandle() {
     if (info.subsystem == SDL_SYSWM_X11) return static_cast<uint32_t>(info.info.x11.window);
 #endif
     return 0;
+}
+
+void DISPLAY_LOSS_WATCH_SDL() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem != SDL_SYSWM_X11) return;
+    DISPLAY_LOSS_WATCH(info.info.x11.display);
+    DISPLAY_LOSS_WATCH(info.info.x11.gfxdisplay);
+#endif
 }
 
 }  // namespace tarvo

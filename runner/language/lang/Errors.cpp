@@ -28,6 +28,8 @@ using errors_detail::g_terminate;
 namespace {
 std::atomic<int> g_fileWaits {0};
 static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
+std::atomic<bool> g_fromOutside {false};
+std::atomic<int> g_signal {0};
 
 extern "C" void onTerminationSignal(int sig) {
     if (g_fileWaits.load(std::memory_order_relaxed) > 0) {
@@ -37,30 +39,44 @@ extern "C" void onTerminationSignal(int sig) {
         ::raise(sig);
         return;
     }
-    g_terminate.store(true, std::memory_order_relaxed);
+    REQUEST_TERMINATION(sig);
 }
 }  // namespace
 
 FILE_WAIT::FILE_WAIT() { g_fileWaits.fetch_add(1, std::memory_order_relaxed); }
 FILE_WAIT::~FILE_WAIT() { g_fileWaits.fetch_sub(1, std::memory_order_relaxed); }
 
-void REQUEST_TERMINATION() { g_terminate.store(true, std::memory_order_relaxed); }
+void REQUEST_TERMINATION(int signal) {
+    g_signal.store(signal, std::memory_order_relaxed);
+    g_fromOutside.store(true, std::memory_order_relaxed);
+    g_terminate.store(true, std::memory_order_release);
+}
 bool TERMINATION_REQUESTED() { return g_terminate.load(std::memory_order_relaxed); }
-void CLEAR_TERMINATION_REQUEST() { g_terminate.store(false, std::memory_order_relaxed); }
+bool TAKE_TERMINATION_REQUEST(int* signal) {
+    if (!g_terminate.exchange(false, std::memory_order_acquire)) return false;
+    if (signal != nullptr) *signal = g_signal.load(std::memory_order_relaxed);
+    return true;
+}
+bool ENDING_FROM_OUTSIDE() { return g_fromOutside.load(std::memory_order_relaxed); }
+void CLEAR_TERMINATION_REQUEST() {
+    g_terminate.store(false, std::memory_order_relaxed);
+    g_fromOutside.store(false, std::memory_order_relaxed);
+    g_signal.store(0, std::memory_order_relaxed);
+}
 
 void INSTALL_TERMINATION_SIGNALS() {
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
 bool errors_detail::STOP_GAME_CODE_EVENTS() {
-    // A close request stays queued for the run loop.
+    // A close request stays queued for the run loop; the code stops as for a
+    // termination request, which is not one from outside.
     const auto& quitWaiting = ZDR_HOST().windowQuitWaiting;
-    if (quitWaiting && quitWaiting()) REQUEST_TERMINATION();
+    if (quitWaiting && quitWaiting()) g_terminate.store(true, std::memory_order_relaxed);
     return g_terminate.load(std::memory_order_relaxed);
 }
 
@@ -140,8 +156,11 @@ bool SHOWFORM(const std::string& message, bool canIgnore) {
     }
     g_memo += '\n';
 
-    // The window shows the whole memo; its Clear empties it for good.
-    return kxplat::ShowErrorWindow("Error Messages", g_memo, canIgnore) != 1;
+    // The window shows the whole memo; its Clear empties it for good. A
+    // window closed by an end from outside (a signal, the lost display) does
+    // not abort: the end under way is the close request's, with its events.
+    const bool abort = kxplat::ShowErrorWindow("Error Messages", g_memo, canIgnore) != 1;
+    return abort && !(canIgnore && ENDING_FROM_OUTSIDE());
 }
 
 void ERROR_SHOW(const std::string& message, bool fatal) {

@@ -18,16 +18,30 @@ class CCODE;
 // True once a fatal error was shown; nothing more is shown afterwards.
 extern bool ABORTERROR;
 
-// A termination request (SIGTERM, SIGINT, the window's close button seen
-// while game code runs): game code stops at its next loop turn or call, as
-// if it met `exit`, and the run loop then ends the game as a close request.
-// REQUEST_TERMINATION is safe in a signal handler.
-void REQUEST_TERMINATION();
+// A termination request (SIGTERM, SIGINT, SIGHUP, the loss of the display,
+// the window's close button seen while game code runs): game code stops at
+// its next loop turn or call, as if it met `exit`, and the run loop then
+// takes the request (TAKE_TERMINATION_REQUEST) and ends the game as a close
+// request: the close event and the game's end run whole, the request no
+// longer stopping their code. REQUEST_TERMINATION is safe in a signal
+// handler; `signal` names the signal (0: none, as for the lost display).
+void REQUEST_TERMINATION(int signal = 0);
 bool TERMINATION_REQUESTED();
+// True when a request was pending; it is no longer. The signal of the
+// request, when one brought it, goes to `signal`.
+bool TAKE_TERMINATION_REQUEST(int* signal = nullptr);
+// True for the rest of the run once a signal or the lost display asked the
+// program to end (not the close button): the waits for the player (message
+// boxes, menus, the high-score table, the platform's dialogs,
+// keyboard_wait) end at once, as when the window is closed, so that no wait
+// holds up the end that follows.
+bool ENDING_FROM_OUTSIDE();
+// Both back to none (tests).
 void CLEAR_TERMINATION_REQUEST();
-// Routes SIGTERM and SIGINT to REQUEST_TERMINATION (after the window is made:
-// it replaces the handlers SDL installs, whose quit event code in an endless
-// loop never reads).
+// Routes SIGTERM, SIGINT and SIGHUP to REQUEST_TERMINATION, in place of
+// their default (the end of the process, the game's end skipped) and of the
+// handlers SDL installs (a quit event that code in an endless loop never
+// reads). Called at the program's start and again once the window is made.
 void INSTALL_TERMINATION_SIGNALS();
 // Held while the program may wait on a file without end (opening or reading
 // a file game code or a switch names: a FIFO without a writer blocks there).

@@ -32,11 +32,11 @@ struct Outcome {
     std::string out, err;
 };
 
-// Runs the program (another one when `program` names it) with the given
+// Starts the program (another one when `program` names it) with the given
 // environment additions (an empty value removes the variable) and arguments,
-// in `folder`.
-inline Outcome runProgram(const std::map<std::string, std::string>& env, const std::vector<std::string>& args,
-                   const fs::path& folder, const std::string& program = kProgram) {
+// in `folder`, its output in stdout.txt and stderr.txt there.
+inline pid_t startProgram(const std::map<std::string, std::string>& env, const std::vector<std::string>& args,
+                          const fs::path& folder, const std::string& program = kProgram) {
     const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -55,14 +55,41 @@ inline Outcome runProgram(const std::map<std::string, std::string>& env, const s
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+// The end of a program startProgram started in `folder`: its exit status,
+// or 1000 + the signal that ended it.
+inline Outcome programOutcome(int status, const fs::path& folder) {
     Outcome o;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    o.out = readFile(outPath);
-    o.err = readFile(errPath);
+    o.out = readFile(folder / "stdout.txt");
+    o.err = readFile(folder / "stderr.txt");
     return o;
 }
+
+// Runs the program to its end (startProgram's arguments).
+inline Outcome runProgram(const std::map<std::string, std::string>& env, const std::vector<std::string>& args,
+                   const fs::path& folder, const std::string& program = kProgram) {
+    const pid_t pid = startProgram(env, args, folder, program);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return programOutcome(status, folder);
+}
+
+#ifdef KX_QRBPACK
+// A package made by the project's packer from `manifest` (a game's XML), as
+// NAME.qrb in `folder` (its source in NAME-src there).
+inline fs::path packGame(const fs::path& folder, const std::string& name, const std::string& manifest) {
+    const fs::path source = folder / (name + "-src");
+    fs::create_directories(source);
+    std::ofstream(source / "manifest.xml") << manifest;
+    const fs::path package = folder / (name + ".qrb");
+    const std::string command = "'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << manifest;
+    return package;
+}
+#endif
 
 // Log lines ("... MSG : text IN : source") of the trace output.
 inline std::vector<std::string> logMessages(const std::string& out) {

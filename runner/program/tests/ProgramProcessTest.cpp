@@ -27,16 +27,7 @@ protected:
         std::ofstream(p) << text;
         return p;
     }
-    // A package made by the project's packer from `manifest` (a game's XML).
-    fs::path pack(const std::string& name, const std::string& manifest) const {
-        const fs::path source = folder_ / (name + "-src");
-        fs::create_directories(source);
-        std::ofstream(source / "manifest.xml") << manifest;
-        const fs::path package = folder_ / (name + ".qrb");
-        const std::string command = "'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << manifest;
-        return package;
-    }
+    fs::path pack(const std::string& name, const std::string& manifest) const { return packGame(folder_, name, manifest); }
     // The smoke package with `code` as its room's creation code, packed as
     // NAME.qrb in the test's folder; empty when it could not be made.
     fs::path smokeWithRoomCode(const std::string& name, const std::string& code) const {

@@ -439,9 +439,14 @@ void sync() {
 
 }  // namespace
 
+// The window is the toolkit's work (kxplat::DesktopToolkitWork); once the
+// display is gone it is left as it is.
 bool DEBUG_WINDOW_OPEN(CDEBUGMODEL& model) {
     if (g_window != nullptr) DEBUG_WINDOW_CLOSE();
+    if (kxplat::DesktopDisplayLost()) return false;
+    const kxplat::DesktopToolkitWork work;
     if (!gtk_init_check(nullptr, nullptr)) return false;
+    kxplat::NoteDesktopDisplay();  // the loss of the toolkit's display is the runner's to handle
     g_window = new DebugWindow;
     g_window->model = &model;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -471,7 +476,8 @@ bool DEBUG_WINDOW_OPEN(CDEBUGMODEL& model) {
 }
 
 void DEBUG_WINDOW_CLOSE() {
-    if (g_window == nullptr) return;
+    if (g_window == nullptr || kxplat::DesktopDisplayLost()) return;
+    const kxplat::DesktopToolkitWork work;
     for (auto& [view, w] : g_window->views) gtk_widget_destroy(w.window);
     gtk_widget_destroy(g_window->window);
     g_window->model->visible = false;
@@ -483,7 +489,8 @@ void DEBUG_WINDOW_CLOSE() {
 bool DEBUG_WINDOW_IS_OPEN() { return g_window != nullptr; }
 
 void DEBUG_WINDOW_TICK() {
-    if (g_window == nullptr) return;
+    if (g_window == nullptr || kxplat::DesktopDisplayLost()) return;
+    const kxplat::DesktopToolkitWork work;
     drain();
     if (g_window == nullptr) return;
     const auto now = std::chrono::steady_clock::now();

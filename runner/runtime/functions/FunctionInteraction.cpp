@@ -73,14 +73,15 @@ RVALUE F_KEYBOARDCLEAR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 
 // Waits, doing nothing else, until `last` reports a key or button pressed
 // during the wait. A close request of the window ends the wait too (the
-// player could not leave otherwise); without a window nothing could be
-// pressed, so it returns at once.
+// player could not leave otherwise), and so does the end of game code or of
+// the program (MODAL_WAIT_ENDS); without a window nothing could be pressed,
+// so it returns at once.
 void waitFor(void (*clearLast)(int32_t), int32_t (*last)()) {
     if (!MODAL_HAS_WINDOW()) return;
     clearLast(0);
     const int64_t closes = RUN_CLOSE_REQUESTS();
     RUN_PROCESSMESSAGES();
-    while (last() == 0 && RUN_CLOSE_REQUESTS() == closes) {
+    while (last() == 0 && RUN_CLOSE_REQUESTS() == closes && !MODAL_WAIT_ENDS()) {
         IO_START_STEP();
         RUN_CLOCK().Sleep(50000);
         RUN_PROCESSMESSAGES();

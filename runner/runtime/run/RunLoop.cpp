@@ -1,6 +1,7 @@
 #include "run/RunLoop.h"
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -115,15 +116,39 @@ bool applyPendingChange(bool logLines) {
 
 int64_t closeRequests = 0;
 
-// Takes every pending window event.
-void takeEvents() {
+void endAsClosed() {
+    ++closeRequests;
+    PERFORM_EVENT_ALL(kOther, other_event::kCloseButton);
+    RUN_RUNNING = false;
+}
+
+// What the log says of a request from outside (the lost display logs its
+// own line when it is met).
+std::string requestCause(int signal) {
+    switch (signal) {
+        case 0: return {};
+        case SIGTERM: return " (SIGTERM)";
+        case SIGINT: return " (SIGINT)";
+        case SIGHUP: return " (SIGHUP)";
+        default: return " (signal " + std::to_string(signal) + ")";
+    }
+}
+
+// Takes every pending window event. The run loop's turn (`loopTurn`) also
+// takes a termination request first, so that the close event and the game's
+// end that follow run whole, and ends the game as the close button does;
+// a built-in that takes the events inside game code leaves the request to
+// the loop (the code stops at its next call).
+void takeEvents(bool loopTurn) {
+    int signal = 0;
+    const bool requested = loopTurn && TAKE_TERMINATION_REQUEST(&signal);
+    if (requested && ENDING_FROM_OUTSIDE() && RUN_RUNNING)
+        LOG_STATUS("The game ends as on a close request" + requestCause(signal), "MainLoop");
     GraphicsLayer& window = GRAPHICS();
     WindowEvent event;
     while (window.EventPoll(event)) {
         if (event.kind == WindowEventKind::Quit) {
-            ++closeRequests;
-            PERFORM_EVENT_ALL(kOther, other_event::kCloseButton);
-            RUN_RUNNING = false;
+            endAsClosed();
         } else if (event.kind == WindowEventKind::Active) {
             // Losing the focus changes nothing here (OPTION_FREEZE is only
             // consulted).
@@ -132,12 +157,7 @@ void takeEvents() {
         }
     }
     window.EventPump();
-    // A termination signal ends the game as the close button does.
-    if (TERMINATION_REQUESTED() && RUN_RUNNING) {
-        ++closeRequests;
-        PERFORM_EVENT_ALL(kOther, other_event::kCloseButton);
-        RUN_RUNNING = false;
-    }
+    if (requested && RUN_RUNNING) endAsClosed();
 }
 
 // The passes of a step before the motion, each followed by a check: false
@@ -192,6 +212,9 @@ void RUN_START() {
     MAINLOOP();
     if (!RUN_RUNNING) {
         LOG_STATUS("Calling EndGame", "Run_Start");
+        // A request that came after the loop's last turn took the events
+        // (the game was ending already) must not cut the game's end short.
+        TAKE_TERMINATION_REQUEST();
         RUN_ENDGAME();
     }
 }
@@ -208,7 +231,7 @@ void RUN_STEP() {
     RUN_DOSTEP = true;
 }
 
-void RUN_PROCESSMESSAGES() { takeEvents(); }
+void RUN_PROCESSMESSAGES() { takeEvents(false); }
 
 int64_t RUN_CLOSE_REQUESTS() { return closeRequests; }
 
@@ -387,7 +410,7 @@ void MAINLOOP() {
         try {
             if (g_observer.beforeEvents) g_observer.beforeEvents(g_steps + 1);
             GRAPHICS().EventCharacters(true);
-            takeEvents();
+            takeEvents(true);
             if (const RunHooks& hooks = RUN_HOOKS(); hooks.debugTick) hooks.debugTick();
 
             const int64_t now = clock.Now();

@@ -16,7 +16,14 @@ bool MODAL_HAS_WINDOW();
 int MODAL_WINDOW_WIDTH();
 int MODAL_WINDOW_HEIGHT();
 
-// Takes the next waiting event; false when none is waiting.
+// True when no wait for the player may go on: game code is to stop, or the
+// program is ending from outside (a signal, the lost display).
+bool MODAL_WAIT_ENDS();
+
+// Takes the next waiting event; false when none is waiting. While
+// MODAL_WAIT_ENDS, every other look finds a close request (a look's loop
+// over the events still ends), so each display ends as the window's close
+// ends it.
 bool MODAL_POLL_EVENT(WindowEvent& event);
 // Replaces the event source (tests); an empty function restores the layer's
 // queue.

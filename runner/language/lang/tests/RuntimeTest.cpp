@@ -2226,9 +2226,10 @@ TEST_F(RuntimeTest, ATerminationRequestEndsEveryLoopAndCall) {
         EXPECT_EQ(run("return x + y"), "real 0");
         EXPECT_EQ(CODE_ERROR_STRING, "");
     }
-    // SIGTERM, then SIGINT, reach an endless loop already running.
+    // SIGTERM, SIGINT and SIGHUP reach an endless loop already running; the
+    // end they ask for is one from outside.
     INSTALL_TERMINATION_SIGNALS();
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         std::thread sender([sig] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -2237,11 +2238,14 @@ TEST_F(RuntimeTest, ATerminationRequestEndsEveryLoopAndCall) {
         EXPECT_NE(run("x = 0; while (true) { x += 1 }; return -1"), "real -1");
         sender.join();
         EXPECT_TRUE(TERMINATION_REQUESTED());
+        EXPECT_TRUE(ENDING_FROM_OUTSIDE());
+        int taken = 0;
+        EXPECT_TRUE(TAKE_TERMINATION_REQUEST(&taken));
+        EXPECT_EQ(taken, sig);
         CLEAR_TERMINATION_REQUEST();
         EXPECT_NE(run("return x"), "real 0");  // the loop did run until the signal
     }
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, SIG_DFL);
 }
 
 // The window's close button is looked at every 2^20 loop turns of all loops
@@ -2262,6 +2266,9 @@ TEST_F(RuntimeTest, TheWindowsEventsAreLookedAtEvery2To20TurnsOfAllLoops) {
         run("x = 0");
         EXPECT_NE(run(std::string(loop) + "; return -1"), "real -1");
         EXPECT_EQ(looks, 3);
+        // The close button is no end from outside: the waits of its close
+        // event still wait.
+        EXPECT_FALSE(ENDING_FROM_OUTSIDE());
         CLEAR_TERMINATION_REQUEST();
         // About three times 2^20 turns, nine in ten of them adding to x where
         // the loops nest.

@@ -1,6 +1,9 @@
 // The main loop on the fake clock: pacing against the due time, the one
 // second cap, FPS, a clock that goes back, pausing and single steps, the
 // window's quit event, and the per-turn observer.
+#include <csignal>
+#include <functional>
+
 #include "graphics/KeySymbols.h"
 #include "graphics/RecordingGraphics.h"
 #include "run/tests/RunTestSupport.h"
@@ -163,17 +166,22 @@ TEST_F(RunLoopEvents, TheHeadlessLayerHasNoEvents) {
 TEST_F(RunLoopEvents, EndlessCodeStopsOnAWaitingQuitThatStaysForTheLoop) {
     const int32_t o = Object();
     On(o, kCreate, 0, "looped = 0; while (true) { looped += 1 }");
+    On(o, kOther, kCloseButton, "trace('close'); trace('close, whole')");
+    On(o, kOther, kGameEnd, "trace('game end'); trace('game end, whole')");
     const int32_t r = Room(30);
     Place(r, o, 0, 0);
     Order({r});
     Push(WindowEvent::Quit());
     const int64_t closes = RUN_CLOSE_REQUESTS();
     RUN_START();
-    EXPECT_TRUE(TERMINATION_REQUESTED());
-    // Still queued when the code stopped: the loop took it as a close request.
+    // Still queued when the code stopped: the loop took it as a close request,
+    // and the stop no longer holds for the close and the game's end.
+    EXPECT_FALSE(TERMINATION_REQUESTED());
+    EXPECT_FALSE(ENDING_FROM_OUTSIDE());
     EXPECT_EQ(RUN_CLOSE_REQUESTS(), closes + 1);
     EXPECT_EQ(RUN_STEP_COUNT(), 1);  // the turn that took it ends after its step
     EXPECT_FALSE(RUN_RUNNING);
+    EXPECT_EQ(TakeTrace(), (std::vector<std::string> {"close", "close, whole", "game end", "game end, whole"}));
     CLEAR_TERMINATION_REQUEST();
 }
 
@@ -187,21 +195,42 @@ TEST_F(RunLoopEvents, AFatalErrorQueuesOneQuit) {
     EXPECT_FALSE(GRAPHICS().EventPoll(e));
 }
 
+// The window's quit event, and a termination request from outside (a
+// signal, the lost display) as the same request: the close event and the
+// game end event run whole, the step of that turn too.
 TEST_F(RunLoopEvents, TheQuitEventRunsTheCloseButtonEventAndEndsAfterTheStep) {
-    const int32_t o = Object();
-    On(o, kOther, kCloseButton, "trace('close')");
-    On(o, kStep, 0, "trace('step')");
-    On(o, kOther, kGameEnd, "trace('game end')");
-    const int32_t r = Room(30);
-    Place(r, o, 0, 0);
-    Order({r});
-    RUN_LOOP_OBSERVER().beforeEvents = [](int64_t step) {
-        if (step != 2) return;
-        Push(WindowEvent::Quit());
+    struct Case {
+        const char* name;
+        std::function<void()> request;
+        bool fromOutside;
     };
-    RUN_START();
-    EXPECT_EQ(TakeTrace(), (std::vector<std::string> {"step", "close", "step", "game end"}));
-    EXPECT_EQ(RUN_STEP_COUNT(), 2);
+    const Case cases[] = {
+        {"quit event", [] { Push(WindowEvent::Quit()); }, false},
+        {"SIGTERM", [] { REQUEST_TERMINATION(SIGTERM); }, true},
+        {"lost display", [] { REQUEST_TERMINATION(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const int32_t o = Object();
+        On(o, kOther, kCloseButton, "trace('close'); trace('close, whole')");
+        On(o, kStep, 0, "trace('step')");
+        On(o, kOther, kGameEnd, "trace('game end'); trace('game end, whole')");
+        const int32_t r = Room(30);
+        Place(r, o, 0, 0);
+        Order({r});
+        RUN_LOOP_OBSERVER().beforeEvents = [&c](int64_t step) {
+            if (step == 2) c.request();
+        };
+        RUN_START();
+        EXPECT_EQ(TakeTrace(), (std::vector<std::string> {"step", "close", "close, whole", "step", "game end",
+                                                          "game end, whole"}));
+        EXPECT_EQ(RUN_STEP_COUNT(), 2);
+        EXPECT_FALSE(TERMINATION_REQUESTED());
+        EXPECT_EQ(ENDING_FROM_OUTSIDE(), c.fromOutside);
+        CLEAR_TERMINATION_REQUEST();
+    }
 }
 
 TEST_F(RunLoopEvents, KeyEventsFromTheQueueReachTheStepAfterTheNext) {

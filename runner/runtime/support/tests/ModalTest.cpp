@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -13,6 +14,7 @@
 #include "graphics/GraphicsLayer.h"
 #include "graphics/KeySymbols.h"
 #include "graphics/RecordingGraphics.h"
+#include "lang/Errors.h"
 #include "support/MessageBox.h"
 #include "support/ModalEvents.h"
 #include "support/PopupMenu.h"
@@ -224,6 +226,26 @@ TEST_F(ModalTest, MenuModalList) {
     push(quitEvent());
     EXPECT_EQ(SUPPORT_POPUPMENUPOS(100, 50, ""), -1);
     EXPECT_EQ(THEITEM, -1);
+}
+
+// Once the program is to end from outside (a signal, the lost display), a
+// box or menu ends at once as the window's close ends it, reading none of
+// the player's events (a Return here would answer 1, a click the entry).
+TEST_F(ModalTest, AnEndFromOutsideClosesTheBoxesAndMenusAtOnce) {
+    struct Restore {
+        ~Restore() { CLEAR_TERMINATION_REQUEST(); }
+    } restore;
+    REQUEST_TERMINATION(SIGTERM);
+    TAKE_TERMINATION_REQUEST();  // taken by the run loop: the game's end is under way
+    key(key_symbol::kReturn, 13);
+    push(mouseEvent(WindowEventKind::MouseButtonUp, 110, 60));
+    click(110, 60);
+    const size_t given = events_.size();
+    EXPECT_EQ(question(), 0);
+    EXPECT_EQ(MESSAGE_SHOWINPUT("Name?", "default"), "default");
+    EXPECT_EQ(SUPPORT_POPUPMENUPOS(100, 50, "a|-|b"), -1);
+    EXPECT_EQ(events_.size(), given);
+    events_.clear();
 }
 
 TEST(MenuParse, Table) {
