@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "kxtest/TestScript.h"
-#include "vgame/TestWorld.h"
 #include "velmora/GameTestSwitches.h"
 
 namespace vgame {
@@ -113,25 +112,6 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyScriptLine>& lines, 
     }
     lines = std::move(out);
     return true;
-}
-
-bool PlayKeyScriptStep(TestWorld& world, const std::vector<KeyScriptLine>& lines, size_t& next, int64_t step) {
-    bool quit = false;
-    for (; next < lines.size() && lines[next].step == step; ++next) {
-        const KeyScriptLine& l = lines[next];
-        switch (l.kind) {
-            case KeyScriptLine::Kind::KeyDown: world.KeyDown(l.gameKey); break;
-            case KeyScriptLine::Kind::KeyUp: world.KeyUp(l.gameKey); break;
-            case KeyScriptLine::Kind::MouseDown:
-            case KeyScriptLine::Kind::MouseUp:
-                world.Mouse(l.x, l.y);
-                world.Button(l.gameButton, l.kind == KeyScriptLine::Kind::MouseDown);
-                break;
-            case KeyScriptLine::Kind::Shot: break;  // no pixels here
-            case KeyScriptLine::Kind::Quit: quit = true; break;
-        }
-    }
-    return !quit;
 }
 
 }  // namespace vgame
