@@ -8,7 +8,7 @@ find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
 find_package(GLEW REQUIRED)
-find_package(X11 REQUIRED)  # X11::X11: the runner's display backend takes over Xlib's I/O errors
+find_package(X11 REQUIRED)  # X11::X11: the display connection's watch (platform/) and the tests that drive X
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 

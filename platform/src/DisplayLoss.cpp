@@ -13,6 +13,7 @@ namespace kxplat {
 namespace {
 
 std::atomic<bool> g_lost{false};
+std::atomic<void (*)(const char*)> g_onLost{nullptr};
 
 // Returning from here (instead of exiting) leaves the connection marked
 // broken: Xlib's later calls on it answer at once without a request. Xlib
@@ -30,9 +31,13 @@ void keepRunning(Display* display, void*) {
 int noteBrokenConnection(Display* display) {
     if (!g_lost.exchange(true, std::memory_order_acq_rel)) {
         const char* name = display != nullptr ? DisplayString(display) : nullptr;
-        std::fprintf(stderr, "The connection to the display %s was lost; the program ends\n",
-                     name != nullptr && *name != '\0' ? name : "(unnamed)");
-        std::fflush(stderr);
+        if (auto onLost = g_onLost.load(std::memory_order_acquire); onLost != nullptr) {
+            onLost(name != nullptr ? name : "");
+        } else {
+            std::fprintf(stderr, "The connection to the display %s was lost; the program ends\n",
+                         name != nullptr && *name != '\0' ? name : "(unnamed)");
+            std::fflush(stderr);
+        }
     }
     // Xlib takes the connection's exit step before it calls this handler: a
     // connection that was not watched still ends the process after it.
@@ -58,6 +63,10 @@ void WatchDisplayConnection(void* xDisplay) {
     const XErrorHandler previous = XSetErrorHandler(&onRequestError);
     if (previous != &onRequestError) g_previousErrorHandler = previous;
     if (xDisplay != nullptr) XSetIOErrorExitHandler(static_cast<Display*>(xDisplay), &keepRunning, nullptr);
+}
+
+void SetDisplayLossHandler(void (*onLost)(const char* displayName)) {
+    g_onLost.store(onLost, std::memory_order_release);
 }
 
 bool DisplayLost() { return g_lost.load(std::memory_order_acquire); }

@@ -393,8 +393,8 @@ int PROGRAM_MAIN(int argc, const char* const* argv) {
     // ends once it runs), and nothing waits on a dialog once it came.
     INSTALL_TERMINATION_SIGNALS();
     keepBrokenPipesFromEndingTheRun();
-    DISPLAY_LOSS_SET_HANDLER(onDisplayLost);
-    kxplat::SetDesktopDisplayHook(DISPLAY_LOSS_WATCH);
+    kxplat::SetDisplayLossHandler(onDisplayLost);
+    kxplat::SetDesktopDisplayHook(kxplat::WatchDisplayConnection);
     kxplat::SetDialogEndCheck(ENDING_FROM_OUTSIDE);
     PROGRAM_USE_SDL_TICKS();
     const ProgramArguments arguments = PROGRAM_ARGUMENTS(argc, argv);

@@ -22,6 +22,12 @@ namespace kxplat {
 // talks to the server, and so meets the break).
 void WatchDisplayConnection(void* xDisplay);
 
+// What the loss does besides being noted: called once, on the thread whose
+// call met it, with the display's name (Xlib's), in place of the line on
+// standard error. It must be cheap and must not wait (a program asks for its
+// end there). Null puts the line back.
+void SetDisplayLossHandler(void (*onLost)(const char* displayName));
+
 // True once a watched connection has broken.
 bool DisplayLost();
 

@@ -128,7 +128,7 @@ bool toSdl(const WindowEvent& w, SDL_Event& e) {
 // (events pushed into it still arrive).
 bool SdlEventPoll(WindowEvent& event) {
     SDL_Event e;
-    if (DISPLAY_LOST() ? SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_ALLEVENTS) <= 0 : SDL_PollEvent(&e) == 0)
+    if (kxplat::DisplayLost() ? SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_ALLEVENTS) <= 0 : SDL_PollEvent(&e) == 0)
         return false;
     event = fromSdl(e);
     return true;
@@ -140,7 +140,7 @@ bool SdlEventPush(const WindowEvent& event) {
 }
 
 void SdlEventPump() {
-    if (!DISPLAY_LOST()) SDL_PumpEvents();
+    if (!kxplat::DisplayLost()) SDL_PumpEvents();
 }
 
 bool SdlEventQuitWaiting() {

@@ -266,7 +266,7 @@ void SdlGlGraphicsLayer::bindCurrentTarget() {
 
 bool SdlGlGraphicsLayer::SetScreen(int32_t width, int32_t height, int32_t depth, bool force) {
     // No window can be made without the display: the one there is stays.
-    if (DISPLAY_LOST()) return false;
+    if (kxplat::DisplayLost()) return false;
     if (G_SCREEN != nullptr && G_SCREEN->w == width && G_SCREEN->h == height && !force) return true;
     const int32_t oldW = G_SCREEN != nullptr ? G_SCREEN->w : 640, oldH = G_SCREEN != nullptr ? G_SCREEN->h : 480;
     const int32_t oldDepth = screenDepthBits_;
@@ -372,7 +372,7 @@ void SdlGlGraphicsLayer::Flip() {
     // The window's framebuffer is the display's: with the display lost, the
     // frame stays in the screen's framebuffer (the window's would ask the
     // display for its size, and get no answer).
-    if (DISPLAY_LOST()) return;
+    if (kxplat::DisplayLost()) return;
     if (screenFbo_ != 0) {
         glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, screenFbo_);
         glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
@@ -415,10 +415,10 @@ void SdlGlGraphicsLayer::WindowSetFullscreen(bool full) {
 }
 void SdlGlGraphicsLayer::WindowSetVisible(bool) {}
 void SdlGlGraphicsLayer::WindowSetCursor(int32_t cursor) {
-    if (!DISPLAY_LOST()) SDL_ShowCursor(cursor == -1 ? 0 : 1);
+    if (!kxplat::DisplayLost()) SDL_ShowCursor(cursor == -1 ? 0 : 1);
 }
 void SdlGlGraphicsLayer::WindowSetCaption(const std::string& caption) {
-    if (!DISPLAY_LOST()) SDL_WM_SetCaption(caption.c_str(), nullptr);
+    if (!kxplat::DisplayLost()) SDL_WM_SetCaption(caption.c_str(), nullptr);
 }
 int32_t SdlGlGraphicsLayer::WindowGetColor() { return G_WINDOWCOLOUR; }
 int32_t SdlGlGraphicsLayer::WindowGetHeight() { return G_SCREEN != nullptr ? G_SCREEN->h : 0; }
@@ -459,7 +459,7 @@ int32_t SdlGlGraphicsLayer::DisplayGetColorDepth() {
 int32_t SdlGlGraphicsLayer::DisplayMouseGetX() { return GR_WINDOW_MOUSE_GET_X(); }
 int32_t SdlGlGraphicsLayer::DisplayMouseGetY() { return GR_WINDOW_MOUSE_GET_Y(); }
 void SdlGlGraphicsLayer::DisplayMouseSet(int32_t x, int32_t y) {
-    if (DISPLAY_LOST()) return;
+    if (kxplat::DisplayLost()) return;
     SDL_WarpMouse(static_cast<Uint16>(x - G_SCREENINFO.clipX), static_cast<Uint16>(y - G_SCREENINFO.clipY));
 }
 void SdlGlGraphicsLayer::GetRegion(int32_t& width, int32_t& height) const {
@@ -1428,7 +1428,7 @@ bool SdlGlGraphicsLayer::WindowAdaptSize(bool force) {
 }
 
 void SdlGlGraphicsLayer::WindowWarpMouse(int16_t x, int16_t y) {
-    if (!started_ || DISPLAY_LOST()) return;
+    if (!started_ || kxplat::DisplayLost()) return;
     SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
 }
 

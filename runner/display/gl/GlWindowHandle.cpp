@@ -27,8 +27,8 @@ void DISPLAY_LOSS_WATCH_SDL() {
     if (SDL_GetWMInfo(&info) <= 0) return;
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (info.subsystem != SDL_SYSWM_X11) return;
-    DISPLAY_LOSS_WATCH(info.info.x11.display);
-    DISPLAY_LOSS_WATCH(info.info.x11.gfxdisplay);
+    kxplat::WatchDisplayConnection(info.info.x11.display);
+    kxplat::WatchDisplayConnection(info.info.x11.gfxdisplay);
 #endif
 }
 
