@@ -165,6 +165,13 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        // The marker appears at its open: a signal while the program is
+        // still inside that open or its close (a wait on a file, which may
+        // never end) ends it at once, by design. The game is past both once
+        // the program holds the file no more.
+        while (holdsFile(pid, run_ / game.running) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!game.dialog.empty() && !display.empty()) {
             const std::string shown =
                 "xwininfo -display " + display + " -name '" + game.dialog + "' > /dev/null 2>&1";
@@ -179,6 +186,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
         return pid;
+    }
+
+    // True while one of the process's descriptors is open on `file`.
+    static bool holdsFile(pid_t pid, const fs::path& file) {
+        std::error_code error;
+        const fs::path wanted = fs::weakly_canonical(file, error);
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+            std::error_code linkError;
+            if (fs::read_symlink(fd.path(), linkError) == wanted) return true;
+        }
+        return false;
     }
 
     // Waits for the program's end, at most kEndBound from now; a program
