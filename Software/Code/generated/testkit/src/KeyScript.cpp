@@ -4,6 +4,7 @@
 
 #include "kxtest/TestScript.h"
 #include "velmora/GameTestSwitches.h"
+#include "vgame/TestWorld.h"
 
 namespace vgame {
 
@@ -112,6 +113,32 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyScriptLine>& lines, 
     }
     lines = std::move(out);
     return true;
+}
+
+void PlayKeyScript(TestWorld& world, const std::vector<KeyScriptLine>& lines,
+                   const std::function<void(int64_t step)>& afterFrame) {
+    const int64_t last = lines.empty() ? 0 : lines.back().step;
+    size_t next = 0;
+    for (int64_t step = 1; step <= last; ++step) {
+        bool quit = false;
+        for (; next < lines.size() && lines[next].step == step; ++next) {
+            const KeyScriptLine& l = lines[next];
+            switch (l.kind) {
+                case KeyScriptLine::Kind::KeyDown: world.KeyDown(l.gameKey); break;
+                case KeyScriptLine::Kind::KeyUp: world.KeyUp(l.gameKey); break;
+                case KeyScriptLine::Kind::MouseDown:
+                case KeyScriptLine::Kind::MouseUp:
+                    world.Mouse(l.x, l.y);
+                    world.Button(l.gameButton, l.kind == KeyScriptLine::Kind::MouseDown);
+                    break;
+                case KeyScriptLine::Kind::Shot: break;  // no pixels here
+                case KeyScriptLine::Kind::Quit: quit = true; break;
+            }
+        }
+        if (quit) break;
+        world.Frames(1);
+        if (afterFrame) afterFrame(step);
+    }
 }
 
 }  // namespace vgame

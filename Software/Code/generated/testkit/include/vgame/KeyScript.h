@@ -19,10 +19,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vgame {
+
+class TestWorld;
 
 struct KeyScriptLine {
     enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Shot, Quit };
@@ -40,5 +43,11 @@ struct KeyScriptLine {
 // bad line (nothing is kept then). Lines come back in file order; their
 // steps never go down.
 bool ParseKeyScript(const std::string& text, std::vector<KeyScriptLine>& lines, std::string& error);
+
+// Plays lines on a world: the lines of a step act through its input, then
+// the frame runs and `afterFrame(step)` is called; the run ends after the
+// last line's frame, or before the frame of a quit. Shots take no pixels.
+void PlayKeyScript(TestWorld& world, const std::vector<KeyScriptLine>& lines,
+                   const std::function<void(int64_t step)>& afterFrame);
 
 }  // namespace vgame
