@@ -548,13 +548,14 @@ int PrintNeeds(const Source& s, const char* code, const char* build) {
         if (f.kind == vgamecensus::NeedKind::Frames && f.sprite >= 0) sprites.insert(f.sprite);
     }
     for (const std::string& d : census.DataFrames()) std::printf("frame from data: %s\n", d.c_str());
+    for (const std::string& r : census.SizeReads()) std::printf("size read: %s\n", r.c_str());
     int unmet = 0;
     for (const auto& [kind, c] : counts) unmet += c.second;
     std::printf("needs: %zu objects, %d frame needs on %zu sprites, %d pictures, %d bodies; %d unmet; "
-                "%zu frame writes from data\n",
+                "%zu frame writes from data, %zu size reads\n",
                 objects.size(), counts[vgamecensus::NeedKind::Frames].first, sprites.size(),
                 counts[vgamecensus::NeedKind::Picture].first, counts[vgamecensus::NeedKind::Body].first, unmet,
-                census.DataFrames().size());
+                census.DataFrames().size(), census.SizeReads().size());
     return 0;
 }
 

@@ -991,6 +991,13 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) {
             needs_.push_back(more);
         }
     }
+    static const std::regex& sizeRead = Re(R"(\b(?:vrt::)?Builtin_sprite_get_(?:width|height|xoffset|yoffset)\s*\()");
+    for (const std::string& key : sources.Keys())
+        for (const Function& f : sources.Bodies(key))
+            for (auto it = std::sregex_iterator(f.body.begin(), f.body.end(), sizeRead); it != std::sregex_iterator();
+                 ++it)
+                sizeReads_.push_back(f.name + ": " +
+                                     OneLine(it->str() + Bracketed(f.body, static_cast<size_t>(it->position() + it->length()))));
     std::sort(dataFrames_.begin(), dataFrames_.end());
     dataFrames_.erase(std::unique(dataFrames_.begin(), dataFrames_.end()), dataFrames_.end());
 }

@@ -1,5 +1,6 @@
 #include "vgame/ContentCheck.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "vgame/EventTables.h"
@@ -57,12 +58,15 @@ ContentCheck::~ContentCheck() { vrt::SetContentWatch(previous_); }
 void ContentCheck::FrameBeyond(const vrt::InstanceRecord& instance, int32_t sprite, double before, double frame,
                                int32_t frames) {
     // The frame it holds written again was seen when it was first written.
-    // On a sprite of more frames, an advance of less than a frame from below
-    // the count is the wrap of an animation played by hand (the runtime's
-    // own step wraps the same way), and a frame of a hundred or more a start
-    // phase, which the wrap takes into the count.
+    // On a sprite of more frames, the wrap takes an advance of at most one
+    // frame from below the count (an animation played by hand: the runtime's
+    // own step wraps the same way), a frame that is not whole and a frame of
+    // a hundred or more (start phases drawn at random); a whole frame past
+    // the count set otherwise is one the sprite lacks.
     if (frame == before) return;
-    if (frames > 1 && ((before < frames && frame > before && frame - before < 1) || frame >= kStartPhase)) return;
+    if (frames > 1 && ((before < frames && frame > before && frame - before <= 1) || frame != std::floor(frame) ||
+                       frame >= kStartPhase))
+        return;
     const auto key = std::make_tuple(Kind::Frames, instance.objectIndex, sprite);
     auto [it, fresh] = findings_.emplace(key, Finding{Kind::Frames, instance.objectIndex, sprite, frame, frames});
     if (!fresh && frame > it->second.frame) it->second.frame = frame;

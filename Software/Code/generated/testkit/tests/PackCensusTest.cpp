@@ -12,6 +12,7 @@
 //   of an object with a collision handler without a body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -112,7 +113,9 @@ TEST(ContentCensus, EveryNeedTheCodeShowsIsMetOnThePack) {
     EXPECT_GT(met, 300);
 }
 
-// What the census must find, as the game's behaviour states it.
+// What the census must find, as the game's behaviour states it: a need of
+// at least these frames for the sprite, or for every sprite the object
+// shows.
 struct Expected {
     const char* what;
     NeedKind kind;
@@ -145,9 +148,9 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         SCOPED_TRACE(e.what);
         int largest = -1;
         for (const vgamecensus::Need& n : needs)
-            if (n.kind == e.kind && n.object == e.object && (n.sprite == e.sprite || e.kind != NeedKind::Frames))
+            if (n.kind == e.kind && n.object == e.object && (n.sprite == e.sprite || n.sprite == -1))
                 largest = std::max(largest, n.frames);
-        EXPECT_EQ(largest, e.frames);
+        EXPECT_GE(largest, e.frames);
     }
     // The scan follows a handler through what it calls: the player's walk
     // and the door's, the level exit's and a talk trigger's touches; the

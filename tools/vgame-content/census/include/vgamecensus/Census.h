@@ -73,6 +73,10 @@ public:
     const std::set<int>& SpritesSet(int object) const;
     // Frame writes from values the scan cannot bound: "object N: code".
     const std::vector<std::string>& DataFrames() const { return dataFrames_; }
+    // The steps that read a sprite's width, height or origin: "FUNCTION:
+    // code". No statement of the game's gives those sprites a size, so the
+    // pack's placeholder sizes stand (Software/Content/README.md).
+    const std::vector<std::string>& SizeReads() const { return sizeReads_; }
 
     // Every need as the pack meets it, one finding per kind, object and
     // sprite (the largest count needed, with its reason), in that order.
@@ -81,7 +85,7 @@ public:
 private:
     std::vector<Need> needs_;
     std::map<int, std::set<int>> spritesSet_;
-    std::vector<std::string> dataFrames_;
+    std::vector<std::string> dataFrames_, sizeReads_;
 };
 
 const char* KindName(NeedKind kind);

@@ -8,10 +8,10 @@
 //   body object O: it has a collision handler and no body
 //
 // A frame written is the largest seen for its object and sprite (the frame
-// an instance holds written again counts once); on a sprite
-// of more than one frame, an advance of less than a frame from below the
-// count (the wrap of an animation played by hand) and a start phase (a
-// hundred or more) are not faults. An
+// an instance holds written again counts once); on a sprite of more than one
+// frame, an advance of at most a frame from below the count (the wrap of an
+// animation played by hand), a frame that is not whole and a frame of a
+// hundred or more (start phases drawn at random) are not faults. An
 // animation's end counts where the object has an animation-end handler that
 // does something (not an empty one); an instance without a body where its
 // object has a collision handler.
