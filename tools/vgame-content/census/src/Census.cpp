@@ -26,32 +26,22 @@ const std::regex& Re(const std::string& pattern) {
 const std::string kFrameSlot = R"((?:vrt::kVarImageIndex|kImageIndex|28))";
 const std::string kSpriteSlot = R"((?:vrt::kVarSpriteIndex|7))";
 
-// The sources' own accessors of an instance's sprite and frame (a function
-// that returns `Var(s, slot)` of its self), as alternatives of a pattern.
-std::string& SpriteAccessors() {
-    static std::string names;
-    return names;
+// Names the sources give roles, found once by the census, each list as the
+// alternatives of a pattern: the accessors of an instance's sprite and frame
+// (a function that returns `Var(s, slot)` of its self), the same of a class
+// that keeps its instance as `self_` (called without an argument inside it),
+// and the helpers that test an instance's sprite against the one they are
+// given (`Shows(s, Sprite<N>())`).
+enum class Role { SpriteAccessor, FrameAccessor, MemberSpriteAccessor, MemberFrameAccessor, SpriteTester, Count };
+std::string& Named(Role role) {
+    static std::string names[static_cast<size_t>(Role::Count)];
+    return names[static_cast<size_t>(role)];
 }
-std::string& FrameAccessors() {
-    static std::string names;
-    return names;
-}
-// The same accessors of a class that keeps its instance as `self_`, called
-// without an argument inside the class.
-std::string& MemberSpriteAccessors() {
-    static std::string names;
-    return names;
-}
-std::string& MemberFrameAccessors() {
-    static std::string names;
-    return names;
-}
-// Helpers that test an instance's sprite against the one they are given
-// (`Shows(s, Sprite<N>())`), as alternatives of a pattern.
-std::string& SpriteTesters() {
-    static std::string names;
-    return names;
-}
+std::string& SpriteAccessors() { return Named(Role::SpriteAccessor); }
+std::string& FrameAccessors() { return Named(Role::FrameAccessor); }
+std::string& MemberSpriteAccessors() { return Named(Role::MemberSpriteAccessor); }
+std::string& MemberFrameAccessors() { return Named(Role::MemberFrameAccessor); }
+std::string& SpriteTesters() { return Named(Role::SpriteTester); }
 
 // An instance's variable (`Var(name, slot)`, or an accessor's), or an
 // object's through its first instance (`Field(Object<N>(), slot)`, the name
@@ -786,11 +776,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) {
             if (std::regex_match(line, m, row)) ItemCodeFrames() = std::max(ItemCodeFrames(), std::stoi(m[1]) + 1);
         }
     }
-    SpriteAccessors().clear();
-    FrameAccessors().clear();
-    MemberSpriteAccessors().clear();
-    MemberFrameAccessors().clear();
-    SpriteTesters().clear();
+    for (size_t r = 0; r < static_cast<size_t>(Role::Count); ++r) Named(static_cast<Role>(r)).clear();
     for (const std::string& key : sources.Keys())
         for (const Function& f : sources.Bodies(key)) {
             if (f.self.empty()) continue;

@@ -20,6 +20,18 @@ using vgame::TestWorld;
 constexpr int kCheckRoom = 174;  // no instances, no creation code
 constexpr int kEightFrames = 1400, kOneFrame = 1401;
 
+// The kit's world in the empty room, with a sprite of eight frames and one
+// of one frame.
+void EnterWithSprites(TestWorld& world) {
+    ASSERT_TRUE(world.DefineSprite(kEightFrames, 16, 16, 8));
+    ASSERT_TRUE(world.DefineSprite(kOneFrame, 16, 16, 1));
+    ASSERT_TRUE(world.EnterRoom(kCheckRoom));
+}
+
+void ShowSprite(TestWorld& world, int sprite) {
+    ASSERT_TRUE(world.SetVariable("it", vrt::kVarSpriteIndex, "sprite " + std::to_string(sprite)));
+}
+
 std::vector<std::string> CheckTexts(const ContentCheck& check) {
     std::vector<std::string> out;
     for (const auto& [key, f] : check.Findings()) out.push_back(f.Text());
@@ -50,13 +62,9 @@ TEST(ContentCheck, KeepsTheFramesASpriteLacks) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         TestWorld world;
-        ASSERT_TRUE(world.DefineSprite(kEightFrames, 16, 16, 8));
-        ASSERT_TRUE(world.DefineSprite(kOneFrame, 16, 16, 1));
-        ASSERT_TRUE(world.EnterRoom(kCheckRoom));
+        EnterWithSprites(world);
         ASSERT_NE(world.Create("it", 2, 100, 100), nullptr);
-        if (c.sprite >= 0) {
-            ASSERT_TRUE(world.SetVariable("it", vrt::kVarSpriteIndex, "sprite " + std::to_string(c.sprite)));
-        }
+        if (c.sprite >= 0) ShowSprite(world, c.sprite);
         ContentCheck check;
         for (const char* frame : c.frames) ASSERT_TRUE(world.SetVariable("it", vrt::kVarImageIndex, frame));
         EXPECT_EQ(CheckTexts(check), c.kept);
@@ -80,13 +88,11 @@ TEST(ContentCheck, KeepsEndsOnOneFrameAndInstancesWithoutABody) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         TestWorld world;
-        ASSERT_TRUE(world.DefineSprite(kEightFrames, 16, 16, 8));
-        ASSERT_TRUE(world.DefineSprite(kOneFrame, 16, 16, 1));
-        ASSERT_TRUE(world.EnterRoom(kCheckRoom));
+        EnterWithSprites(world);
         ContentCheck check;
         ASSERT_NE(world.Create("it", c.object, 100, 100), nullptr);
         if (c.sprite >= 0) {
-            ASSERT_TRUE(world.SetVariable("it", vrt::kVarSpriteIndex, "sprite " + std::to_string(c.sprite)));
+            ShowSprite(world, c.sprite);
             ASSERT_TRUE(world.SetVariable("it", vrt::kVarImageIndex, "0"));
             ASSERT_TRUE(world.SetVariable("it", vrt::kVarImageSpeed, "1"));
             world.Frames(1);
