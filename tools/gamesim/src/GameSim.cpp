@@ -2,9 +2,11 @@
 // and prints the trace. See tools/gamesim/README.md for the commands.
 //
 //   gamesim [--pack WAD] SCENARIO
-//   gamesim [--pack WAD] --keys SCRIPT [--trace]
+//   gamesim [--pack WAD] [--content-check] --keys SCRIPT [--trace]
 //                        plays a key script on the content pack (the build's
-//                        pack unless --pack names one), frame by frame
+//                        pack unless --pack names one), frame by frame;
+//                        --content-check then prints what the content lacked
+//                        (vgame/ContentCheck.h), also after --room-tour
 //   On a pack the game reads the pack's texts in English; --french takes its
 //   French texts, --kit-texts the test kit's "T<id>" (scenarios written on
 //   them).
@@ -15,9 +17,9 @@
 //   gamesim [--pack WAD] --bench-room N
 //                        times frames of room N as the runtime enters it, on
 //                        the build's pack unless --pack names one
-//   gamesim [--pack WAD] --room-tour [--seed N]
+//   gamesim [--pack WAD] [--content-check] --room-tour [--seed N]
 //                        enters every room once, 120 frames of seeded random
-//                        input in each (RoomTour.cpp), on the build's pack
+//                        input in each (vgame/RoomTour.h), on the build's pack
 //                        unless --pack names one
 //
 // Exit status: 0 done, 1 a malformed scenario line (FILE:LINE: message on
@@ -34,7 +36,9 @@
 #include <vector>
 
 #include "vgame/FrameTrace.h"
+#include "vgame/ContentCheck.h"
 #include "vgame/KeyScript.h"
+#include "vgame/RoomTour.h"
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
 #include "vrt/BuiltinsInstances.h"
@@ -45,7 +49,6 @@
 #include "kxtool/EngineLog.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
-#include "RoomTour.h"
 
 namespace {
 
@@ -471,10 +474,7 @@ int PlayKeys(const char* file, const std::string& text, std::unique_ptr<vgame::T
         return 1;
     }
     vgame::FrameTrace trace;
-    size_t next = 0;
-    for (int64_t step = 1; step <= last; ++step) {
-        if (!vgame::PlayKeyScriptStep(*world, lines, next, step)) break;
-        world->Frames(1);
+    vgame::PlayKeyScript(*world, lines, [&](int64_t step) {
         if (summary) {
             const std::string line = trace.Next(static_cast<int>(step));
             if (!line.empty()) std::printf("%s\n", line.c_str());
@@ -482,7 +482,7 @@ int PlayKeys(const char* file, const std::string& text, std::unique_ptr<vgame::T
             for (const std::string& l : world->Trace()) std::printf("%s\n", l.c_str());
         }
         world->ClearTrace();
-    }
+    });
     std::fflush(stdout);
     return 0;
 }
@@ -562,8 +562,9 @@ int BenchRoom(vgame::TestWorld& world, int room) {
 
 constexpr const char* kUsage =
     "usage: gamesim [--pack WAD] [--french | --kit-texts] SCENARIO\n"
-    "       gamesim [--pack WAD] [--french | --kit-texts] --keys SCRIPT [--trace] | --bench | --bench-level\n"
-    "       gamesim [--pack WAD] [--french | --kit-texts] --room-tour [--seed N] | --bench-room N\n";
+    "       gamesim [--pack WAD] [--french | --kit-texts] [--content-check] --keys SCRIPT [--trace] | --bench |\n"
+    "       --bench-level\n"
+    "       gamesim [--pack WAD] [--french | --kit-texts] [--content-check] --room-tour [--seed N] | --bench-room N\n";
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
@@ -572,13 +573,16 @@ int main(int argc, char** argv) {
     if (args.size() == 1 && args[0] == "--bench") return Bench() != 0 ? 2 : BenchEntered(175, 12345u);
     if (args.size() == 1 && args[0] == "--bench-level") return BenchLevel();
     std::string pack, keys;
-    bool summary = false, kitTexts = false, french = false;
+    bool summary = false, kitTexts = false, french = false, contentCheck = false;
     for (;;) {
         if (args.size() >= 2 && (args[0] == "--pack" || args[0] == "--keys")) {
             (args[0] == "--pack" ? pack : keys) = args[1];
             args.erase(args.begin(), args.begin() + 2);
         } else if (!args.empty() && (args[0] == "--kit-texts" || args[0] == "--french")) {
             (args[0] == "--french" ? french : kitTexts) = true;
+            args.erase(args.begin());
+        } else if (!args.empty() && args[0] == "--content-check") {
+            contentCheck = true;
             args.erase(args.begin());
         } else {
             break;
@@ -604,6 +608,8 @@ int main(int argc, char** argv) {
     }
     if (tour || benchRoom ? !args.empty() : keys.empty() ? args.size() != 1 || args[0][0] == '-' : !args.empty())
         return kxtool::WrongCall(kUsage);
+    // The content check watches a tour or a key script.
+    if (contentCheck && !tour && keys.empty()) return kxtool::WrongCall(kUsage);
 #ifdef GAMESIM_DEFAULT_PACK
     if ((tour || benchRoom || !keys.empty()) && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
 #endif
@@ -640,9 +646,18 @@ int main(int argc, char** argv) {
     // The program's sizes, so that the road starts as the program's does
     // (the player's first facing aims where the program's aims).
     world->UseProgramSizes();
-    if (tour) return gamesim::RoomTour(*world, static_cast<unsigned>(seed));
+    if (tour || !keys.empty()) {
+        std::unique_ptr<vgame::ContentCheck> check;
+        if (contentCheck) check = std::make_unique<vgame::ContentCheck>();
+        const int status = tour ? vgame::RoomTour(*world, static_cast<unsigned>(seed), stdout)
+                                : PlayKeys(keys.c_str(), text, std::move(world), summary);
+        if (check != nullptr) {
+            for (const auto& [key, finding] : check->Findings()) std::printf("content: %s\n", finding.Text().c_str());
+            std::printf("content check: %zu findings\n", check->Findings().size());
+        }
+        return status;
+    }
     if (benchRoom) return BenchRoom(*world, room);
-    if (!keys.empty()) return PlayKeys(keys.c_str(), text, std::move(world), summary);
 
     const char* scenario = args[0].c_str();
     std::istringstream in(text);

@@ -12,6 +12,13 @@
 //                                       their census
 //   vgame-content --census SOURCE.txt   prints the placeholder counts of the
 //                                       pack SOURCE.txt writes
+//   vgame-content --needs SOURCE.txt CODE-DIR BUILD-DIR
+//                                       prints what the compiled game's code
+//                                       (its sources under CODE-DIR, the
+//                                       tables the build writes under
+//                                       BUILD-DIR) needs of that pack's
+//                                       objects and sprites, need by need,
+//                                       with what the pack gives
 //
 // Exit status: 0 written, 1 a malformed source (FILE:LINE: message) or a
 // file that could not be written, 2 wrong arguments.
@@ -39,6 +46,7 @@
 #include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
+#include "vgamecensus/Census.h"
 
 namespace {
 
@@ -501,10 +509,61 @@ int PrintCensus(const Source& s) {
     return 0;
 }
 
+// What the pack of a source gives the census: the object records as
+// BuildObjects makes them, and the frame count of every sprite (the last
+// line of a sprite holds; one frame without a line).
+vgamecensus::PackGiven PackOf(const Source& s) {
+    vgamecensus::PackGiven pack;
+    for (const vgm::ObjectRecord& o : BuildObjects(s, nullptr))
+        pack.objects.push_back({o.spriteIndex, o.maskIndex, o.collision});
+    pack.frames.assign(static_cast<size_t>(s.sprites), 1);
+    for (const SpriteLine& l : s.spriteLines) pack.frames[static_cast<size_t>(l.index)] = l.frames;
+    return pack;
+}
+
+// The census of the code's needs on the pack of a source: one line a need
+// (its kind, object, sprite, what is needed and given, and why), then the
+// counts Software/Content/README.md gives.
+int PrintNeeds(const Source& s, const char* code, const char* build) {
+    for (const char* dir : {code, build})
+        if (!std::filesystem::is_directory(dir)) {
+            std::fprintf(stderr, "vgame-content: %s: not a folder\n", kxplat::QuotedName(dir).c_str());
+            return kxtool::kUnreadableStatus;
+        }
+    const vgamecensus::Sources sources(vgamecensus::Sources::GameFiles(code, build));
+    const vgamecensus::Census census(sources, std::filesystem::path(code) / "data");
+    const std::vector<vgamecensus::Finding> findings = census.Check(PackOf(s));
+    std::map<vgamecensus::NeedKind, std::pair<int, int>> counts;  // needs, unmet
+    std::set<int> objects, sprites;
+    for (const vgamecensus::Finding& f : findings) {
+        std::printf("%s object %d", vgamecensus::KindName(f.kind), f.object);
+        if (f.kind == vgamecensus::NeedKind::Frames) {
+            if (f.sprite >= 0) std::printf(" sprite %d: needs %d frames, has %d", f.sprite, f.needed, f.given);
+            else std::printf(" (no sprite): needs %d frames", f.needed);
+        }
+        std::printf("%s (%s)\n", f.met ? "" : ": unmet", f.why.c_str());
+        ++counts[f.kind].first;
+        counts[f.kind].second += f.met ? 0 : 1;
+        objects.insert(f.object);
+        if (f.kind == vgamecensus::NeedKind::Frames && f.sprite >= 0) sprites.insert(f.sprite);
+    }
+    for (const std::string& d : census.DataFrames()) std::printf("frame from data: %s\n", d.c_str());
+    for (const std::string& r : census.SizeReads()) std::printf("size read: %s\n", r.c_str());
+    int unmet = 0;
+    for (const auto& [kind, c] : counts) unmet += c.second;
+    std::printf("needs: %zu objects, %d frame needs on %zu sprites, %d pictures, %d bodies; %d unmet; "
+                "%zu frame writes from data, %zu size reads\n",
+                objects.size(), counts[vgamecensus::NeedKind::Frames].first, sprites.size(),
+                counts[vgamecensus::NeedKind::Picture].first, counts[vgamecensus::NeedKind::Body].first, unmet,
+                census.DataFrames().size(), census.SizeReads().size());
+    return 0;
+}
+
 }  // namespace
 
 constexpr const char* kUsage =
-    "usage: vgame-content SOURCE.txt OUT-DIR | --texts DIALOGUE.txt LISTING.txt | --census SOURCE.txt\n";
+    "usage: vgame-content SOURCE.txt OUT-DIR | --texts DIALOGUE.txt LISTING.txt | --census SOURCE.txt |\n"
+    "       --needs SOURCE.txt CODE-DIR BUILD-DIR\n";
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
@@ -514,6 +573,11 @@ int main(int argc, char** argv) {
         Source census;
         int status = 0;
         return ReadSource(argv[2], census, status) ? PrintCensus(census) : status;
+    }
+    if (argc == 5 && std::string(argv[1]) == "--needs") {
+        Source source;
+        int status = 0;
+        return ReadSource(argv[2], source, status) ? PrintNeeds(source, argv[3], argv[4]) : status;
     }
     if (argc != 3 || kxtool::SwitchWherePathStands(argv, literal, {1, 2})) return kxtool::WrongCall(kUsage);
     Source s;

@@ -204,7 +204,7 @@ TEST(BuiltPack, EveryAtlasLoadsAndEverySpriteFindsItsFrames) {
             ASSERT_EQ(found[f], FrameLine(r->spriteIndex, int(f), r->width, r->height));
         frames += found.size();
     }
-    EXPECT_EQ(frames, 3978u) << "1,508 sprites: 1,273 of one frame and 235 with the frame counts the pack states";
+    EXPECT_EQ(frames, 5223u) << "1,508 sprites: 932 of one frame, 798 with the sizes and frame counts the pack states";
     EXPECT_EQ(subTextures, frames) << "every frame once, in one atlas";
 
     // Sprites with stated sizes, frame counts and origins, and plain ones.

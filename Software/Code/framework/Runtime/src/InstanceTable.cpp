@@ -6,8 +6,10 @@
 #include <new>
 #include <typeinfo>
 
+#include "vrt/BuiltinsSprites.h"
 #include "vrt/ByteStream.h"
 #include "vrt/Color.h"
+#include "vrt/ContentWatch.h"
 #include "vrt/Globals.h"
 #include "vrt/Handles.h"
 #include "vrt/Host.h"
@@ -470,6 +472,8 @@ void InstanceVariableTable::SetBuiltin(int32_t variable, ScriptValueInterface& v
         case kSlotImageIndex: {
             const double r = value.ToReal();
             SpriteHandle* sprite = mirrored_[kSlotSpriteIndex].value->ToSpriteHandle();
+            if (ContentWatch* watch = InstalledContentWatch(); watch != nullptr && record_ != nullptr)
+                WatchFrame(*watch, sprite, r);
             if (sprite == nullptr || sprite->GetIndex() < 0) {
                 StoreMirroredReal(slot, 0.0);
             } else {
@@ -487,6 +491,20 @@ void InstanceVariableTable::SetBuiltin(int32_t variable, ScriptValueInterface& v
             break;
         default: break;
     }
+}
+
+// A frame written at or past the sprite's frame count, or other than 0
+// without a sprite, told to the installed watch.
+void InstanceVariableTable::WatchFrame(ContentWatch& watch, SpriteHandle* sprite, double frame) {
+    const int32_t index = sprite != nullptr ? sprite->GetIndex() : -1;
+    const double before = record_->image_index;
+    if (index < 0) {
+        if (frame != 0.0) watch.FrameBeyond(*record_, -1, before, frame, 0);
+        return;
+    }
+    Host().EnsureSpriteLoaded(index);
+    const int32_t frames = Builtin_sprite_get_number(sprite);
+    if (frames > 0 && std::trunc(frame) >= frames) watch.FrameBeyond(*record_, index, before, frame, frames);
 }
 
 void InstanceVariableTable::SetDirection(double direction) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vrt/Color.h"
+#include "vrt/ContentWatch.h"
 #include "vrt/Handles.h"
 #include "vrt/Host.h"
 #include "vrt/Neighbours.h"
@@ -177,8 +178,9 @@ InstanceRecord* ObjectManager::CreateInstanceRecord(InstanceVariableTable* table
     }
     stepList_.push_back(record);
     drawList_.push_back(record);
-    if (object != nullptr && (object->spriteIndex >= 0 || object->maskIndex >= 0) && object->collision != 0)
-        Collision().RegisterBody(record);
+    const bool body = object != nullptr && (object->spriteIndex >= 0 || object->maskIndex >= 0) && object->collision != 0;
+    if (body) Collision().RegisterBody(record);
+    if (ContentWatch* watch = InstalledContentWatch()) watch->InstanceMade(*record, body);
     return record;
 }
 

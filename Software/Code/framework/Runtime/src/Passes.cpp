@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vrt/Color.h"
+#include "vrt/ContentWatch.h"
 #include "vrt/Events.h"
 #include "vrt/Maths.h"
 #include "vrt/Neighbours.h"
@@ -84,11 +85,10 @@ void Animate(InstanceRecord* record) {
         const int32_t n = slot->frameCount & 0x7FFFFFFF;
         if (n <= 0) return;
         const double t = std::trunc(image);
-        if (t >= n) {
-            AssignRealVar(table, kVarImageIndex, std::fmod(image, n));
-            Instance::PerformEvent(record, ev_other, ev_animation_end);
-        } else if (t < 0) {
-            AssignRealVar(table, kVarImageIndex, n + std::fmod(image, n));
+        if (t >= n || t < 0) {
+            AssignRealVar(table, kVarImageIndex, t >= n ? std::fmod(image, n) : n + std::fmod(image, n));
+            if (ContentWatch* watch = InstalledContentWatch(); watch != nullptr && n == 1)
+                watch->OneFrameEnd(*record, slot->spriteIndex);
             Instance::PerformEvent(record, ev_other, ev_animation_end);
         }
     } else if (image < 0) {

@@ -24,4 +24,15 @@ bool PlayKeyScriptStep(TestWorld& world, const std::vector<KeyScriptLine>& lines
     return !quit;
 }
 
+void PlayKeyScript(TestWorld& world, const std::vector<KeyScriptLine>& lines,
+                   const std::function<void(int64_t step)>& afterFrame) {
+    const int64_t last = lines.empty() ? 0 : lines.back().step;
+    size_t next = 0;
+    for (int64_t step = 1; step <= last; ++step) {
+        if (!PlayKeyScriptStep(world, lines, next, step)) break;
+        world.Frames(1);
+        if (afterFrame) afterFrame(step);
+    }
+}
+
 }  // namespace vgame

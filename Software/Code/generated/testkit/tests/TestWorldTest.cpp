@@ -496,10 +496,11 @@ TEST(World, ThePackHoldsTheFirstRoad) {
     EXPECT_EQ(view.viewWidth, 1280);
     EXPECT_EQ(view.viewHeight, 720);
 
-    // The held sprite, its strike and the body decals have several frames.
+    // The held sprite, its strike (played by hand to frame 8.4 on the
+    // controls screen) and the body decals have several frames.
     const struct {
         int sprite, frames;
-    } kFrames[] = {{15, 8}, {5, 8}, {10, 15}, {12, 15}, {1506, 1}};
+    } kFrames[] = {{15, 8}, {5, 9}, {10, 15}, {12, 15}, {1506, 1}};
     for (const auto& row : kFrames) {
         const vrt::SpriteSlot* slot = vrt::Sprites().GetSprite(row.sprite, false);
         ASSERT_NE(slot, nullptr) << row.sprite;

@@ -206,7 +206,7 @@ TEST(ContentPack, TheMeetingObjectsOfTheScenariosGetBodies) {
         {484, true, "the flung door"},
         {55, true, "the row blocker"},
         {57, true, "the column blocker"},
-        {56, false, "flagged by the ramming object's row, but names no sprite"},
+        {56, true, "the window's blocker the ramming object's collision event names"},
     };
     int made = 0;
     for (const auto& row : kRows) {

@@ -11,6 +11,7 @@ namespace vrt {
 
 class AlarmArray;
 class ByteStream;
+class ContentWatch;
 class ObjectVariableTable;
 
 inline constexpr int32_t kInstanceVariableCount = 573;  // numbers 0..572
@@ -231,6 +232,7 @@ public:
     KeptCount& Kept() { return kept_; }
 
 private:
+    void WatchFrame(ContentWatch& watch, SpriteHandle* sprite, double frame);
     void StoreMirroredReal(int slot, double value);
     void StoreMirroredInt(int slot, int32_t value);
     double MirroredReal(int slot);

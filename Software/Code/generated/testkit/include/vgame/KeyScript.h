@@ -19,10 +19,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vgame {
+
+class TestWorld;
 
 struct KeyScriptLine {
     enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Shot, Quit };
@@ -48,5 +51,11 @@ class TestWorld;
 // is `step`, `next` left at the first line of a later step. False when a
 // quit line came: the step's frame is not to run.
 bool PlayKeyScriptStep(TestWorld& world, const std::vector<KeyScriptLine>& lines, size_t& next, int64_t step);
+
+// Plays lines on a world: the lines of a step act through its input, then
+// the frame runs and `afterFrame(step)` is called; the run ends after the
+// last line's frame, or before the frame of a quit. Shots take no pixels.
+void PlayKeyScript(TestWorld& world, const std::vector<KeyScriptLine>& lines,
+                   const std::function<void(int64_t step)>& afterFrame);
 
 }  // namespace vgame

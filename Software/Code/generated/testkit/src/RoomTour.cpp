@@ -1,4 +1,4 @@
-// gamesim --room-tour: every room of the room order entered once, as the
+// The room tour (gamesim --room-tour): every room of the room order entered once, as the
 // runtime enters it (placed instances, their creation code, create events,
 // the room's code, first-room and room-start events), 120 frames of seeded
 // random input run in it, then left for the next. One line a room:
@@ -23,8 +23,9 @@
 //
 // Exit status: 0 when every room was entered, no pool fault was seen and no
 // stub was reached, 1 otherwise.
-#include "RoomTour.h"
+#include "vgame/RoomTour.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "vgame/Constants.h"
@@ -36,9 +37,18 @@
 #include "vrt/Simulation.h"
 #include "vrtkit/FakeGame.h"
 
-namespace gamesim {
+namespace vgame {
 
 namespace {
+
+void Say(std::FILE* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Say(std::FILE* out, const char* format, ...) {
+    if (out == nullptr) return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(out, format, args);
+    va_end(args);
+}
 
 constexpr int kTourFrames = 120;
 // The room a room is left for: no instances, no creation code, not persistent.
@@ -80,13 +90,13 @@ bool Enter(vgame::TestWorld& world, int room) {
 
 }  // namespace
 
-int RoomTour(vgame::TestWorld& world, unsigned seed) {
+int RoomTour(TestWorld& world, unsigned seed, std::FILE* out) {
     unsigned input = seed;
     int rooms = 0, keyedRooms = 0, keys = 0, poolFaults = 0, stubRooms = 0;
     bool missing = false;
     const int order = vrt::Tables().GetRoomOrderCount();
     if (!Enter(world, kEmptyRoom)) {
-        std::printf("room %d not entered\n", kEmptyRoom);
+        Say(out, "room %d not entered\n", kEmptyRoom);
         return 1;
     }
     vrtkit::PoolLevels baseline = LevelsBesideTheGlobals();
@@ -96,7 +106,7 @@ int RoomTour(vgame::TestWorld& world, unsigned seed) {
         // A change the room left before asked for is the tour's to make.
         world.HoldRoomChange();
         if (!Enter(world, room) || world.CurrentRoom() != room) {
-            std::printf("room %d not entered\n", room);
+            Say(out, "room %d not entered\n", room);
             missing = true;
             continue;
         }
@@ -121,9 +131,9 @@ int RoomTour(vgame::TestWorld& world, unsigned seed) {
             world.Frames(1);
             world.ClearTrace();
         }
-        std::printf("room %d keys %d code %s instances %d frames %d", room, k, code ? "yes" : "no", instances, frames);
-        if (went >= 0) std::printf(" went %d", went);
-        std::printf("\n");
+        Say(out, "room %d keys %d code %s instances %d frames %d", room, k, code ? "yes" : "no", instances, frames);
+        if (went >= 0) Say(out, " went %d", went);
+        Say(out, "\n");
         // Left for the empty room: a room that is not persistent (by its
         // record, or by the game's flag when it is left) gives back all it
         // held; a persistent one keeps its state, which is the new baseline.
@@ -132,22 +142,22 @@ int RoomTour(vgame::TestWorld& world, unsigned seed) {
         Enter(world, kEmptyRoom);
         // Stubs reached in the room, its end events included.
         if (world.StubCallsSeen() > stubsBefore) {
-            std::printf("stub: room %d reached %s\n", room, world.FirstStubCall().c_str());
+            Say(out, "stub: room %d reached %s\n", room, world.FirstStubCall().c_str());
             ++stubRooms;
         }
         const vrtkit::PoolLevels levels = LevelsBesideTheGlobals();
         if (!persistent && !(levels == baseline)) {
-            std::printf("pools: room %d keeps %d values, %d holders, %d instance tables\n", room,
+            Say(out, "pools: room %d keeps %d values, %d holders, %d instance tables\n", room,
                         levels.values - baseline.values, levels.holders - baseline.holders,
                         levels.tables - baseline.tables);
             ++poolFaults;
         }
         baseline = levels;
-        std::fflush(stdout);
+        if (out != nullptr) std::fflush(out);
     }
-    std::printf("tour: %d rooms, %d keys in %d rooms, %d pool faults, %d stubs reached\n", rooms, keys, keyedRooms,
+    Say(out, "tour: %d rooms, %d keys in %d rooms, %d pool faults, %d stubs reached\n", rooms, keys, keyedRooms,
                 poolFaults, stubRooms);
     return missing || poolFaults > 0 || stubRooms > 0 ? 1 : 0;
 }
 
-}  // namespace gamesim
+}  // namespace vgame

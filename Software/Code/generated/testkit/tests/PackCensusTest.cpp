@@ -1,0 +1,219 @@
+// The content census on the pack the build makes, taken two ways, and a
+// fault of either fails here, so that a new handler or object cannot bring a
+// lack back:
+// - from the code (vgamecensus::Census, the scan `vgame-content --needs`
+//   prints): every frame count, picture and body the handlers, the functions
+//   they call and the data rows need of an object's sprites is what the
+//   pack's records give;
+// - from a run (vgame::ContentCheck over the runtime's content watch): the
+//   soak room, the room tour and the road's key script played on the pack
+//   write no frame past a sprite's count (nor one without a sprite), end no
+//   animation with a handler on a sprite of one frame, and make no instance
+//   of an object with a collision handler without a body.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vgame/ContentCheck.h"
+#include "vgame/KeyScript.h"
+#include "vgame/RoomTour.h"
+#include "vgame/TestWorld.h"
+#include "vgamecensus/Census.h"
+#include "vrt/BuiltinsSprites.h"
+#include "vrt/Handles.h"
+#include "vrt/Services.h"
+
+namespace {
+
+using namespace vgame;
+using vgamecensus::NeedKind;
+
+// ---- pending: mended on another branch ----------------------------------
+// The needs of these objects and of these sprites (the downed actor and its
+// poses, the lying, thrown and dropped items, the silhouettes of the cards,
+// the casing and the other collision handlers without a body, the corpses,
+// decals and spatter of the body, the finishing moves and their sprites, the
+// gunners' entrance) are met by the content of another branch. The census
+// still finds them; this list goes once both branches are in, and the tests
+// must pass without it.
+const std::set<int> kPendingObjects = {7,   97,  139, 35,  43,  166, 205, 206, 207, 208, 209, 210, 773, 774, 775,
+                                       776, 777, 839, 848, 300, 369, 370, 371, 372, 376, 380, 525, 526, 538, 583,
+                                       654, 728, 760, 843, 845, 862, 11,  204, 26,  12,  22,  650, 211};
+const std::set<int> kPendingSprites = {97,  628, 629, 90,   440, 441, 261,  262, 264, 265, 266, 267,  493,
+                                       495, 1372, 431, 1298, 424, 1301, 49, 169, 131, 63, 1118, 1119};
+// ---- end of pending --------------------------------------------------------
+
+bool Pending(int object, int sprite) { return kPendingObjects.count(object) != 0 || kPendingSprites.count(sprite) != 0; }
+
+// Instances of the object the pack places for every creation-code key
+// (content.txt's `placed` line) stand in for the keys' own objects: the
+// frames the creation code gives them are those of objects the pack does not
+// place.
+constexpr int kPlacedObject = 2;
+
+const vgamecensus::Sources& GameSources() {
+    static const vgamecensus::Sources sources(
+        vgamecensus::Sources::GameFiles(VGAME_GENERATED_SOURCES, VGAME_GENERATED_BUILD));
+    return sources;
+}
+
+const vgamecensus::Census& TheCensus() {
+    static const vgamecensus::Census census(GameSources(), std::filesystem::path(VGAME_GENERATED_SOURCES) / "data");
+    return census;
+}
+
+// What the loaded pack gives: its object records and frame counts.
+vgamecensus::PackGiven Given() {
+    vgamecensus::PackGiven pack;
+    for (int o = 0; o < kTableSize; ++o) {
+        const vrt::ObjectRecord* r = vrt::Tables().GetObjectRecord(o);
+        pack.objects.push_back(r == nullptr ? vgamecensus::ObjectGiven{}
+                                            : vgamecensus::ObjectGiven{r->spriteIndex, r->maskIndex, r->collision});
+    }
+    for (int s = 0; s < vrt::kDataSpriteCount; ++s) {
+        const vrt::SpriteHandle sprite(s);
+        pack.frames.push_back(vrt::Builtin_sprite_get_number(&sprite));
+    }
+    return pack;
+}
+
+std::unique_ptr<TestWorld> Pack() {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    EXPECT_NE(world, nullptr) << error;
+    return world;
+}
+
+std::string Show(const vgamecensus::Finding& f) {
+    std::ostringstream out;
+    out << vgamecensus::KindName(f.kind) << " object " << f.object;
+    if (f.kind == NeedKind::Frames) out << " sprite " << f.sprite << ": needs " << f.needed << ", has " << f.given;
+    out << " (" << f.why << ")";
+    return out.str();
+}
+
+TEST(ContentCensus, EveryNeedTheCodeShowsIsMetOnThePack) {
+    std::unique_ptr<TestWorld> world = Pack();
+    ASSERT_NE(world, nullptr);
+    int met = 0;
+    for (const vgamecensus::Finding& f : TheCensus().Check(Given())) {
+        if (f.met) {
+            ++met;
+            continue;
+        }
+        if (!Pending(f.object, f.sprite)) ADD_FAILURE() << Show(f);
+    }
+    EXPECT_GT(met, 300);
+}
+
+// What the census must find, as the game's behaviour states it: a need of
+// at least these frames for the sprite, or for every sprite the object
+// shows.
+struct Expected {
+    const char* what;
+    NeedKind kind;
+    int object, sprite, frames;
+};
+
+TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
+    const Expected kExpected[] = {
+        {"the lying item's frame is its item code, 0 to 34", NeedKind::Frames, 7, -1, 35},
+        {"the finishing move is ready at frame 3", NeedKind::Frames, 53, -1, 4},
+        {"the thrown weapon's frame is an item code of the item rows, 0 to 25", NeedKind::Frames, 29, 90, 26},
+        {"the mask piece's frame is the current mask, 0 to 26", NeedKind::Frames, 211, 440, 27},
+        {"the gunners' entrance waits for frame 20 of its arrival", NeedKind::Frames, 650, 1119, 21},
+        {"the gunners' entrance waits for frame 9 of its stand", NeedKind::Frames, 650, 1118, 10},
+        {"the body of sprite 493 plays out below 26", NeedKind::Frames, 12, 493, 27},
+        {"the body of sprite 1372 plays out below 19", NeedKind::Frames, 12, 1372, 20},
+        {"the body of sprite 495 plays out below 6", NeedKind::Frames, 12, 495, 7},
+        {"the body of sprite 494 plays out below 9", NeedKind::Frames, 12, 494, 10},
+        {"the bodies of sprites 424 and 1301 play out below 13", NeedKind::Frames, 12, 1301, 14},
+        {"the body of sprite 1298 plays on below 13", NeedKind::Frames, 12, 1298, 14},
+        {"the downed actor's slanted pose ends its animation", NeedKind::Frames, 22, 97, 2},
+        {"the waking figure settles on frame 16 of its awake sprite", NeedKind::Frames, 354, 652, 17},
+        {"the title card's silhouettes are drawn with their own sprite", NeedKind::Picture, 97, -1, 0},
+        {"the casing has a collision handler", NeedKind::Body, 35, -1, 0},
+        {"the pellet has a collision handler", NeedKind::Body, 848, -1, 0},
+        {"the body tests its place", NeedKind::Body, 12, -1, 0},
+    };
+    const std::vector<vgamecensus::Need>& needs = TheCensus().Needs();
+    for (const Expected& e : kExpected) {
+        SCOPED_TRACE(e.what);
+        int largest = -1;
+        for (const vgamecensus::Need& n : needs)
+            if (n.kind == e.kind && n.object == e.object && (n.sprite == e.sprite || n.sprite == -1))
+                largest = std::max(largest, n.frames);
+        EXPECT_GE(largest, e.frames);
+    }
+    // The scan follows a handler through what it calls: the player's walk
+    // and the door's, the level exit's and a talk trigger's touches; the
+    // title menu's draw tests nothing.
+    for (const char* name : {"Object0_Step", "Object164_Step", "Object633_Step", "Object801_Step"})
+        EXPECT_FALSE(GameSources().Reached(name, true).empty()) << name;
+    EXPECT_TRUE(GameSources().Reached("Object20_Draw", false).empty());
+}
+
+std::string ReadText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The soak room on the pack: every object once, under random input, built
+// again when the game leaves or empties it.
+void PlaySoakRoom(TestWorld& world, unsigned seed, int frames) {
+    constexpr int kSoakRoom = 175, kEmptyRoom = 174;
+    unsigned input = seed;
+    ASSERT_TRUE(world.EnterSoakRoom(kSoakRoom, seed));
+    for (int frame = 0; frame < frames; ++frame) {
+        world.HoldRoomChange();
+        if (world.CurrentRoom() != kSoakRoom || world.InstanceCount() == 0) {
+            ASSERT_TRUE(world.EnterRoom(kEmptyRoom));
+            ASSERT_TRUE(world.EnterSoakRoom(kSoakRoom, seed));
+        }
+        world.RandomInput(input);
+        world.Frames(1);
+        world.DropUnreadRecords();
+    }
+}
+
+TEST(ContentCensus, TheSoakRoomTheRoomTourAndTheRoadLackNothing) {
+    ContentCheck check;
+    {
+        std::unique_ptr<TestWorld> world = Pack();
+        ASSERT_NE(world, nullptr);
+        PlaySoakRoom(*world, 777u, 400);
+    }
+    {
+        std::unique_ptr<TestWorld> world = Pack();
+        ASSERT_NE(world, nullptr);
+        world->DropKitRecordsEveryFrame();
+        EXPECT_EQ(RoomTour(*world, 1, nullptr), 0);
+    }
+    {
+        std::unique_ptr<TestWorld> world = Pack();
+        ASSERT_NE(world, nullptr);
+        std::vector<KeyScriptLine> lines;
+        std::string error;
+        ASSERT_TRUE(ParseKeyScript(ReadText(VGAME_ROAD_SCRIPT), lines, error)) << error;
+        PlayKeyScript(*world, lines, [&](int64_t) { world->DropUnreadRecords(); });
+        EXPECT_EQ(world->CurrentRoom(), 68) << "the road's script ends in the pause room";
+    }
+    int seen = 0;
+    for (const auto& [key, f] : check.Findings()) {
+        ++seen;
+        if (f.object == kPlacedObject || Pending(f.object, f.sprite)) continue;
+        ADD_FAILURE() << f.Text();
+    }
+    RecordProperty("content_check_findings", seen);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The content census: what the compiled game's code needs of the content
+// pack, object by object (0-875) and sprite by sprite, taken from the
+// handlers the event tables give every object (its own and inherited) and
+// the functions they call with their instance, the template rows of the
+// tables, and the code elsewhere that makes, visits or names the object's
+// instances:
+//
+// - frames: a sprite an object shows holds more frames than the highest
+//   index its code sets, advances to, compares or draws (frames wrap at the
+//   count); a random frame below N needs N; an advance by hand, an
+//   animation-end handler and a read of the frame count need two. A test of
+//   the object's sprite around the use (or a sprite set just before it)
+//   names the sprite; otherwise the need holds for every sprite the object
+//   shows (the pack's and those its code sets on it);
+// - a picture: an object whose own draw shows its sprite has one;
+// - a body: an object with a collision handler (its own or inherited), or
+//   whose handlers test their own place, touch or contact, has the
+//   collision flag and a sprite or mask; an object another object's
+//   collision event or place test names has one on itself or a descendant.
+//
+// Frames written from data the scan cannot bound (a table's value, another
+// variable) are listed apart; the run's check (the runtime's content watch
+// in the test kit) sees the values they take.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "vgamecensus/SourceScan.h"
+
+namespace vgamecensus {
+
+enum class NeedKind { Frames, Picture, Body };
+
+struct Need {
+    NeedKind kind;
+    int object;
+    int sprite;         // Frames: the sprite, or -1 for every sprite the object shows
+    int frames;         // Frames: the count needed
+    bool onDescendant;  // Body: a body on the object or on a descendant will do
+    std::string why;    // the handler or function and the code
+    std::set<int> except;  // Frames for every sprite shown: those left out
+};
+
+// What a pack gives: object records by index, frame counts by sprite.
+struct ObjectGiven {
+    int sprite = -1, mask = -1, collision = 0;
+};
+struct PackGiven {
+    std::vector<ObjectGiven> objects;
+    std::vector<int> frames;
+};
+
+// One need as a pack meets it: the sprite it came to (-1: the object shows
+// none), what the pack gives (frames; 1 or 0 for a picture or a body) and
+// whether that is enough.
+struct Finding {
+    NeedKind kind;
+    int object, sprite, needed, given;
+    bool met;
+    std::string why;
+};
+
+class Census {
+public:
+    // The sources, and the folder of the game's data rows (the item tables).
+    Census(const Sources& sources, const std::filesystem::path& data);
+
+    const std::vector<Need>& Needs() const { return needs_; }
+    // The sprites an object's code sets on it.
+    const std::set<int>& SpritesSet(int object) const;
+    // Frame writes from values the scan cannot bound: "object N: code".
+    const std::vector<std::string>& DataFrames() const { return dataFrames_; }
+    // The steps that read a sprite's width, height or origin: "FUNCTION:
+    // code". No statement of the game's gives those sprites a size, so the
+    // pack's placeholder sizes stand (Software/Content/README.md).
+    const std::vector<std::string>& SizeReads() const { return sizeReads_; }
+
+    // Every need as the pack meets it, one finding per kind, object and
+    // sprite (the largest count needed, with its reason), in that order.
+    std::vector<Finding> Check(const PackGiven& pack) const;
+
+private:
+    std::vector<Need> needs_;
+    std::map<int, std::set<int>> spritesSet_;
+    std::vector<std::string> dataFrames_, sizeReads_;
+};
+
+const char* KindName(NeedKind kind);
+
+}  // namespace vgamecensus

@@ -1,0 +1,79 @@
+// The compiled game's sources read as text: every function they define, with
+// its body, and the calls between them, so that a handler can be followed
+// through the functions it calls (a file's own helpers, the shared headers,
+// the scripts and the template bodies of the generated tables). The content
+// census (Census.h) and the pack's tests read the game through it.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vgamecensus {
+
+struct Function {
+    std::string name, file, body;
+    std::string self;  // its first parameter's name when that is a `Self`, else empty
+    std::vector<std::string> parameters;  // the parameters' names
+    bool local;        // in an unnamed namespace or static: seen by its own file only
+};
+
+// The source without comments, and with string and character literals
+// emptied (their braces and names are not code).
+std::string CodeOnly(const std::string& source);
+
+// The runtime's calls that need the caller's body: place and touch tests,
+// line tests that leave self out, and contact moves.
+const std::regex& TouchCall();
+
+// The text of each touch call of `body` with its arguments.
+std::vector<std::string> TouchCalls(const std::string& body);
+
+// The text from `open` (just past an opening bracket) to its closing one.
+std::string Bracketed(const std::string& text, size_t open);
+
+class Sources {
+public:
+    explicit Sources(const std::vector<std::filesystem::path>& files);
+
+    // The game's handler, script and helper sources under CODE (tests and
+    // benchmarks left out) and the two files the build writes under BUILD:
+    // the template members' bodies and the script declarations.
+    static std::vector<std::filesystem::path> GameFiles(const std::filesystem::path& code,
+                                                        const std::filesystem::path& build);
+
+    // The touch calls a function makes itself or through what it calls
+    // (`own`: only those on the instance it runs for, reached through calls
+    // that hand that instance on as the callee's self).
+    std::vector<std::string> Reached(const std::string& name, bool own) const;
+
+    // The functions reached from `key` (a name, or a name@file for a file's
+    // own) through calls that hand its self on, `key` first.
+    std::vector<std::string> ReachedOnSelf(const std::string& key) const;
+
+    // The key a call of `name` from a function of `file` resolves to, or
+    // empty when the sources define no such function.
+    std::string Resolve(const std::string& name, const std::string& file) const;
+
+    bool Defines(const std::string& name) const { return !Resolve(name, "").empty(); }
+
+    // The definitions of a key (overloads share one).
+    const std::vector<Function>& Bodies(const std::string& key) const;
+
+    // Every key.
+    std::vector<std::string> Keys() const;
+
+    // A file's code (comments and literals emptied), empty for a file not read.
+    const std::string& FileText(const std::string& file) const;
+
+private:
+    static std::string Key(const Function& f) { return f.local ? f.name + "@" + f.file : f.name; }
+    std::map<std::string, std::vector<Function>> nodes_;
+    std::map<std::string, std::string> files_;
+    std::map<std::string, std::set<std::string>> calls_, selfCalls_;
+};
+
+}  // namespace vgamecensus

@@ -1,0 +1,1051 @@
+#include "vgamecensus/Census.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <tuple>
+#include <fstream>
+
+#include "vgame/EventTables.h"
+#include "vrt/Events.h"
+
+namespace vgamecensus {
+
+namespace {
+
+// A pattern compiled once (the census builds the same ones for each name).
+const std::regex& Re(const std::string& pattern) {
+    static std::map<std::string, std::regex> compiled;
+    auto found = compiled.find(pattern);
+    if (found == compiled.end()) found = compiled.emplace(pattern, std::regex(pattern)).first;
+    return found->second;
+}
+
+// The instance variables by the names the sources give them.
+const std::string kFrameSlot = R"((?:vrt::kVarImageIndex|kImageIndex|28))";
+const std::string kSpriteSlot = R"((?:vrt::kVarSpriteIndex|7))";
+
+// Names the sources give roles, found once by the census, each list as the
+// alternatives of a pattern: the accessors of an instance's sprite and frame
+// (a function that returns `Var(s, slot)` of its self), the same of a class
+// that keeps its instance as `self_` (called without an argument inside it),
+// and the helpers that test an instance's sprite against the one they are
+// given (`Shows(s, Sprite<N>())`).
+enum class Role { SpriteAccessor, FrameAccessor, MemberSpriteAccessor, MemberFrameAccessor, SpriteTester, Count };
+std::string& Named(Role role) {
+    static std::string names[static_cast<size_t>(Role::Count)];
+    return names[static_cast<size_t>(role)];
+}
+std::string& SpriteAccessors() { return Named(Role::SpriteAccessor); }
+std::string& FrameAccessors() { return Named(Role::FrameAccessor); }
+std::string& MemberSpriteAccessors() { return Named(Role::MemberSpriteAccessor); }
+std::string& MemberFrameAccessors() { return Named(Role::MemberFrameAccessor); }
+std::string& SpriteTesters() { return Named(Role::SpriteTester); }
+
+// An instance's variable (`Var(name, slot)`, or an accessor's), or an
+// object's through its first instance (`Field(Object<N>(), slot)`, the name
+// a pattern).
+std::string SlotOf(const std::string& name, const std::string& slot, const std::string& accessors,
+                   const std::string& members) {
+    std::string p = R"(\b(?:Var|Field)\(\s*)" + name + R"(\s*,\s*)" + slot + R"(\s*\))";
+    if (!accessors.empty()) p += R"(|\b(?:)" + accessors + R"()\(\s*)" + name + R"(\s*\))";
+    if (name == "self_" && !members.empty()) p += R"(|\b(?:)" + members + R"()\(\s*\))";
+    return "(?:" + p + ")";
+}
+std::string FrameOf(const std::string& name) {
+    return SlotOf(name, kFrameSlot, FrameAccessors(), MemberFrameAccessors());
+}
+std::string SpriteOf(const std::string& name) {
+    return SlotOf(name, kSpriteSlot, SpriteAccessors(), MemberSpriteAccessors());
+}
+
+// A text with the calls of a class that wraps the instance `name` (`Body
+// b(name, ...)`) written as calls on the name: `b.Frame()` as the frame's
+// variable, `b.Step(x)` as `Step(name, x)`.
+std::string Unwrapped(const std::string& text, const std::string& name) {
+    const std::regex& wrapper = Re(R"(\b[A-Z]\w*\s+(\w+)\s*[({]\s*)" + name + R"(\s*[,)}])");
+    std::string out = text;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), wrapper); it != std::sregex_iterator(); ++it) {
+        const std::string w = (*it)[1];
+        for (auto [members, slot] : {std::pair{&MemberFrameAccessors(), "vrt::kVarImageIndex"},
+                                     std::pair{&MemberSpriteAccessors(), "vrt::kVarSpriteIndex"}})
+            if (!members->empty())
+                out = std::regex_replace(out, Re(R"(\b)" + w + R"(\.(?:)" + *members + R"()\(\s*\))"),
+                                         "Var(" + name + ", " + slot + ")");
+        out = std::regex_replace(out, Re(R"(\b)" + w + R"(\.(\w+)\(\s*\))"), "$1(" + name + ")");
+        out = std::regex_replace(out, Re(R"(\b)" + w + R"(\.(\w+)\()"), "$1(" + name + ", ");
+    }
+    return out;
+}
+// The name that stands for an object's first instance.
+std::string FieldName(int object) { return "Object<" + std::to_string(object) + R"(>\(\))"; }
+bool IsFieldName(const std::string& name) { return name.rfind("Object<", 0) == 0; }
+
+// The frames a value from the game's data needs: the item codes of the
+// item tables' `item-code` rows (GetItemCodeForSprite), and the current mask
+// (global 58, one of the 27 masks 0-26).
+int& ItemCodeFrames() {
+    static int frames = 0;
+    return frames;
+}
+constexpr int kMaskFrames = 27;
+
+// More frames than index k: frames wrap at the count.
+int FramesAbove(double k) { return k < 0 ? 0 : static_cast<int>(std::floor(k)) + 1; }
+
+std::set<int> SpriteConstants(const std::string& text) {
+    static const std::regex& sprite = Re(R"(\bSprite<(\d+)>)");
+    std::set<int> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), sprite); it != std::sregex_iterator(); ++it)
+        found.insert(std::stoi((*it)[1]));
+    return found;
+}
+
+// The argument list of the call whose name ends just before `open` (the
+// index of its "("), split at its top-level commas.
+std::vector<std::string> Arguments(const std::string& text, size_t open) {
+    std::vector<std::string> out(1);
+    int depth = 0;
+    for (size_t i = open + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(' || c == '{' || c == '[') ++depth;
+        if (c == ')' || c == '}' || c == ']') {
+            if (depth == 0) break;
+            --depth;
+        }
+        if (c == ',' && depth == 0) {
+            out.emplace_back();
+            continue;
+        }
+        out.back() += c;
+    }
+    return out;
+}
+
+// The call that `at` is an argument of: the name before the innermost
+// unclosed "(" before `at` and the index of that "(" (npos: none).
+std::pair<std::string, size_t> EnclosingCall(const std::string& text, size_t at) {
+    int depth = 0;
+    for (size_t i = at; i-- > 0;) {
+        const char c = text[i];
+        if (c == ')') ++depth;
+        if (c == '(') {
+            if (depth-- > 0) continue;
+            size_t end = i;
+            while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+            size_t begin = end;
+            while (begin > 0 && (std::isalnum(static_cast<unsigned char>(text[begin - 1])) || text[begin - 1] == '_' ||
+                                 text[begin - 1] == ':'))
+                --begin;
+            return {text.substr(begin, end - begin), i};
+        }
+        if ((c == ';' || c == '{' || c == '}') && depth == 0) break;
+    }
+    return {std::string(), std::string::npos};
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+std::string OneLine(const std::string& s) {
+    std::string out;
+    bool space = false;
+    for (char c : s) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            space = true;
+            continue;
+        }
+        if (space && !out.empty()) out += ' ';
+        space = false;
+        out += c;
+    }
+    return out.size() > 90 ? out.substr(0, 87) + "..." : out;
+}
+
+// The frames a value written into a frame needs: a number, a random draw
+// below N (floored, rounded, plus a constant), a choice among numbers, or
+// a local name of one of those; nothing for a value the scan cannot bound.
+std::optional<int> ValueFrames(const std::string& value, const std::string& body, const std::string& file,
+                               int depth = 0) {
+    static const std::regex& number = Re(R"(^\(?\s*(-?\d+(?:\.\d+)?)\s*\)?$)");
+    static const std::regex& rounded = Re(R"(\bBuiltin_round\(\s*Random\(\s*(\d+(?:\.\d+)?)\s*\)\s*\)(?:\s*\+\s*(\d+))?)");
+    static const std::regex& drawn = Re(R"(\b(?:FloorRandom|Random)\(\s*(\d+(?:\.\d+)?)\s*\)\s*\)?(?:\s*\+\s*(\d+))?)");
+    static const std::regex& choice = Re(R"(\bChoose\w*\(([-\d.,\s]+)\))");
+    static const std::regex& floored = Re(R"(^(?:vrt::)?Builtin_floor\((\w+)\)$)");
+    static const std::regex& name = Re(R"(^\w+$)");
+    static const std::regex& mask = Re(R"(^Global\(\s*58\s*\)$)");
+    static const std::regex& itemCode = Re(R"(\bCallScript\(\s*scripts::GetItemCodeForSprite\b)");
+    const std::string v = Trim(value);
+    std::smatch m;
+    if (std::regex_match(v, mask)) return kMaskFrames;
+    if (ItemCodeFrames() > 0 && std::regex_search(v, itemCode)) return ItemCodeFrames();
+    if (std::regex_match(v, m, number)) return FramesAbove(std::stod(m[1]));
+    if (std::regex_search(v, m, rounded))
+        return FramesAbove(std::stod(m[1])) + (m[2].matched ? std::stoi(m[2]) : 0);
+    if (std::regex_search(v, m, drawn)) {
+        // A draw of a hundred or more is a start phase, which the wrap takes
+        // into any count of an animated sprite.
+        const double bound = std::stod(m[1]);
+        if (bound >= 100) return 2;
+        return static_cast<int>(std::ceil(bound)) + (m[2].matched ? std::stoi(m[2]) : 0);
+    }
+    if (std::regex_search(v, m, choice)) {
+        double top = -1;
+        static const std::regex& each = Re(R"(-?\d+(?:\.\d+)?)");
+        const std::string list = m[1];
+        for (auto it = std::sregex_iterator(list.begin(), list.end(), each);
+             it != std::sregex_iterator(); ++it)
+            top = std::max(top, std::stod(it->str()));
+        if (top >= 0) return FramesAbove(top);
+    }
+    if (depth > 1) return std::nullopt;
+    std::string local = v;
+    if (std::regex_match(v, m, floored)) local = m[1];
+    if (!std::regex_match(local, name) || std::isdigit(static_cast<unsigned char>(local[0]))) return std::nullopt;
+    // A local of the function, or a constant of its file.
+    std::smatch d;
+    const std::regex& definition =
+        Re(R"(\b(?:static\s+)?(?:constexpr\s+|const\s+)?(?:double|int32_t|int|auto|float|Tmp)\s+(?:\w+\s*=\s*[^,;]*,\s*)*)" +
+           local + R"(\s*=\s*([^,;]*)[,;])");
+    // (A file's constants are named kName.)
+    const bool constant = local.size() > 1 && local[0] == 'k' && std::isupper(static_cast<unsigned char>(local[1]));
+    if (std::regex_search(body, d, definition) || (constant && std::regex_search(file, d, definition)))
+        return ValueFrames(d[1], body, file, depth + 1);
+    return std::nullopt;
+}
+
+// Tests of a name's sprite in a text (`Equal(Var(n, sprite), Sprite<N>())`,
+// `Shows(n, Sprite<N>())`, `ShowsAnyOf(Var(n, sprite), {...})`): the sprites
+// of those not negated, and of those negated (for an early return).
+struct SpriteTests {
+    std::set<int> positive, negated;
+};
+SpriteTests TestsIn(const std::string& text, const std::string& name) {
+    const std::string testers = SpriteTesters().empty() ? std::string("Shows") : "Shows|" + SpriteTesters();
+    const std::regex& test = Re(R"((!\s*)?(?:\bEqual\(\s*)" + SpriteOf(name) + R"(\s*,\s*Sprite<(\d+)>\(\)\s*\)|\b(?:)" +
+                                testers + R"()\(\s*)" + name + R"(\s*,\s*Sprite<(\d+)>\(\)\s*\)|\bShowsAnyOf\(\s*)" +
+                                SpriteOf(name) + R"(\s*,\s*\{([^}]*)\}\s*\)|\bSpriteIn<([\d,\s]+)>\(\s*)" + name +
+                                R"(\s*\)))");
+    SpriteTests t;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), test); it != std::sregex_iterator(); ++it) {
+        std::set<int>& into = (*it)[1].matched ? t.negated : t.positive;
+        for (int k = 2; k <= 5; ++k) {
+            if (!(*it)[k].matched) continue;
+            if (k == 2 || k == 3) {
+                into.insert(std::stoi((*it)[k]));
+            } else if (k == 4) {
+                const std::set<int> s = SpriteConstants((*it)[k]);
+                into.insert(s.begin(), s.end());
+            } else {
+                static const std::regex& number = Re(R"(\d+)");
+                const std::string list = (*it)[k];
+                for (auto n = std::sregex_iterator(list.begin(), list.end(), number); n != std::sregex_iterator(); ++n)
+                    into.insert(std::stoi(n->str()));
+            }
+        }
+    }
+    return t;
+}
+
+// The sprites a use at `at` is for: those its statement, an enclosing
+// block's condition or an early return before it in an enclosing block test
+// the name's sprite for (innermost first; empty when none does), and those
+// an early return before it leaves out.
+struct Guard {
+    std::set<int> only, except;
+    size_t at = 0;  // where `only` starts to hold
+};
+Guard GuardAt(const std::string& body, size_t at, const std::string& name) {
+    static const std::regex& earlyReturn = Re(R"(^\s*if\s*\()");
+    Guard g;
+    std::string level;  // the enclosing block's statements before `at`, nested blocks left out
+    std::vector<size_t> where;  // the index of each of its characters
+    bool first = true;
+    auto statementTest = [&]() {
+        first = false;
+        const SpriteTests t = TestsIn(level, name);
+        if (!t.positive.empty()) {
+            g.only = t.positive;
+            g.at = where.empty() ? 0 : where.front();
+        }
+        return !g.only.empty();
+    };
+    // The early returns of a block before the use: true when one leaves
+    // only some sprites to the rest.
+    auto earlyReturns = [&]() {
+        std::string statement;
+        for (size_t k = 0; k <= level.size(); ++k) {
+            if (k < level.size() && level[k] != ';') {
+                statement += level[k];
+                continue;
+            }
+            if (std::regex_search(statement, earlyReturn) && statement.find("return") != std::string::npos) {
+                const SpriteTests t = TestsIn(statement, name);
+                if (!t.negated.empty() && t.positive.empty()) {
+                    g.only = t.negated;
+                    g.at = k < where.size() ? where[k] : at;
+                    return true;
+                }
+                if (t.negated.empty()) g.except.insert(t.positive.begin(), t.positive.end());
+            }
+            statement.clear();
+        }
+        return false;
+    };
+    int depth = 0;
+    for (size_t i = at; i-- > 0;) {
+        const char c = body[i];
+        if (c == '}') {
+            ++depth;
+            continue;
+        }
+        if (c == '{' && depth > 0) {
+            --depth;
+            continue;
+        }
+        if (depth > 0) continue;
+        if (c == ';' && first && statementTest()) return g;
+        if (c != '{') {
+            level.insert(level.begin(), c);
+            where.insert(where.begin(), i);
+            continue;
+        }
+        if (first && statementTest()) return g;
+        if (earlyReturns()) return g;
+        // The block's own condition.
+        size_t h = i;
+        while (h > 0 && body[h - 1] != ';' && body[h - 1] != '{' && body[h - 1] != '}') --h;
+        const std::string header = body.substr(h, i - h);
+        if (header.find("else") == std::string::npos || header.find("if") != std::string::npos) {
+            const SpriteTests t = TestsIn(header, name);
+            if (!t.positive.empty()) {
+                g.only = t.positive;
+                g.at = i;
+                return g;
+            }
+        } else if (h > 0 && body[h - 1] == '}') {
+            // An else block: not the sprites its if tests.
+            int d = 0;
+            size_t open = h - 1;
+            while (open > 0) {
+                --open;
+                if (body[open] == '}') ++d;
+                if (body[open] == '{' && d-- == 0) break;
+            }
+            size_t ih = open;
+            while (ih > 0 && body[ih - 1] != ';' && body[ih - 1] != '{' && body[ih - 1] != '}') --ih;
+            const SpriteTests t = TestsIn(body.substr(ih, open - ih), name);
+            g.except.insert(t.positive.begin(), t.positive.end());
+        }
+        level.clear();
+        where.clear();
+    }
+    // The function's own block.
+    if (first && statementTest()) return g;
+    earlyReturns();
+    return g;
+}
+
+// The conditions of the blocks that enclose `at`, innermost first (the
+// statement `at` is in first of all).
+std::vector<std::string> EnclosingConditions(const std::string& body, size_t at) {
+    std::vector<std::string> out;
+    size_t statement = at;
+    while (statement > 0 && body[statement - 1] != ';' && body[statement - 1] != '{' && body[statement - 1] != '}')
+        --statement;
+    out.push_back(body.substr(statement, at - statement));
+    int depth = 0;
+    for (size_t i = at; i-- > 0;) {
+        if (body[i] == '}') ++depth;
+        if (body[i] != '{') continue;
+        if (depth > 0) {
+            --depth;
+            continue;
+        }
+        size_t h = i;
+        while (h > 0 && body[h - 1] != ';' && body[h - 1] != '{' && body[h - 1] != '}') --h;
+        out.push_back(body.substr(h, i - h));
+    }
+    return out;
+}
+
+struct Fact {
+    enum class Kind { Frames, Data, SpriteSet, DrawsOwn, Parameter } kind;
+    int frames = 0;         // Frames: the count needed; Parameter: the index of the parameter written or compared
+    std::set<int> sprites;  // Frames: those the use is for (empty: those shown); SpriteSet: those set
+    bool drawn = false;     // Frames: a sprite drawn by name, not the instance's
+    size_t at = 0;
+    std::string text;
+    std::set<int> except;   // Frames: those shown that an early return leaves out
+};
+
+struct CallSite {
+    std::string callee;
+    std::set<int> guard;
+    std::vector<std::optional<int>> arguments;  // the frames each argument would need, where the scan can tell
+};
+
+struct Reading {
+    std::vector<Fact> facts;
+    std::vector<CallSite> calls;  // calls that hand the name on as their self
+};
+
+bool SetsSpriteFromParameter(const Function& f) {
+    if (f.self.empty()) return false;
+    const std::regex& set = Re(R"(\bSet\(\s*)" + SpriteOf(f.self) + R"(\s*,\s*([^;]*)\);)");
+    for (auto it = std::sregex_iterator(f.body.begin(), f.body.end(), set); it != std::sregex_iterator(); ++it)
+        if (SpriteConstants((*it)[1]).empty()) return true;
+    return false;
+}
+
+class Reader {
+public:
+    explicit Reader(const Sources& sources) : sources_(sources) {
+        for (const std::string& key : sources.Keys())
+            for (const Function& f : sources.Bodies(key)) {
+                if (SetsSpriteFromParameter(f)) spriteSetters_.insert(key);
+                if (WritesFrameFromParameter(f)) parametric_.insert(key);
+            }
+    }
+
+    // What `text` (of a function of `file`) does with the instance `name`.
+    Reading Read(const std::string& original, const std::string& name, const std::string& file, bool ownArray,
+                 const std::vector<std::string>& parameters = {}) const {
+        Reading r;
+        if (name.empty()) return r;
+        const std::string text = Unwrapped(original, name);
+        parameters_ = &parameters;
+        ReadSprites(text, name, file, r);
+        ReadFrames(text, name, file, r);
+        ReadRows(text, name, ownArray, r);
+        ReadCalls(text, name, file, r);
+        parameters_ = nullptr;
+        return r;
+    }
+
+    // A function's reading for its own self, kept.
+    const Reading& Own(const std::string& key) const {
+        auto found = own_.find(key);
+        if (found != own_.end()) return found->second;
+        Reading all;
+        for (const Function& f : sources_.Bodies(key)) {
+            Reading r = Read(f.body, f.self, f.file, true, f.parameters);
+            for (Fact& fact : r.facts) fact.text = f.name + ": " + fact.text;
+            all.facts.insert(all.facts.end(), r.facts.begin(), r.facts.end());
+            all.calls.insert(all.calls.end(), r.calls.begin(), r.calls.end());
+        }
+        return own_.emplace(key, std::move(all)).first->second;
+    }
+
+private:
+    void AddFrames(Reading& r, const std::string& body, size_t at, const std::string& name, int frames,
+                   const std::string& text) const {
+        // The nearer of a sprite test around the use and a sprite set
+        // before it names the sprite, else the phase it is in.
+        const Guard g = GuardAt(body, at, name);
+        Fact f{Fact::Kind::Frames, frames, g.only, false, at, OneLine(text), g.except};
+        const Fact* set = SetBefore(r, body, at);
+        if (set != nullptr && (f.sprites.empty() || set->at > g.at)) f.sprites = set->sprites;
+        if (f.sprites.empty()) f.sprites = PhaseSprites(r, body, at, name);
+        r.facts.push_back(f);
+    }
+
+    // The sprites of the phase a use is in: a block entered while a variable
+    // of the name holds a number (`EqInt(Var(n, K), V)`, innermost first)
+    // shows the sprites set where that number is stored.
+    static std::set<int> PhaseSprites(const Reading& r, const std::string& body, size_t at, const std::string& name) {
+        const std::regex& phase = Re(R"((!\s*)?\bEqInt\(\s*Var\(\s*)" + name + R"(\s*,\s*(\w+)\s*\)\s*,\s*(-?\d+)\s*\))");
+        for (const std::string& condition : EnclosingConditions(body, at)) {
+            std::set<int> sprites;
+            for (auto it = std::sregex_iterator(condition.begin(), condition.end(), phase); it != std::sregex_iterator();
+                 ++it) {
+                if ((*it)[1].matched) continue;
+                const std::regex& stored = Re(R"(\bSetInt\(\s*Var\(\s*)" + name + R"(\s*,\s*)" + (*it)[2].str() +
+                                              R"(\s*\)\s*,\s*)" + (*it)[3].str() + R"(\s*\))");
+                for (auto q = std::sregex_iterator(body.begin(), body.end(), stored); q != std::sregex_iterator(); ++q) {
+                    if (const Fact* set = SetBefore(r, body, static_cast<size_t>(q->position())))
+                        sprites.insert(set->sprites.begin(), set->sprites.end());
+                }
+            }
+            if (!sprites.empty()) return sprites;
+        }
+        return {};
+    }
+
+    // The sprites set on the name by the latest set before `at` in a block
+    // that still encloses it.
+    static const Fact* SetBefore(const Reading& r, const std::string& body, size_t at) {
+        const Fact* latest = nullptr;
+        for (const Fact& f : r.facts) {
+            if (f.kind != Fact::Kind::SpriteSet || f.at >= at || f.sprites.empty()) continue;
+            int depth = 0;
+            bool inside = true;
+            for (size_t k = f.at; k < at && inside; ++k) {
+                depth += body[k] == '{' ? 1 : body[k] == '}' ? -1 : 0;
+                inside = depth >= 0;
+            }
+            if (inside && (latest == nullptr || f.at > latest->at)) latest = &f;
+        }
+        return latest;
+    }
+
+    void ReadFrames(const std::string& body, const std::string& name, const std::string& file, Reading& r) const {
+        // The frame's own references, and local references bound to it.
+        std::vector<std::string> refs{FrameOf(name)};
+        const std::regex& alias = Re(R"(\b(?:ScriptValueInterface&|Tmp)\s+(\w+)\s*=\s*)" + FrameOf(name) + R"(\s*;)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), alias); it != std::sregex_iterator(); ++it)
+            refs.push_back(R"(\b)" + (*it)[1].str() + R"(\b)");
+        static const std::regex& compare = Re(R"(^(?:vrt::)?(?:(?:Eq|Lt|Gt|Ge|Le|Ne)(?:Int|Real)|Less|Greater|LessEqual|GreaterEqual)$)");
+        static const std::regex& assign = Re(R"(^(?:Set|SetInt|SetReal)$)");
+        static const std::regex& advance = Re(R"(^(?:AddReal|AddInt|Add)$)");
+        static const std::regex readNumber(
+            R"(^\s*\.To(?:Real|Int)\(\)\s*(<=|>=|<|>|==|!=)\s*(\d+(?:\.\d+)?))");
+        for (const std::string& ref : refs) {
+            const std::regex& use = Re(ref);
+            for (auto it = std::sregex_iterator(body.begin(), body.end(), use); it != std::sregex_iterator(); ++it) {
+                const size_t at = static_cast<size_t>(it->position());
+                const size_t end = at + static_cast<size_t>(it->length());
+                const auto [call, open] = EnclosingCall(body, at);
+                const std::string rest = body.substr(end, 64);
+                std::smatch m;
+                if (std::regex_search(rest, m, readNumber)) {
+                    AddFrames(r, body, at, name, FramesAbove(std::stod(m[2])), it->str() + m[0].str());
+                    continue;
+                }
+                if (open == std::string::npos) continue;
+                const std::vector<std::string> args = Arguments(body, open);
+                if (args.size() < 2 || Trim(args[0]).size() != static_cast<size_t>(it->length()) ||
+                    body.compare(open + 1, args[0].size(), args[0]) != 0)
+                    continue;
+                const std::string text = call + "(" + Trim(args[0]) + ", " + Trim(args[1]) + ")";
+                const std::string plain = call.substr(call.rfind(':') == std::string::npos ? 0 : call.rfind(':') + 1);
+                const int parameter = ParameterIndex(args[1]);
+                if ((std::regex_match(call, compare) || std::regex_match(plain, assign)) && parameter >= 0) {
+                    r.facts.push_back({Fact::Kind::Parameter, parameter, GuardAt(body, at, name).only, false, at,
+                                       OneLine(text), {}});
+                } else if (std::regex_match(call, compare)) {
+                    const std::optional<int> n = ValueFrames(args[1], body, sources_.FileText(file));
+                    if (n) AddFrames(r, body, at, name, *n, text);
+                } else if (std::regex_match(plain, assign)) {
+                    const std::optional<int> n = ValueFrames(args[1], body, sources_.FileText(file));
+                    if (n) AddFrames(r, body, at, name, *n, text);
+                    else if (file.find("Templates.h") == std::string::npos)  // the rows give the templates' values
+                        r.facts.push_back({Fact::Kind::Data, 0, {}, false, at, OneLine(text), {}});
+                } else if (std::regex_match(plain, advance)) {
+                    AddFrames(r, body, at, name, 2, text);
+                }
+            }
+        }
+        // Numbers read from the frame, compared afterwards.
+        const std::regex& copy = Re(R"(\b(?:const\s+)?(?:double|int32_t|int|auto)\s+(\w+)\s*=\s*[^;]*?)" + FrameOf(name) +
+                              R"([^;]*;)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), copy); it != std::sregex_iterator(); ++it) {
+            const std::string local = (*it)[1];
+            const std::regex& after = Re(R"(\b)" + local + R"(\s*(<=|>=|<|>|==|!=)\s*(\d+(?:\.\d+)?)|(\d+(?:\.\d+)?)\s*(<=|>=|<|>|==)\s*)" +
+                                   local + R"(\b)");
+            for (auto c = std::sregex_iterator(body.begin(), body.end(), after); c != std::sregex_iterator(); ++c) {
+                const std::string k = (*c)[2].matched ? (*c)[2].str() : (*c)[3].str();
+                AddFrames(r, body, static_cast<size_t>(c->position()), name, FramesAbove(std::stod(k)), c->str());
+            }
+        }
+        // A frame count read: a sprite played by its count.
+        const std::regex& count = Re(R"(\bBuiltin_sprite_get_number\(\s*)" + SpriteOf(name));
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), count); it != std::sregex_iterator(); ++it)
+            AddFrames(r, body, static_cast<size_t>(it->position()), name, 2, "sprite_get_number(" + name + ".sprite)");
+        // A sprite drawn by name at a fixed frame.
+        static const std::regex drawn(
+            R"(\b(?:DrawSprite\w*|Builtin_draw_sprite\w*|ShadowedPass)\(\s*(?:\w+\s*,\s*)?Sprite<(\d+)>\(\)(?:\.\w+\(\))?\s*,\s*(\d+(?:\.\d+)?)\s*[,)])");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), drawn); it != std::sregex_iterator(); ++it)
+            r.facts.push_back({Fact::Kind::Frames, FramesAbove(std::stod((*it)[2])), {std::stoi((*it)[1])}, true,
+                               static_cast<size_t>(it->position()), OneLine(it->str()), {}});
+    }
+
+    // The sprites a value names: its constants, else those of the locals it
+    // is made of (a name, an array, a choice among handles), two deep.
+    static std::set<int> SpritesOf(const std::string& value, const std::string& body, int depth) {
+        std::set<int> sprites = SpriteConstants(value);
+        if (!sprites.empty() || depth > 1) return sprites;
+        static const std::regex& word = Re(R"(\b([A-Za-z_]\w*)\b)");
+        for (auto w = std::sregex_iterator(value.begin(), value.end(), word); w != std::sregex_iterator(); ++w) {
+            const std::regex& definition = Re(R"(\b)" + (*w)[1].str() + R"(\b(?:\[\w*\])?\s*=\s*([^;]*);)");
+            std::smatch d;
+            if (!std::regex_search(body, d, definition)) continue;
+            const std::set<int> s = SpritesOf(d[1], body, depth + 1);
+            sprites.insert(s.begin(), s.end());
+        }
+        return sprites;
+    }
+
+    void ReadSprites(const std::string& body, const std::string& name, const std::string& file, Reading& r) const {
+        // The sprite's variable, or a local reference bound to it.
+        std::string sprite = SpriteOf(name);
+        const std::regex& bound = Re(R"(\b(?:ScriptValueInterface&|Tmp)\s+(\w+)\s*=\s*)" + SpriteOf(name) + R"(\s*;)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), bound); it != std::sregex_iterator(); ++it)
+            sprite = "(?:" + sprite + R"(|\b)" + (*it)[1].str() + R"(\b))";
+        const std::regex& set = Re(R"(\bSet\(\s*)" + sprite + R"(\s*,)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), set); it != std::sregex_iterator(); ++it) {
+            const size_t open = body.find('(', static_cast<size_t>(it->position()));
+            const std::vector<std::string> args = Arguments(body, open);
+            if (args.size() < 2) continue;
+            const std::set<int> sprites = SpritesOf(args[1], body, 0);
+            r.facts.push_back({Fact::Kind::SpriteSet, 0, sprites, false, static_cast<size_t>(it->position()),
+                               OneLine("Set(" + Trim(args[0]) + ", " + Trim(args[1]) + ")"), {}});
+        }
+        // Helpers that set their self's sprite from what they are given.
+        const std::regex& call = Re(R"((^|[^\w.>:])(\w+)\s*\(\s*)" + name + R"(\s*[,)])");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it) {
+            const std::string key = sources_.Resolve((*it)[2], file);
+            if (key.empty() || spriteSetters_.count(key) == 0) continue;
+            const size_t open = body.find('(', static_cast<size_t>(it->position(2)));
+            const std::string args = Bracketed(body, open + 1);
+            const std::set<int> sprites = SpriteConstants(args);
+            if (!sprites.empty())
+                r.facts.push_back({Fact::Kind::SpriteSet, 0, sprites, false, static_cast<size_t>(it->position(2)),
+                                   OneLine((*it)[2].str() + "(" + args), {}});
+        }
+        // Its own sprite drawn.
+        std::vector<std::string> refs{SpriteOf(name)};
+        const std::regex& alias = Re(R"(\b(?:ScriptValueInterface&|Tmp)\s+(\w+)\s*=\s*)" + SpriteOf(name) + R"(\s*;)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), alias); it != std::sregex_iterator(); ++it)
+            refs.push_back(R"(\b)" + (*it)[1].str() + R"(\b(?!\s*=))");
+        static const std::regex& drawCall = Re(R"((?:[Dd]raw|Pass|Pair|Stamp|Layer))");
+        for (const std::string& ref : refs) {
+            const std::regex& use = Re(ref);
+            for (auto it = std::sregex_iterator(body.begin(), body.end(), use); it != std::sregex_iterator(); ++it) {
+                const std::string call = EnclosingCall(body, static_cast<size_t>(it->position())).first;
+                if (std::regex_search(call, drawCall))
+                    r.facts.push_back({Fact::Kind::DrawsOwn, 0, {}, false, static_cast<size_t>(it->position()),
+                                       OneLine(call + "(" + it->str() + ", ...)"), {}});
+            }
+        }
+        static const std::regex& drawSelf = Re(R"(\b(?:DrawSelfWithShadow|Builtin_draw_self)\s*\()");
+        if (name == "self")
+            for (auto it = std::sregex_iterator(body.begin(), body.end(), drawSelf); it != std::sregex_iterator(); ++it)
+                r.facts.push_back({Fact::Kind::DrawsOwn, 0, {}, false, static_cast<size_t>(it->position()),
+                                   OneLine(it->str() + "...)"), {}});
+    }
+
+    // The template rows of the tables: a random frame below N, a still frame
+    // of a straight list of steps.
+    void ReadRows(const std::string& body, const std::string& name, bool ownArray, Reading& r) const {
+        const std::regex& frame = Re(R"(\b(SetAnimationFrameHandler|RandomFrameAndSpeedHandler)\(\s*)" + name +
+                               R"(\s*,\s*\w+\s*,\s*(\d+)([^;]*)\);)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), frame); it != std::sregex_iterator(); ++it) {
+            const int drawn = std::stoi((*it)[2]);
+            const int frames = drawn >= 100 ? 2 : drawn + ((*it)[3].str().find("FrameDraw::Round") != std::string::npos);
+            AddFrames(r, body, static_cast<size_t>(it->position()), name, frames, it->str());
+        }
+        if (!ownArray) return;
+        static const std::regex step(
+            R"(\{AssignmentStep::Op::(\w+),\s*false,\s*28,\s*(-?\d+),\s*(-?\d+(?:\.\d+)?)\})");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), step); it != std::sregex_iterator(); ++it) {
+            const std::string op = (*it)[1];
+            const int frames = op == "RandomFrame" ? std::stoi((*it)[2])
+                               : op == "Int"       ? FramesAbove(std::stoi((*it)[2]))
+                               : op == "Real"      ? FramesAbove(std::stod((*it)[3]))
+                               : op == "RandomReal" ? (std::stod((*it)[3]) >= 100 ? 2 : static_cast<int>(std::ceil(std::stod((*it)[3]))))
+                                                   : 2;
+            AddFrames(r, body, static_cast<size_t>(it->position()), name, frames, it->str());
+        }
+    }
+
+    void ReadCalls(const std::string& body, const std::string& name, const std::string& file, Reading& r) const {
+        if (IsFieldName(name)) return;
+        const std::regex& call = Re(R"((^|[^\w.>:])((?:\w+::)*)(\w+)\s*\(\s*)" + name + R"(\s*[,)])");
+        const std::regex& passed = Re(R"((^|[^\w.>:])((?:\w+::)*)(\w+)\s*,\s*)" + name + R"(\s*[,)])");
+        for (const std::regex* re : {&call, &passed}) {
+            for (auto it = std::sregex_iterator(body.begin(), body.end(), *re); it != std::sregex_iterator(); ++it) {
+                const std::string qualifier = (*it)[2];
+                if (!qualifier.empty() && qualifier != "scripts::" && qualifier != "vgame::" &&
+                    qualifier != "draw::" && qualifier != "handlers::")
+                    continue;
+                const std::string key = sources_.Resolve((*it)[3], file);
+                if (key.empty()) continue;
+                std::vector<std::optional<int>> arguments;
+                if (re == &call && parametric_.count(key) != 0) {
+                    const size_t open = body.find('(', static_cast<size_t>(it->position(3)));
+                    for (const std::string& a : Arguments(body, open))
+                        arguments.push_back(ValueFrames(a, body, sources_.FileText(file)));
+                }
+                r.calls.push_back({key, GuardAt(body, static_cast<size_t>(it->position(3)), name).only, arguments});
+            }
+        }
+    }
+
+    // The index of the parameter a value names, or -1.
+    int ParameterIndex(const std::string& value) const {
+        if (parameters_ == nullptr) return -1;
+        const std::string v = Trim(value);
+        for (size_t i = 0; i < parameters_->size(); ++i)
+            if ((*parameters_)[i] == v) return static_cast<int>(i);
+        return -1;
+    }
+
+    // A function that writes or compares its self's frame with one of its
+    // parameters.
+    static bool WritesFrameFromParameter(const Function& f) {
+        if (f.self.empty() || f.parameters.empty()) return false;
+        std::string names;
+        for (const std::string& p : f.parameters) names += (names.empty() ? "" : "|") + p;
+        return std::regex_search(f.body, Re(FrameOf(f.self) + R"(\s*,\s*(?:)" + names + R"()\s*\))"));
+    }
+
+    const Sources& sources_;
+    std::set<std::string> spriteSetters_, parametric_;
+    mutable const std::vector<std::string>* parameters_ = nullptr;
+    mutable std::map<std::string, Reading> own_;
+};
+
+// Where an object's code comes from, for the reasons.
+struct Attributed {
+    Fact fact;
+    std::string where;
+};
+
+// The facts of a function on its self and of what it calls with it, the
+// sprite tests of a call handed to the callee's untested uses.
+void Walk(const Reader& reader, const Sources& sources, const std::string& key, const std::set<int>& inherited,
+          const std::vector<std::optional<int>>& arguments, const std::string& via,
+          std::set<std::tuple<std::string, std::set<int>, std::vector<std::optional<int>>>>& seen,
+          std::vector<Attributed>& out) {
+    if (!seen.insert({key, inherited, arguments}).second) return;
+    // A member of a class that keeps its instance is called with the
+    // instance first, before its own parameters.
+    const std::vector<Function>& bodies = sources.Bodies(key);
+    const size_t offset = !bodies.empty() && bodies.front().self == "self_" ? 1 : 0;
+    const Reading& r = reader.Own(key);
+    for (Fact f : r.facts) {
+        if (f.kind == Fact::Kind::Parameter) {
+            const size_t a = static_cast<size_t>(f.frames) + offset;
+            if (a >= arguments.size() || !arguments[a]) continue;
+            f.kind = Fact::Kind::Frames;
+            f.frames = *arguments[a];
+        }
+        if (f.kind == Fact::Kind::Frames && f.sprites.empty() && !f.drawn) f.sprites = inherited;
+        out.push_back({f, via});
+    }
+    for (const CallSite& c : r.calls) {
+        // (The arguments are kept only for a callee that writes or compares
+        // a frame with a parameter.)
+        Walk(reader, sources, c.callee, c.guard.empty() ? inherited : c.guard, c.arguments, via, seen, out);
+    }
+}
+
+// The handlers the tables give an object (its own and inherited), with
+// their event.
+std::vector<const vgame::HandlerInfo*> HandlersOf(int object) {
+    std::vector<const vgame::HandlerInfo*> out;
+    auto add = [&](vrt::EventHandler h) {
+        if (!h) return;
+        if (const vgame::HandlerInfo* info = vgame::DescribeHandler(h)) out.push_back(info);
+    };
+    add(vgame::CreateHandlerOf(object));
+    add(vgame::StepHandlerOf(object));
+    add(vgame::DrawHandlerOf(object));
+    for (int kind = 0; kind < vgame::kEventKinds; ++kind)
+        for (int number = 0; number < vgame::kEventSpan[kind]; ++number) add(vgame::DispatchOf(object, kind, number));
+    return out;
+}
+
+bool DrawEntry(const vgame::HandlerInfo& h) { return h.kind == vrt::ev_draw; }
+
+}  // namespace
+
+const char* KindName(NeedKind kind) {
+    switch (kind) {
+        case NeedKind::Frames: return "frames";
+        case NeedKind::Picture: return "picture";
+        case NeedKind::Body: return "body";
+    }
+    return "?";
+}
+
+Census::Census(const Sources& sources, const std::filesystem::path& data) {
+    {
+        std::ifstream items(data / "item-tables.txt");
+        std::string line;
+        static const std::regex& row = Re(R"(^item-code:\s*sprite\s+\d+\s*,\s*(\d+)\s*$)");
+        ItemCodeFrames() = 0;
+        while (std::getline(items, line)) {
+            std::smatch m;
+            if (std::regex_match(line, m, row)) ItemCodeFrames() = std::max(ItemCodeFrames(), std::stoi(m[1]) + 1);
+        }
+    }
+    for (size_t r = 0; r < static_cast<size_t>(Role::Count); ++r) Named(static_cast<Role>(r)).clear();
+    for (const std::string& key : sources.Keys())
+        for (const Function& f : sources.Bodies(key)) {
+            if (f.self.empty()) continue;
+            const std::string body = Trim(f.body);
+            // bool NAME(Self s, const ConstantRef& sprite) { return ... Equal(Var(s, 7), sprite) ... }
+            if (f.parameters.size() == 2 && f.self != "self_" &&
+                std::regex_search(body, Re(R"(^return\b[^;]*\bEqual\(\s*Var\(\s*)" + f.self + R"(\s*,\s*)" + kSpriteSlot +
+                                           R"(\s*\)\s*,\s*)" + f.parameters[1] + R"(\s*\))")) &&
+                ("|" + SpriteTesters() + "|").find("|" + f.name + "|") == std::string::npos && f.name != "Shows")
+                SpriteTesters() += (SpriteTesters().empty() ? "" : "|") + f.name;
+            const bool member = f.self == "self_";
+            for (auto [slot, names] : {std::pair{kSpriteSlot, member ? &MemberSpriteAccessors() : &SpriteAccessors()},
+                                       std::pair{kFrameSlot, member ? &MemberFrameAccessors() : &FrameAccessors()}})
+                if (std::regex_match(body, Re(R"(return\s+Var\(\s*)" + f.self + R"(\s*,\s*)" + slot + R"(\s*\)\s*;)")) &&
+                    ("|" + *names + "|").find("|" + f.name + "|") == std::string::npos)
+                    *names += (names->empty() ? "" : "|") + f.name;
+        }
+    const Reader reader(sources);
+    // Each object's facts: its handlers on its instance, then the code
+    // elsewhere that makes or visits its instances.
+    std::map<int, std::vector<Attributed>> facts;
+    std::map<int, std::set<int>> animationEnd;  // objects with an animation-end handler: the sprites it tests
+    std::set<int> withAnimationEnd;
+    for (int object = 0; object < vgame::kTableSize; ++object) {
+        for (const vgame::HandlerInfo* h : HandlersOf(object)) {
+            const std::string key = sources.Resolve(h->name, "");
+            std::set<std::tuple<std::string, std::set<int>, std::vector<std::optional<int>>>> seen;
+            std::vector<Attributed> found;
+            Walk(reader, sources, key, {}, {}, h->name, seen, found);
+            for (Attributed& a : found) {
+                if (a.fact.kind == Fact::Kind::DrawsOwn && !DrawEntry(*h)) continue;
+                facts[object].push_back(a);
+            }
+            if (h->kind == vrt::ev_other && h->number == vrt::ev_animation_end && h->tmpl != vgame::Template::Empty) {
+                withAnimationEnd.insert(object);
+                for (const std::string& k : sources.ReachedOnSelf(key))
+                    for (const Function& f : sources.Bodies(k)) {
+                        const SpriteTests t = TestsIn(f.body, f.self);
+                        animationEnd[object].insert(t.positive.begin(), t.positive.end());
+                        animationEnd[object].insert(t.negated.begin(), t.negated.end());
+                    }
+                needs_.push_back({NeedKind::Frames, object, -1, 2, false,
+                                  std::string(h->name) + ": its animation's end (a sprite of one frame ends every step)", {}});
+            }
+            if (h->kind == vrt::ev_collision && h->tmpl != vgame::Template::Empty) {
+                needs_.push_back({NeedKind::Body, object, -1, 0, false,
+                                  std::string(h->name) + ": a collision handler", {}});
+                needs_.push_back({NeedKind::Body, h->number, -1, 0, true,
+                                  std::string(h->name) + ": object " + std::to_string(object) + " collides with it", {}});
+            }
+            const std::vector<std::string> own = sources.Reached(h->name, true);
+            if (!own.empty())
+                needs_.push_back({NeedKind::Body, object, -1, 0, false,
+                                  std::string(h->name) + ": tests its own place or touch: " + OneLine(own.front()), {}});
+            static const std::regex& target = Re(R"(Object<(\d+)>)");
+            for (const std::string& call : sources.Reached(h->name, false))
+                for (auto it = std::sregex_iterator(call.begin(), call.end(), target); it != std::sregex_iterator();
+                     ++it)
+                    needs_.push_back({NeedKind::Body, std::stoi((*it)[1]), -1, 0, true,
+                                      std::string(h->name) + " tests a place against it: " + OneLine(call), {}});
+        }
+    }
+    // Helpers that set a variable of an object's first instance: the slot
+    // their first parameter, the value their second (`Field(Object<N>(), n)`).
+    std::map<std::string, int> fieldSetters;
+    static const std::regex& fieldOf = Re(R"(\bField\(\s*Object<(\d+)>\(\)\s*,\s*(\w+)\s*\))");
+    for (const std::string& key : sources.Keys())
+        for (const Function& f : sources.Bodies(key)) {
+            std::smatch m;
+            if (f.parameters.size() >= 2 && std::regex_search(f.body, m, fieldOf) && m[2] == f.parameters[0])
+                fieldSetters[f.name] = std::stoi(m[1]);
+        }
+    // Instances made or visited by name in any function.
+    static const std::regex& made = Re(R"(\bSelf\s+(\w+)\s*=\s*[^;{]*?\bObject<(\d+)>\(\))");
+    static const std::regex& kept = Re(R"(\bTmp\s+(\w+)\s*=\s*[^;{]*?\bObject<(\d+)>\(\)[^;]*;)");
+    static const std::regex& visited = Re(R"(\bWith(?:Object|Every)\(\s*Object<(\d+)>\(\)\s*,[^\[;]*\[[^\]]*\]\s*\(\s*Self\s+(\w+))");
+    for (const std::string& key : sources.Keys()) {
+        for (const Function& f : sources.Bodies(key)) {
+            const std::string& b = f.body;
+            struct Binding {
+                std::string name;
+                int object;
+                size_t from;
+                bool lambda;  // a with-loop's visited instance: its scope is the loop's body
+            };
+            std::vector<Binding> bindings;
+            for (auto it = std::sregex_iterator(b.begin(), b.end(), made); it != std::sregex_iterator(); ++it)
+                bindings.push_back({(*it)[1], std::stoi((*it)[2]), static_cast<size_t>(it->position() + it->length()), false});
+            for (auto it = std::sregex_iterator(b.begin(), b.end(), kept); it != std::sregex_iterator(); ++it) {
+                const std::regex& of = Re(R"(\bSelf\s+(\w+)\s*=\s*InstanceOf\(\s*)" + (*it)[1].str() + R"(\s*\))");
+                for (auto o = std::sregex_iterator(b.begin(), b.end(), of); o != std::sregex_iterator(); ++o)
+                    bindings.push_back({(*o)[1], std::stoi((*it)[2]), static_cast<size_t>(o->position() + o->length()), false});
+            }
+            for (auto it = std::sregex_iterator(b.begin(), b.end(), visited); it != std::sregex_iterator(); ++it)
+                bindings.push_back({(*it)[2], std::stoi((*it)[1]), static_cast<size_t>(it->position() + it->length()), true});
+            // An object's first instance, by its fields.
+            static const std::regex& field = Re(R"(\bField\(\s*Object<(\d+)>\(\)\s*,\s*(?:vrt::kVarImageIndex|vrt::kVarSpriteIndex)\s*\))");
+            std::set<int> fields;
+            for (auto it = std::sregex_iterator(b.begin(), b.end(), field); it != std::sregex_iterator(); ++it)
+                fields.insert(std::stoi((*it)[1]));
+            for (int object : fields) bindings.push_back({FieldName(object), object, 0, false});
+            // The sprites the function sets on an object's first instance:
+            // the sprites of the object's instances it visits or makes, where
+            // nothing nearer names one.
+            std::map<int, std::set<int>> objectSprites;
+            for (const auto& [setter, object] : fieldSetters) {
+                if (b.find(setter) == std::string::npos) continue;
+                const std::regex& call = Re(R"(\b)" + setter + R"(\(\s*)" + kSpriteSlot + R"(\s*,([^;]*)\);)");
+                for (auto it = std::sregex_iterator(b.begin(), b.end(), call); it != std::sregex_iterator(); ++it) {
+                    const std::set<int> sprites = SpriteConstants((*it)[1]);
+                    objectSprites[object].insert(sprites.begin(), sprites.end());
+                }
+            }
+            for (int object : fields) {
+                const Reading r = reader.Read(b, FieldName(object), f.file, false);
+                for (const Fact& fact : r.facts)
+                    if (fact.kind == Fact::Kind::SpriteSet)
+                        objectSprites[object].insert(fact.sprites.begin(), fact.sprites.end());
+            }
+            for (const auto& [object, sprites] : objectSprites)
+                if (!sprites.empty())
+                    facts[object].push_back({{Fact::Kind::SpriteSet, 0, sprites, false, 0, f.name + ": its first instance's sprite", {}},
+                                             f.name});
+            for (const Binding& binding : bindings) {
+                if (binding.name == f.self || binding.object < 0 || binding.object >= vgame::kTableSize) continue;
+                // Its scope: to the end of the block that holds the binding, or
+                // of the loop's body.
+                size_t end = binding.from;
+                if (binding.lambda) end = b.find('{', end);
+                for (int depth = binding.lambda ? -1 : 0; end < b.size(); ++end) {
+                    if (b[end] == '{') ++depth;
+                    if (b[end] == '}' && depth-- == 0) break;
+                }
+                const std::string scope = b.substr(binding.from, end - binding.from);
+                const Reading r = reader.Read(scope, binding.name, f.file, false);
+                const std::string where =
+                    f.name + " (" + (IsFieldName(binding.name) ? "object " + std::to_string(binding.object) : binding.name) + ")";
+                const auto setHere = objectSprites.find(binding.object);
+                for (Fact fact : r.facts) {
+                    if (fact.kind == Fact::Kind::Frames && fact.sprites.empty() && !fact.drawn &&
+                        setHere != objectSprites.end() && !IsFieldName(binding.name))
+                        fact.sprites = setHere->second;
+                    fact.text = f.name + ": " + fact.text;
+                    facts[binding.object].push_back({fact, where});
+                }
+                for (const CallSite& c : r.calls) {
+                    std::set<std::tuple<std::string, std::set<int>, std::vector<std::optional<int>>>> seen;
+                    std::vector<Attributed> found;
+                    Walk(reader, sources, c.callee, c.guard, c.arguments, where, seen, found);
+                    for (const Attributed& a : found)
+                        if (a.fact.kind != Fact::Kind::DrawsOwn) facts[binding.object].push_back(a);
+                }
+            }
+        }
+    }
+    for (auto& [object, list] : facts) {
+        for (const Attributed& a : list)
+            if (a.fact.kind == Fact::Kind::SpriteSet) spritesSet_[object].insert(a.fact.sprites.begin(), a.fact.sprites.end());
+        bool draws = false;
+        std::string drawWhy;
+        for (const Attributed& a : list) {
+            switch (a.fact.kind) {
+                case Fact::Kind::Frames:
+                    if (a.fact.sprites.empty()) {
+                        needs_.push_back({NeedKind::Frames, object, -1, a.fact.frames, false, a.where + ": " + a.fact.text,
+                                          a.fact.except});
+                    } else {
+                        for (int s : a.fact.sprites)
+                            needs_.push_back({NeedKind::Frames, object, s, a.fact.frames, false, a.where + ": " + a.fact.text, {}});
+                    }
+                    break;
+                case Fact::Kind::Data:
+                    dataFrames_.push_back("object " + std::to_string(object) + ": " + a.where + ": " + a.fact.text);
+                    break;
+                case Fact::Kind::DrawsOwn:
+                    if (!draws) drawWhy = a.where + ": " + a.fact.text;
+                    draws = true;
+                    break;
+                case Fact::Kind::SpriteSet:
+                case Fact::Kind::Parameter: break;
+            }
+        }
+        if (draws) needs_.push_back({NeedKind::Picture, object, -1, 0, false, drawWhy, {}});
+    }
+    // An animation end's need for the sprites its handler tests, where it
+    // tests some.
+    for (Need& n : needs_) {
+        if (n.kind != NeedKind::Frames || n.sprite != -1 || n.frames != 2 ||
+            n.why.find("its animation's end") == std::string::npos)
+            continue;
+        const std::set<int>& tested = animationEnd[n.object];
+        if (tested.empty()) continue;
+        const Need base = n;
+        n.sprite = *tested.begin();
+        for (auto it = std::next(tested.begin()); it != tested.end(); ++it) {
+            Need more = base;
+            more.sprite = *it;
+            needs_.push_back(more);
+        }
+    }
+    static const std::regex& sizeRead = Re(R"(\b(?:vrt::)?Builtin_sprite_get_(?:width|height|xoffset|yoffset)\s*\()");
+    for (const std::string& key : sources.Keys())
+        for (const Function& f : sources.Bodies(key))
+            for (auto it = std::sregex_iterator(f.body.begin(), f.body.end(), sizeRead); it != std::sregex_iterator();
+                 ++it)
+                sizeReads_.push_back(f.name + ": " +
+                                     OneLine(it->str() + Bracketed(f.body, static_cast<size_t>(it->position() + it->length()))));
+    std::sort(dataFrames_.begin(), dataFrames_.end());
+    dataFrames_.erase(std::unique(dataFrames_.begin(), dataFrames_.end()), dataFrames_.end());
+}
+
+const std::set<int>& Census::SpritesSet(int object) const {
+    static const std::set<int> kNone;
+    const auto found = spritesSet_.find(object);
+    return found == spritesSet_.end() ? kNone : found->second;
+}
+
+std::vector<Finding> Census::Check(const PackGiven& pack) const {
+    auto given = [&](int object) -> const ObjectGiven& {
+        static const ObjectGiven kNone;
+        return object >= 0 && static_cast<size_t>(object) < pack.objects.size() ? pack.objects[static_cast<size_t>(object)]
+                                                                                : kNone;
+    };
+    auto frames = [&](int sprite) {
+        return sprite >= 0 && static_cast<size_t>(sprite) < pack.frames.size() ? pack.frames[static_cast<size_t>(sprite)] : 0;
+    };
+    auto hasBody = [&](int object) {
+        const ObjectGiven& o = given(object);
+        return o.collision != 0 && (o.sprite >= 0 || o.mask >= 0);
+    };
+    // The sprites an object shows: the pack's and those its code sets.
+    auto shown = [&](int object) {
+        std::set<int> s = SpritesSet(object);
+        if (given(object).sprite >= 0) s.insert(given(object).sprite);
+        return s;
+    };
+    std::map<std::tuple<int, int, int>, Finding> merged;
+    auto add = [&](const Finding& f) {
+        auto [it, fresh] = merged.emplace(std::make_tuple(static_cast<int>(f.kind), f.object, f.sprite), f);
+        if (!fresh && (f.needed > it->second.needed || (f.needed == it->second.needed && it->second.met && !f.met)))
+            it->second = f;
+    };
+    for (const Need& n : needs_) {
+        switch (n.kind) {
+            case NeedKind::Frames: {
+                std::set<int> sprites = n.sprite >= 0 ? std::set<int>{n.sprite} : shown(n.object);
+                for (int s : n.except) sprites.erase(s);
+                if (sprites.empty()) add({n.kind, n.object, -1, n.frames, 0, false, n.why});
+                for (int s : sprites) add({n.kind, n.object, s, n.frames, frames(s), frames(s) >= n.frames, n.why});
+                break;
+            }
+            case NeedKind::Picture: {
+                const bool has = !shown(n.object).empty();
+                add({n.kind, n.object, -1, 1, has ? 1 : 0, has, n.why});
+                break;
+            }
+            case NeedKind::Body: {
+                bool has = hasBody(n.object);
+                for (int o = 0; n.onDescendant && !has && o < vgame::kTableSize; ++o)
+                    has = vgame::IsAncestorOf(n.object, o) && hasBody(o);
+                add({n.kind, n.object, -1, 1, has ? 1 : 0, has, n.why});
+                break;
+            }
+        }
+    }
+    std::vector<Finding> out;
+    out.reserve(merged.size());
+    for (auto& [key, f] : merged) out.push_back(std::move(f));
+    return out;
+}
+
+}  // namespace vgamecensus

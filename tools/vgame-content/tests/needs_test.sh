@@ -1,0 +1,19 @@
+#!/bin/sh
+# vgame-content --needs on a small source: the census reads the game's code
+# (the lying item's frame is its item code, 0 to 34; the casing collides) and
+# says what the source's pack lacks; folders that are not there are refused
+# by name (status 2).
+# Arguments: VGAME-CONTENT SOURCE CODE-DIR BUILD-DIR.
+set -u
+tool=$1 source=$2 code=$3 build=$4
+fail() { echo "FAIL: $*"; exit 1; }
+out=$("$tool" --needs "$source" "$code" "$build") || fail "the census failed"
+printf '%s\n' "$out" | grep -q '^frames object 7 (no sprite): needs 35 frames: unmet (Object7_Create' ||
+  fail "the lying item's 35 frames are not asked"
+printf '%s\n' "$out" | grep -qx 'body object 35: unmet (Object35_Collision9: a collision handler)' ||
+  fail "the casing's body is not asked"
+printf '%s\n' "$out" | tail -n 1 | grep -q '^needs: [0-9]* objects, .* unmet; ' || fail "no count line"
+err=$("$tool" --needs "$source" "$code/no-such-folder" "$build" 2>&1 >/dev/null)
+[ $? = 2 ] || fail "a missing folder was not refused with status 2"
+printf '%s\n' "$err" | grep -q 'no-such-folder.*: not a folder' || fail "the refusal does not name the folder: $err"
+echo "vgame-content --needs: ok"
