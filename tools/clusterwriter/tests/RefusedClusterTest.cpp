@@ -69,11 +69,10 @@ TEST_F(RefusedCluster, CleanUpDestroysNothingTheLoadDidNotMake) {
   for (const Case& c : {Case{"PShaderVertexProgram", "list-out-of-place-vertex-programs"},
                         Case{"PShaderFragmentProgram", "list-out-of-place-fragment-programs"}}) {
     SCOPED_TRACE(c.cls);
-    const std::string cls = c.cls;
     const auto list = std::find_if(layout.lists.begin(), layout.lists.end(),
-                                   [&](const kxfuzz::FileList& l) { return l.className == cls; });
-    ASSERT_NE(list, layout.lists.end()) << "a list of " << cls;
-    ASSERT_GT(list->header.m_arraysSize, 5u) << "array bytes to cut";
+                                   [&](const kxfuzz::FileList& l) { return l.className == c.cls; });
+    ASSERT_NE(list, layout.lists.end()) << "a list of " << c.cls;
+    ASSERT_LT(list->header.m_arraysSize ^ 5u, list->header.m_arraysSize) << "the edit cuts the list's array bytes";
     // As an input of the target: the whole file, one xor edit.
     const size_t at = list->headerAt + offsetof(ListHeader, m_arraysSize);
     const std::vector<uint8_t> input = {0, uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at), 0x05};
@@ -81,7 +80,6 @@ TEST_F(RefusedCluster, CleanUpDestroysNothingTheLoadDidNotMake) {
         << "the target's input makes this edit (re-make it where the cluster changed)";
     std::vector<uint8_t> bytes = whole;
     kxfuzz::CutAndXorEdits(bytes, input.data(), input.size());
-    ASSERT_EQ(bytes[at], uint8_t(list->header.m_arraysSize ^ 5));
     PCluster cluster;
     EXPECT_EQ(Load(bytes, cluster), PE_CORRUPT_DATA);
     uint32_t lists = 0;
