@@ -316,9 +316,7 @@ TEST_F(RoundTrip, LiveTriggersWithReceiversLoadBack) {
     if (l->getClass() == PTrigger::GetClassDescriptor())
       for (uint32_t i = 0; i < l->getObjectCount(); ++i) triggers.push_back(static_cast<PTrigger*>(l->getObject(i)));
   ASSERT_EQ(triggers.size(), 2u) << log.text;
-  // A list holds its objects in the order of their addresses, and the order
-  // of two locals on the stack is the compiler's.
-  if (triggers[1]->m_triggerReceivers.getCount() == 3) std::swap(triggers[0], triggers[1]);
+  // A list holds its objects in the order of the roots, whichever lies first on the stack.
   ASSERT_EQ(triggers[0]->m_triggerReceivers.getCount(), 3u) << log.text;
   ASSERT_EQ(triggers[1]->m_triggerReceivers.getCount(), 1u) << log.text;
   const PTriggerReceiverComponent* const* loaded = &triggers[0]->m_triggerReceivers[0];

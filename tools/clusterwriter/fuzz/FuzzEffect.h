@@ -1,15 +1,17 @@
 #pragma once
 // The effect cluster that effect_cluster_fuzz damages, written by the object
 // writer from an effect-builder effect (two variants, two pass types,
-// switches, tables, texts). Tests that replay the target's inputs write the
-// same file but for the order of its lists, which follows the writing
-// program's class registry: the header and the list headers keep their
-// places, so an input's offsets land on the same fields (of another list
-// where the order differs).
+// switches, tables, texts). The writer gives the same bytes in every program
+// and build, so an input of the target means the same edit wherever it is
+// replayed; tests that damage the file find the place of their edit by the
+// file's own headers (FileLayout).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Kavex/Serialization/PClusterFile.h"
+#include "Kavex/Serialization/PStream.h"
 #include "clusterwriter/EffectBuilder.h"
 
 namespace kxfuzz {
@@ -40,6 +42,41 @@ inline std::vector<uint8_t> FuzzEffectCluster(std::string& error) {
   auto effect = kxcw::BuildEffect(desc, error);
   if (effect && !kxcw::WriteEffectCluster(effect->effect, file, error)) file.clear();
   return file;
+}
+
+// One instance list of a cluster file as its headers place it.
+struct FileList {
+  std::string className;
+  uint32_t alignment = 1;
+  Kavex::PSerialization::PBinary::PInternal::PInstanceListHeader header{};
+  size_t headerAt = 0;  // file offset of its list header
+  uint32_t offset = 0;  // of its data in the object data
+};
+
+struct FileLayout {
+  size_t objectData = 0;  // file offset of the object data
+  std::vector<FileList> lists;
+};
+
+// The lists of a cluster file in their order, from the sections the reader
+// reads (the list headers follow the header and the namespace); false for a
+// file the reader refuses, or one in the other byte order.
+inline bool ReadFileLayout(const std::vector<uint8_t>& bytes, FileLayout& layout) {
+  namespace bin = Kavex::PSerialization::PBinary;
+  using ListHeader = bin::PInternal::PInstanceListHeader;
+  bin::PClusterFileSections file;
+  Kavex::PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+  if (bin::readClusterFile(stream, file, true) != PE_NOERROR || file.swapped) return false;
+  const bin::PackedNamespace ns = file.packedNamespace.view();
+  const size_t headers = size_t(file.headerSize) + file.header.m_packedNamespaceSize;
+  layout.objectData = headers + file.lists.size() * sizeof(ListHeader);
+  layout.lists.clear();
+  for (size_t k = 0; k < file.lists.size(); ++k) {
+    const uint32_t c = file.lists[k].m_classID - 1;
+    layout.lists.push_back(
+        {ns.className(c), ns.classAlignment(c), file.lists[k], headers + k * sizeof(ListHeader), file.listOffsets[k]});
+  }
+  return true;
 }
 
 }  // namespace kxfuzz

@@ -27,6 +27,7 @@ struct Run {
     const Byte* first;  // PBase of the first object
     uint32_t count;
     PClassDescriptor* cls;
+    uint32_t order = 0;  // when the walk reached it (0 the first root)
     uint64_t end() const { return uint64_t(reinterpret_cast<uintptr_t>(first)) + uint64_t(count) * cls->getSize(); }
 };
 
@@ -44,9 +45,10 @@ public:
             if (!r.object || !r.cls) return fail("a root without an object or class");
             discover({reinterpret_cast<const Byte*>(r.object), 1, r.cls});
         }
-        while (!m_pending.empty() && m_error.empty()) {
-            Run r = m_pending.back();
-            m_pending.pop_back();
+        // A work list: the runs reached while walking one are walked after
+        // those reached before them.
+        for (size_t next = 0; next < m_pending.size() && m_error.empty(); ++next) {
+            const Run r = m_pending[next];
             for (uint32_t i = 0; i < r.count; ++i) {
                 const Byte* object = r.first + uint64_t(i) * r.cls->getSize();
                 enter(object, r.cls);
@@ -72,6 +74,7 @@ private:
             fail(std::string("objects of abstract class ") + r.cls->getName() + " cannot be stored");
             return;
         }
+        r.order = uint32_t(m_runs.size());
         m_runs.push_back(r);
         // Walk each object once (a run may repeat objects seen alone).
         bool fresh = false;
@@ -248,12 +251,16 @@ private:
     }
 
     // Runs that hold other runs are the lists; an object inside a larger
-    // object of another class is reached with an offset.
+    // object of another class is reached with an offset. The lists, and the
+    // single objects of one class in their shared list, come in the order
+    // the walk reached them, never in that of their addresses: the same
+    // objects give the same file wherever the heap put them.
     bool layOutLists() {
         std::vector<Run> runs = m_runs;
         std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
             if (a.first != b.first) return a.first < b.first;
-            return a.end() > b.end();
+            if (a.end() != b.end()) return a.end() > b.end();
+            return a.order < b.order;
         });
         std::vector<Run> outer;
         for (const Run& r : runs) {
@@ -264,6 +271,7 @@ private:
             }
             outer.push_back(r);
         }
+        std::sort(outer.begin(), outer.end(), [](const Run& a, const Run& b) { return a.order < b.order; });
         // Single objects share one list per class; runs keep their own, as
         // does every header-class object.
         std::map<PClassDescriptor*, uint32_t> singles;

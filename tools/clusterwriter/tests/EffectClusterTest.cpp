@@ -3,6 +3,8 @@
 // damaged files refused.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -25,6 +27,9 @@
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "clusterwriter/EffectBuilder.h"
 #include "clusterwriter/ObjectWriter.h"
+#include "kxplat/Spawn.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -164,13 +169,17 @@ PEffect* FindEffect(PCluster& cluster) {
   return nullptr;
 }
 
-TEST(EffectCluster, AWrittenEffectLoadsBackEqual) {
+kxcw::EffectDesc TwoVariants() {
   kxcw::EffectDesc desc;
   desc.file = "quad.fx";
   desc.variants.push_back({{{"Blend", "Normal"}}, {Pass("Opaque"), Pass("Transparent")}});
   desc.variants.push_back({{{"Blend", "Add"}, {"Fog", "On"}}, {Pass("Opaque")}});
+  return desc;
+}
+
+TEST(EffectCluster, AWrittenEffectLoadsBackEqual) {
   std::string error;
-  auto built = kxcw::BuildEffect(desc, error);
+  auto built = kxcw::BuildEffect(TwoVariants(), error);
   ASSERT_NE(built, nullptr) << error;
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(kxcw::WriteEffectCluster(built->effect, bytes, error)) << error;
@@ -220,6 +229,56 @@ TEST(EffectCluster, AWrittenEffectLoadsBackEqual) {
   cluster.clear();
 }
 
+// The writer's part in another process (run by the test below): an effect
+// is built, a second one, the first is freed and a third one built, which
+// takes the blocks the first gave back, so the third's objects lie in
+// another order than those of an effect built first.
+constexpr const char* kOtherProcessFile = "KX_EFFECT_CLUSTER_FILE";
+
+TEST(EffectCluster, WrittenInAnotherProcess) {
+  const char* path = std::getenv(kOtherProcessFile);
+  if (!path) GTEST_SKIP() << "run by SameEffectSameFileInAnotherProcess";
+  std::string error;
+  auto first = kxcw::BuildEffect(TwoVariants(), error);
+  auto second = kxcw::BuildEffect(TwoVariants(), error);
+  ASSERT_TRUE(first && second) << error;
+  first.reset();
+  auto third = kxcw::BuildEffect(TwoVariants(), error);
+  ASSERT_NE(third, nullptr) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(kxcw::WriteEffectCluster(third->effect, bytes, error)) << error;
+  ASSERT_TRUE(kxcw::WriteFile(path, bytes, error)) << error;
+}
+
+// The same effect gives the same file in another process and wherever its
+// objects lie: the lists come in the order the writer reaches them, the
+// effect's own first.
+TEST(EffectCluster, SameEffectSameFileInAnotherProcess) {
+  if (std::getenv(kOtherProcessFile)) GTEST_SKIP();
+  std::string error;
+  auto built = kxcw::BuildEffect(TwoVariants(), error);
+  ASSERT_NE(built, nullptr) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(kxcw::WriteEffectCluster(built->effect, bytes, error)) << error;
+  kxcw::ClusterDesc described;
+  ASSERT_TRUE(kxcw::DescribeObjects({{&built->effect, PEffect::GetClassDescriptor()}}, described, error)) << error;
+  ASSERT_FALSE(described.lists.empty());
+  EXPECT_EQ(described.lists[0].className, "PEffect");
+
+  const std::string path = testing::TempDir() + "/other-process-" + std::to_string(::getpid()) + ".kavex";
+  ::setenv(kOtherProcessFile, path.c_str(), 1);
+  const kxplat::SpawnResult child =
+      kxplat::SpawnProgram("/proc/self/exe", {"--gtest_filter=EffectCluster.WrittenInAnotherProcess"}, true);
+  ::unsetenv(kOtherProcessFile);
+  ASSERT_TRUE(child.started) << child.error;
+  ASSERT_EQ(child.exitCode, 0);
+  std::vector<uint8_t> other;
+  ASSERT_TRUE(kxcw::ReadFile(path, other));
+  std::remove(path.c_str());
+  EXPECT_EQ(other.size(), bytes.size());
+  EXPECT_TRUE(other == bytes) << "the other process wrote other bytes";
+}
+
 // The effect's named values (light types, shadow-caster types, context
 // switches, a null entry among them) are stored by name and found again.
 TEST(EffectCluster, NamedValuesOfAnEffectAreFoundByNameOnLoad) {
@@ -255,13 +314,17 @@ TEST(EffectCluster, NamedValuesOfAnEffectAreFoundByNameOnLoad) {
 }
 
 // Segment contexts keep their stream bindings (several in a block, a single
-// one in place); the draw cache is not stored and starts empty.
+// one in place) and come in the order of their roots; the draw cache is not
+// stored and starts empty.
 TEST(EffectCluster, SegmentContextsKeepTheirStreamBindings) {
   PMeshInstanceSegmentStreamBinding bindings[3];
   ASSERT_EQ(bindings[0].set("position", &PRenderDataType::s_vertex, 0, 0), PE_NOERROR);
   ASSERT_EQ(bindings[1].set("uv", &PRenderDataType::s_ST, 1, 2), PE_NOERROR);
   ASSERT_EQ(bindings[2].set("tint", &PRenderDataType::s_instanceColor0, 3, 1), PE_NOERROR);
-  PMeshInstanceSegmentContext two, one;
+  // The first root lies behind the second: its list comes first all the same.
+  PMeshInstanceSegmentContext contexts[2];
+  PMeshInstanceSegmentContext& one = contexts[0];
+  PMeshInstanceSegmentContext& two = contexts[1];
   ASSERT_EQ(two.addStreamBinding(&bindings[0]), PE_NOERROR);
   ASSERT_EQ(two.addStreamBinding(&bindings[1]), PE_NOERROR);
   ASSERT_EQ(one.addStreamBinding(&bindings[2]), PE_NOERROR);
@@ -280,7 +343,6 @@ TEST(EffectCluster, SegmentContextsKeepTheirStreamBindings) {
       for (uint32_t i = 0; i < l->getObjectCount(); ++i)
         loaded.push_back(static_cast<PMeshInstanceSegmentContext*>(l->getObject(i)));
   ASSERT_EQ(loaded.size(), 2u);
-  if (loaded[0]->m_streamBindings.getCount() == 1) std::swap(loaded[0], loaded[1]);  // lists follow addresses
   Equal equal;
   EXPECT_TRUE(equal.objects(&two, loaded[0], cls, "two")) << equal.where;
   EXPECT_TRUE(equal.objects(&one, loaded[1], cls, "one")) << equal.where;

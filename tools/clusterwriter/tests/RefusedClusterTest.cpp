@@ -3,7 +3,11 @@
 // effect cluster fuzz target's own inputs (one-byte edits of its cluster).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@ namespace {
 
 using Kavex::PSerialization::PStreamReaderMemory;
 using Kavex::PSerialization::PBinary::loadClusterFromStream;
+using ListHeader = Kavex::PSerialization::PBinary::PInternal::PInstanceListHeader;
 
 class RefusedCluster : public ::testing::Test {
  protected:
@@ -38,6 +43,15 @@ class RefusedCluster : public ::testing::Test {
   }
 };
 
+std::vector<uint8_t> CorpusInput(const std::string& name) {
+  std::ifstream in(std::string(KX_EFFECT_CORPUS) + "/" + name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The array bytes of a program list cut: 5 xored into the low byte of its
+// list header's arrays size. The list behind it then no longer starts where
+// the file places it, so the reader refuses the file once it has made the
+// lists up to that one, whose storage holds the file's bytes.
 TEST_F(RefusedCluster, CleanUpDestroysNothingTheLoadDidNotMake) {
   std::string error;
   const std::vector<uint8_t> whole = kxfuzz::FuzzEffectCluster(error);
@@ -46,21 +60,35 @@ TEST_F(RefusedCluster, CleanUpDestroysNothingTheLoadDidNotMake) {
     PCluster control;
     ASSERT_EQ(Load(whole, control), PE_NOERROR) << "the undamaged file loads";
   }
-  // The fuzz target's inputs: keep the whole file, xor 5 into one byte.
-  const std::vector<std::vector<uint8_t>> inputs = {{0x00, 0x00, 0x2a, 0xaf, 0x05}, {0x00, 0x00, 0x2c, 0xcb, 0x05}};
-  for (const std::vector<uint8_t>& input : inputs) {
-    SCOPED_TRACE(testing::Message() << "edit at " << (input[2] << 8 | input[3]));
+  kxfuzz::FileLayout layout;
+  ASSERT_TRUE(kxfuzz::ReadFileLayout(whole, layout));
+  struct Case {
+    const char* cls;
+    const char* input;  // its name in the target's corpus
+  };
+  for (const Case& c : {Case{"PShaderVertexProgram", "list-out-of-place-vertex-programs"},
+                        Case{"PShaderFragmentProgram", "list-out-of-place-fragment-programs"}}) {
+    SCOPED_TRACE(c.cls);
+    const auto list = std::find_if(layout.lists.begin(), layout.lists.end(),
+                                   [&](const kxfuzz::FileList& l) { return l.className == c.cls; });
+    ASSERT_NE(list, layout.lists.end()) << "a list of " << c.cls;
+    ASSERT_LT(list->header.m_arraysSize ^ 5u, list->header.m_arraysSize) << "the edit cuts the list's array bytes";
+    // As an input of the target: the whole file, one xor edit.
+    const size_t at = list->headerAt + offsetof(ListHeader, m_arraysSize);
+    const std::vector<uint8_t> input = {0, uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at), 0x05};
+    EXPECT_EQ(CorpusInput(c.input), input)
+        << "the target's input makes this edit (re-make it where the cluster changed)";
     std::vector<uint8_t> bytes = whole;
     kxfuzz::CutAndXorEdits(bytes, input.data(), input.size());
     PCluster cluster;
     EXPECT_EQ(Load(bytes, cluster), PE_CORRUPT_DATA);
     uint32_t lists = 0;
-    for (PInstanceList* list : PListRange<PInstanceList>(cluster.getInstanceLists())) {
+    for (PInstanceList* made : PListRange<PInstanceList>(cluster.getInstanceLists())) {
       ++lists;
-      EXPECT_EQ(list->m_objectsConstructed, 0) << list->getClass()->getName() << " holds the file's bytes, not objects";
-      list->m_objectsConstructed = 0;  // so that a failure here reports instead of crashing the clean-up
+      EXPECT_EQ(made->m_objectsConstructed, 0) << made->getClass()->getName() << " holds the file's bytes, not objects";
+      made->m_objectsConstructed = 0;  // so that a failure here reports instead of crashing the clean-up
     }
-    EXPECT_GT(lists, 0u) << "the load stopped after it made lists";
+    EXPECT_EQ(lists, uint32_t(list - layout.lists.begin()) + 2) << "the load stopped once it made the list behind";
     cluster.clear();
     EXPECT_TRUE(cluster.getInstanceLists().isEmpty());
   }

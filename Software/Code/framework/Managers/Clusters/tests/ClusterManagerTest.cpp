@@ -19,7 +19,6 @@
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRendering.h"
-#include "Kavex/Serialization/PClusterFile.h"
 #include "Kavex/Serialization/PStream.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "clusterwriter/ClusterWriter.h"
@@ -205,44 +204,27 @@ TEST_F(Clusters, AFullTableRefusesAndTheCursorWraps) {
 // sections. The list behind is one of strings, and the bytes its storage
 // then holds (the file's, cut from the list before) get a word that a
 // string's destructor would free: destroyed as objects, that word would be
-// freed. (Which list comes where follows the writing program's class
-// registry, so the lists are found by their class rather than by offsets.)
+// freed. The lists are found by their class in the file's own headers.
 std::vector<uint8_t> ListOutOfPlaceBeforeStrings(const std::vector<uint8_t>& whole) {
-    namespace bin = Kavex::PSerialization::PBinary;
-    using ListHeader = bin::PInternal::PInstanceListHeader;
-    const auto read = [](const std::vector<uint8_t>& bytes, bin::PClusterFileSections& file) {
-        Kavex::PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-        return bin::readClusterFile(stream, file, true);
-    };
-    bin::PClusterFileSections file;
-    if (read(whole, file) != PE_NOERROR || file.swapped || file.lists.size() < 2) return {};
-    const bin::PackedNamespace ns = file.packedNamespace.view();
-    const std::vector<ListHeader> lists = file.lists;
-    // The list headers and the object data stand in the file as read.
-    const auto find = [&whole](const void* bytes, size_t size) {
-        const auto* start = static_cast<const uint8_t*>(bytes);
-        return size_t(std::search(whole.begin(), whole.end(), start, start + size) - whole.begin());
-    };
-    const size_t table = find(lists.data(), lists.size() * sizeof(ListHeader));
-    const size_t data = find(file.objectBytes(), file.header.m_totalDataSize);
-    if (table >= whole.size() || data >= whole.size()) return {};
-    for (size_t k = 1; k < lists.size(); ++k) {
-        if (std::string(ns.className(lists[k].m_classID - 1)) != "PString") continue;
-        const ListHeader& before = lists[k - 1];
-        const uint64_t align = ns.classAlignment(lists[k].m_classID - 1);
-        for (uint32_t arrays = before.m_arraysSize; arrays-- > 0;) {
+    kxfuzz::FileLayout file;
+    if (!kxfuzz::ReadFileLayout(whole, file)) return {};
+    for (size_t k = 1; k < file.lists.size(); ++k) {
+        const kxfuzz::FileList& strings = file.lists[k];
+        const kxfuzz::FileList& before = file.lists[k - 1];
+        if (strings.className != "PString") continue;
+        for (uint32_t arrays = before.header.m_arraysSize; arrays-- > 0;) {
             // Where the strings' storage comes once the list before is made.
-            const uint64_t end = uint64_t(file.listOffsets[k - 1]) + before.m_objectsSize + arrays;
-            const uint64_t placed = (end + align - 1) / align * align;
-            if (placed + sizeof(uintptr_t) > file.listOffsets[k]) continue;
+            const uint64_t end = uint64_t(before.offset) + before.header.m_objectsSize + arrays;
+            const uint64_t placed = (end + strings.alignment - 1) / strings.alignment * strings.alignment;
+            if (placed + sizeof(uintptr_t) > strings.offset) continue;
             std::vector<uint8_t> damaged = whole;
-            ListHeader cut = before;
+            auto cut = before.header;
             cut.m_arraysSize = arrays;
-            std::memcpy(damaged.data() + table + (k - 1) * sizeof cut, &cut, sizeof cut);
+            std::memcpy(damaged.data() + before.headerAt, &cut, sizeof cut);
             const uintptr_t owned = 0x1000;  // no buffer of the heap's
-            std::memcpy(damaged.data() + data + placed, &owned, sizeof owned);
-            bin::PClusterFileSections check;
-            if (read(damaged, check) == PE_NOERROR) return damaged;
+            std::memcpy(damaged.data() + file.objectData + placed, &owned, sizeof owned);
+            kxfuzz::FileLayout check;
+            if (kxfuzz::ReadFileLayout(damaged, check)) return damaged;
         }
     }
     return {};
