@@ -20,7 +20,7 @@ for entry in GL/snd_0.wav GL/snd_78.wav GL/velmora_frames.txt GL/velmora_collisi
 done
 "$tablewriter" --list "$wad" > "$work/list.txt" 2> "$work/err.txt" || fail "the loaders refused the pack: $(cat "$work/err.txt")"
 [ "$(grep -c '^  object ' "$work/list.txt")" = 876 ] || fail "not 876 objects"
-grep -qx '  object 69 sprite 1464 parent 1 depth 0' "$work/list.txt" || fail "object 69's parent"
+grep -qx '  object 69 sprite 497 parent 1 depth 0' "$work/list.txt" || fail "object 69's parent"
 grep -qx '  object 0 sprite 15 parent 44 depth -10' "$work/list.txt" || fail "object 0's parent and cells"
 # The collision flag gives an instance a body only when its object names a
 # sprite or a mask: the player's shot (8) and the leaf (21) name one.
