@@ -2,7 +2,8 @@
 # The content pack read back by the managers' own loaders (tablewriter --list
 # uses them): every table loads, 876 objects with the game's parents, a placed
 # instance for every creation-code key (2,287 in all), texts in both
-# languages, the source's own placed instances besides; then a truncated
+# languages, the source's own placed instances besides, every sprite and
+# object cell stated by one line of the source; then a truncated
 # table is refused by name and the rest still lists. Arguments: TABLEWRITER
 # WADPACK WAD CONTENT-DIR SOURCE.
 set -u
@@ -20,7 +21,7 @@ for entry in GL/snd_0.wav GL/snd_78.wav GL/velmora_frames.txt GL/velmora_collisi
 done
 "$tablewriter" --list "$wad" > "$work/list.txt" 2> "$work/err.txt" || fail "the loaders refused the pack: $(cat "$work/err.txt")"
 [ "$(grep -c '^  object ' "$work/list.txt")" = 876 ] || fail "not 876 objects"
-grep -qx '  object 69 sprite 1464 parent 1 depth 0' "$work/list.txt" || fail "object 69's parent"
+grep -qx '  object 69 sprite 497 parent 1 depth 0' "$work/list.txt" || fail "object 69's parent"
 grep -qx '  object 0 sprite 15 parent 44 depth -10' "$work/list.txt" || fail "object 0's parent and cells"
 # The collision flag gives an instance a body only when its object names a
 # sprite or a mask: the player's shot (8) and the leaf (21) name one.
@@ -40,6 +41,11 @@ grep -qxF '    1497 "Start [FR]"' "$work/list.txt" || fail "French text 1497"
 grep -qx '    1474 " points"' "$work/list.txt" || fail "the popup's suffix"
 grep -qx '    1476 "Exit open"' "$work/list.txt" || fail "the level's end text"
 grep -qxF '    1729 "Save file created [FR]"' "$work/list.txt" || fail "the first start's save notice in French"
+# Every sprite and every object cell is stated by one line of the source:
+# none rests on a later line overriding an earlier one.
+twice=$(awk '$1 == "sprite" {print "sprite " $2}
+             $1 == "object" {for (i = 3; i < NF; i += 2) print "object " $2 " " $i}' "$source" | sort | uniq -d | head -3)
+[ -z "$twice" ] || fail "stated twice in the source: $twice"
 own_texts=$(grep -c '^text ' "$source")
 [ "$(grep -c '^    [0-9]* "T[0-9]*"$' "$work/list.txt")" = $((2001 - own_texts)) ] || fail "not $((2001 - own_texts)) English T<id> texts"
 

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,23 +33,6 @@ namespace {
 
 using namespace vgame;
 using vgamecensus::NeedKind;
-
-// ---- pending: mended on another branch ----------------------------------
-// The needs of these objects and of these sprites (the downed actor and its
-// poses, the lying, thrown and dropped items, the silhouettes of the cards,
-// the casing and the other collision handlers without a body, the corpses,
-// decals and spatter of the body, the finishing moves and their sprites, the
-// gunners' entrance) are met by the content of another branch. The census
-// still finds them; this list goes once both branches are in, and the tests
-// must pass without it.
-const std::set<int> kPendingObjects = {7,   97,  139, 35,  43,  166, 205, 206, 207, 208, 209, 210, 773, 774, 775,
-                                       776, 777, 839, 848, 300, 369, 370, 371, 372, 376, 380, 525, 526, 538, 583,
-                                       654, 728, 760, 843, 845, 862, 11,  204, 26,  12,  22,  650, 211};
-const std::set<int> kPendingSprites = {97,  628, 629, 90,   440, 441, 261,  262, 264, 265, 266, 267,  493,
-                                       495, 1372, 431, 1298, 424, 1301, 49, 169, 131, 63, 1118, 1119};
-// ---- end of pending --------------------------------------------------------
-
-bool Pending(int object, int sprite) { return kPendingObjects.count(object) != 0 || kPendingSprites.count(sprite) != 0; }
 
 // Instances of the object the pack places for every creation-code key
 // (content.txt's `placed` line) stand in for the keys' own objects: the
@@ -108,7 +90,7 @@ TEST(ContentCensus, EveryNeedTheCodeShowsIsMetOnThePack) {
             ++met;
             continue;
         }
-        if (!Pending(f.object, f.sprite)) ADD_FAILURE() << Show(f);
+        ADD_FAILURE() << Show(f);
     }
     EXPECT_GT(met, 300);
 }
@@ -210,7 +192,7 @@ TEST(ContentCensus, TheSoakRoomTheRoomTourAndTheRoadLackNothing) {
     int seen = 0;
     for (const auto& [key, f] : check.Findings()) {
         ++seen;
-        if (f.object == kPlacedObject || Pending(f.object, f.sprite)) continue;
+        if (f.object == kPlacedObject) continue;
         ADD_FAILURE() << f.Text();
     }
     RecordProperty("content_check_findings", seen);
