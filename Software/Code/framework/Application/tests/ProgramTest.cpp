@@ -381,14 +381,19 @@ struct Screenshot {
 // The splash in the window: the content pack's splash picture (a
 // placeholder box of one colour with a dark border and a "0" in the middle,
 // 16:9) fills the view while the pack loads; it was all black while the
-// splash image was not drawn.
+// splash image was not drawn. The splash lasts only until the first update
+// after the loading thread's end, which the test pack reaches within a few
+// frames, on a loaded machine at times within three: a shot after some frames
+// could find the title room's first picture, black as it fades in. So it is read
+// on the first turn, before any frame: the splash has been made with its
+// picture and only the splash is drawn then, however fast the pack loads.
 TEST(Program, TheSplashPictureShowsWhileThePackLoads) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr);
   const std::string home = std::getenv("HOME");
   const std::string shot = home + "/splash.bmp";
-  kxtest::WriteWholeFile(home + "/splash-shot.txt", "Frames(3)\nRenderFrame(" + shot + ")\nQuit()\n");
+  kxtest::WriteWholeFile(home + "/splash-shot.txt", "RenderFrame(" + shot + ")\nQuit()\n");
   const ProgramRun run = runProgram({"-resolution=720p", "-script=" + home + "/splash-shot.txt"}, display);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(debugLog().find("splash.png.kavex could not be loaded"), std::string::npos) << debugLog();
