@@ -1,6 +1,7 @@
 #include "kxplat/EndRequests.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -20,6 +21,11 @@ void noteSignal(int signal) {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+std::atomic<int> g_atOnceStatus{1};
+struct sigaction g_before[3];
+
+void endAtOnce(int) { _exit(g_atOnceStatus.load(std::memory_order_relaxed)); }
+
 }  // namespace
 
 void CatchEndSignals() {
@@ -33,6 +39,19 @@ void CatchEndSignals() {
 int EndSignalCaught() { return g_caught.load(std::memory_order_acquire); }
 
 void ForgetEndSignal() { g_caught.store(0, std::memory_order_release); }
+
+EndAtOnceOnSignals::EndAtOnceOnSignals(int status) {
+    g_atOnceStatus.store(status, std::memory_order_relaxed);
+    std::fflush(nullptr);
+    struct sigaction action {};
+    action.sa_handler = &endAtOnce;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &action, &g_before[i]);
+}
+
+EndAtOnceOnSignals::~EndAtOnceOnSignals() {
+    for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &g_before[i], nullptr);
+}
 
 const char* EndSignalName(int signal) {
     switch (signal) {

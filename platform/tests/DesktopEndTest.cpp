@@ -34,6 +34,27 @@ TEST(EndRequests, EndSignalsAreNotedNotActedOn) {
     for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
 }
 
+// While a box waits after the work is done, an end signal ends the process
+// at once with the status given (not by the signal); before and after, it
+// is only noted.
+TEST(EndRequests, AnEndSignalWhileABoxWaitsEndsTheProcessWithItsStatus) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(kxplat::EndSignalName(signal));
+        EXPECT_EXIT(
+            {
+                kxplat::CatchEndSignals();
+                { kxplat::EndAtOnceOnSignals box(1); }
+                raise(signal);
+                if (kxplat::EndSignalCaught() != signal) _exit(3);
+                kxplat::ForgetEndSignal();
+                kxplat::EndAtOnceOnSignals box(1);
+                raise(signal);
+                _exit(4);
+            },
+            testing::ExitedWithCode(1), "");
+    }
+}
+
 // A folder is held by one lock at a time (another descriptor, as another
 // process has, is refused), the folder made when missing; only a regular
 // file is taken, a link there is not followed, and a released hold can be

@@ -22,4 +22,17 @@ void ForgetEndSignal();
 // The signal's name: "SIGTERM", "SIGINT", "SIGHUP", else "signal N".
 const char* EndSignalName(int signal);
 
+// While it lives, an end signal ends the process at once with `status`
+// (its streams were flushed at the start): for a message box shown once the
+// program's work is done, whose wait the noting handler leaves running (the
+// wait is restarted, so the signal would wait on the user's click). Its end
+// gives the noting handler back.
+class EndAtOnceOnSignals {
+public:
+    explicit EndAtOnceOnSignals(int status);
+    ~EndAtOnceOnSignals();
+    EndAtOnceOnSignals(const EndAtOnceOnSignals&) = delete;
+    EndAtOnceOnSignals& operator=(const EndAtOnceOnSignals&) = delete;
+};
+
 }  // namespace kxplat

@@ -1109,7 +1109,8 @@ uint8_t* PlaceObjectData(const PClusterFileSections& file, void* context) {
 }
 
 // A load that fails leaves the cluster with what it built so far (its lists,
-// their objects not marked constructed, and its block); the caller decides
+// their objects marked constructed only once every pointer and array of the
+// file's words is fixed up, and its block); the caller decides
 // what becomes of it. The block reserved early for the object data is the
 // one exception before the lists are read: a load that ends before them
 // (the mapping, its dynamic classes, the GL buffers) has reserved nothing.

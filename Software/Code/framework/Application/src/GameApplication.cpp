@@ -16,6 +16,7 @@
 #include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 #include "kxplat/BundlePaths.h"
+#include "kxplat/EndRequests.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameFrameHost.h"
 #include "velmora/GameManagers.h"
@@ -377,6 +378,10 @@ void GameApplication::ShowErrorBox(const std::string& text) {
   const char* display = std::getenv("DISPLAY");
   if (is("KX_DIALOG_MODE", "headless") || is("KXGAME_HEADLESS", "1") || display == nullptr || display[0] == '\0')
     return;
+  // An end asked for already wants no box to wait on; one asked for while
+  // the box waits ends the process there (the run's work is done).
+  if (kxplat::EndSignalCaught() != 0) return;
+  kxplat::EndAtOnceOnSignals atOnce(1);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text.c_str(), nullptr);
 }
 
