@@ -532,6 +532,9 @@ int PrintNeeds(const Source& s, const char* code, const char* build) {
         }
     const vgamecensus::Sources sources(vgamecensus::Sources::GameFiles(code, build));
     const vgamecensus::Census census(sources, std::filesystem::path(code) / "data");
+    // A census without one of its inputs would pass what that input needs.
+    for (const std::string& e : census.Errors()) std::fprintf(stderr, "vgame-content: %s\n", e.c_str());
+    if (!census.Errors().empty()) return kxtool::kUnreadableStatus;
     const std::vector<vgamecensus::Finding> findings = census.Check(PackOf(s));
     std::map<vgamecensus::NeedKind, std::pair<int, int>> counts;  // needs, unmet
     std::set<int> objects, sprites;

@@ -16,4 +16,17 @@ printf '%s\n' "$out" | tail -n 1 | grep -q '^needs: [0-9]* objects, .* unmet; ' 
 err=$("$tool" --needs "$source" "$code/no-such-folder" "$build" 2>&1 >/dev/null)
 [ $? = 2 ] || fail "a missing folder was not refused with status 2"
 printf '%s\n' "$err" | grep -q 'no-such-folder.*: not a folder' || fail "the refusal does not name the folder: $err"
+# An input of the scan that is not there, or not a regular file (a FIFO
+# would hang a plain read), is refused by name with status 2.
+tmp=$(mktemp -d) || fail "no temporary folder"
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/core/include/vgame"
+cp "$build/core/include/vgame/Scripts.h" "$tmp/core/include/vgame/" || fail "no Scripts.h in $build"
+err=$("$tool" --needs "$source" "$code" "$tmp" 2>&1 >/dev/null)
+[ $? = 2 ] || fail "a missing EventTablesData.cpp was not refused with status 2"
+printf '%s\n' "$err" | grep -q 'EventTablesData.cpp' || fail "the refusal does not name the file: $err"
+mkfifo "$tmp/core/EventTablesData.cpp" || fail "mkfifo"
+err=$(timeout 60 "$tool" --needs "$source" "$code" "$tmp" 2>&1 >/dev/null)
+[ $? = 2 ] || fail "a FIFO for EventTablesData.cpp was not refused with status 2"
+printf '%s\n' "$err" | grep -q 'EventTablesData.cpp' || fail "the refusal does not name the FIFO: $err"
 echo "vgame-content --needs: ok"

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <tuple>
-#include <fstream>
+#include <sstream>
 
 #include "vgame/EventTables.h"
 #include "vrt/Events.h"
@@ -58,6 +59,10 @@ std::string FrameOf(const std::string& name) {
 }
 std::string SpriteOf(const std::string& name) {
     return SlotOf(name, kSpriteSlot, SpriteAccessors(), MemberSpriteAccessors());
+}
+// A local reference bound to a name's frame: the reference's name its group.
+std::string FrameAlias(const std::string& name) {
+    return R"(\b(?:ScriptValueInterface&|Tmp)\s+(\w+)\s*=\s*)" + FrameOf(name) + R"(\s*;)";
 }
 
 // A text with the calls of a class that wraps the instance `name` (`Body
@@ -374,6 +379,41 @@ std::vector<std::string> EnclosingConditions(const std::string& body, size_t at)
     return out;
 }
 
+// The values a member of a loop's row takes (`row.shown` in `for (const
+// Row& row : kRows)` over a local array of brace-initialised rows of a
+// struct of the file): each row's initialiser of that member.
+std::vector<std::string> RowValues(const std::string& value, const std::string& body, const std::string& file) {
+    std::smatch m;
+    static const std::regex& member = Re(R"(^(\w+)\.(\w+)$)");
+    const std::string v = Trim(value);
+    if (!std::regex_match(v, m, member)) return {};
+    const std::string row = m[1], name = m[2];
+    std::smatch loop;
+    if (!std::regex_search(body, loop, Re(R"(\bfor\s*\(\s*(?:const\s+)?(\w+)\s*&?\s*)" + row + R"(\s*:\s*(\w+)\s*\))")))
+        return {};
+    const std::string type = loop[1], array = loop[2];
+    std::smatch declared, initialised;
+    if (!std::regex_search(file, declared, Re(R"(\bstruct\s+)" + type + R"(\s*\{([^}]*)\})")) ||
+        !std::regex_search(body, initialised, Re(R"(\b)" + array + R"(\s*\[\s*\]\s*=\s*\{)")))
+        return {};
+    // The member's place among the struct's declarators.
+    int index = -1, k = 0;
+    const std::string members = declared[1];
+    static const std::regex& declarator = Re(R"((\w+)\s*(?:=[^,;]*)?\s*[,;])");
+    for (auto it = std::sregex_iterator(members.begin(), members.end(), declarator); it != std::sregex_iterator(); ++it, ++k)
+        if ((*it)[1] == name) index = k;
+    if (index < 0) return {};
+    std::vector<std::string> out;
+    const size_t open = static_cast<size_t>(initialised.position() + initialised.length()) - 1;
+    for (const std::string& each : Arguments(body, open)) {
+        const size_t brace = each.find('{');
+        if (brace == std::string::npos) continue;
+        const std::vector<std::string> fields = Arguments(each, brace);
+        if (static_cast<size_t>(index) < fields.size()) out.push_back(Trim(fields[static_cast<size_t>(index)]));
+    }
+    return out;
+}
+
 struct Fact {
     enum class Kind { Frames, Data, SpriteSet, DrawsOwn, Parameter } kind;
     int frames = 0;         // Frames: the count needed; Parameter: the index of the parameter written or compared
@@ -449,9 +489,14 @@ private:
         // before it names the sprite, else the phase it is in.
         const Guard g = GuardAt(body, at, name);
         Fact f{Fact::Kind::Frames, frames, g.only, false, at, OneLine(text), g.except};
-        const Fact* set = SetBefore(r, body, at);
-        if (set != nullptr && (f.sprites.empty() || set->at > g.at)) f.sprites = set->sprites;
+        const std::optional<SetSprites> set = SetBefore(r, body, at);
+        if (set && (f.sprites.empty() || set->at > g.at)) f.sprites = set->sprites;
         if (f.sprites.empty()) f.sprites = PhaseSprites(r, body, at, name);
+        // (Where the use is for every sprite shown, those set are among them.)
+        if (!f.sprites.empty()) {
+            const std::set<int> more = SetInClosedBlocks(r, body, std::max(set ? set->at : 0, g.at), at);
+            f.sprites.insert(more.begin(), more.end());
+        }
         r.facts.push_back(f);
     }
 
@@ -468,7 +513,7 @@ private:
                 const std::regex& stored = Re(R"(\bSetInt\(\s*Var\(\s*)" + name + R"(\s*,\s*)" + (*it)[2].str() +
                                               R"(\s*\)\s*,\s*)" + (*it)[3].str() + R"(\s*\))");
                 for (auto q = std::sregex_iterator(body.begin(), body.end(), stored); q != std::sregex_iterator(); ++q) {
-                    if (const Fact* set = SetBefore(r, body, static_cast<size_t>(q->position())))
+                    if (const std::optional<SetSprites> set = SetBefore(r, body, static_cast<size_t>(q->position())))
                         sprites.insert(set->sprites.begin(), set->sprites.end());
                 }
             }
@@ -477,27 +522,67 @@ private:
         return {};
     }
 
-    // The sprites set on the name by the latest set before `at` in a block
-    // that still encloses it.
-    static const Fact* SetBefore(const Reading& r, const std::string& body, size_t at) {
-        const Fact* latest = nullptr;
-        for (const Fact& f : r.facts) {
-            if (f.kind != Fact::Kind::SpriteSet || f.at >= at || f.sprites.empty()) continue;
-            int depth = 0;
-            bool inside = true;
-            for (size_t k = f.at; k < at && inside; ++k) {
-                depth += body[k] == '{' ? 1 : body[k] == '}' ? -1 : 0;
-                inside = depth >= 0;
-            }
-            if (inside && (latest == nullptr || f.at > latest->at)) latest = &f;
+    // The sprites set on the name before `at`: those of the latest set in a
+    // block that still encloses it and, where that set ran only on a
+    // condition (the statement of an `if` or an `else` without braces), of
+    // the sets before it back to one that did not; `at` of the latest.
+    struct SetSprites {
+        size_t at = 0;
+        std::set<int> sprites;
+    };
+    static std::optional<SetSprites> SetBefore(const Reading& r, const std::string& body, size_t at) {
+        static const std::regex& conditional = Re(R"(\b(?:if|else)\b)");
+        std::vector<const Fact*> before;
+        for (const Fact& f : r.facts)
+            if (f.kind == Fact::Kind::SpriteSet && f.at < at && !f.sprites.empty() && ClosedAt(body, f.at, at) == 0)
+                before.push_back(&f);
+        std::sort(before.begin(), before.end(), [](const Fact* a, const Fact* b) { return a->at > b->at; });
+        if (before.empty()) return std::nullopt;
+        SetSprites out{before.front()->at, {}};
+        for (const Fact* f : before) {
+            out.sprites.insert(f->sprites.begin(), f->sprites.end());
+            size_t statement = f->at;
+            while (statement > 0 && body[statement - 1] != ';' && body[statement - 1] != '{' && body[statement - 1] != '}')
+                --statement;
+            if (!std::regex_search(body.substr(statement, f->at - statement), conditional)) break;
         }
-        return latest;
+        return out;
+    }
+
+    // The sprites set between `from` and `at` in blocks closed before `at`
+    // that do not return after the set: an `if` that may have changed the
+    // sprite before the use.
+    static std::set<int> SetInClosedBlocks(const Reading& r, const std::string& body, size_t from, size_t at) {
+        static const std::regex& returns = Re(R"(\breturn\b)");
+        std::set<int> sprites;
+        for (const Fact& f : r.facts) {
+            if (f.kind != Fact::Kind::SpriteSet || f.at < from || f.at >= at) continue;
+            const size_t closed = ClosedAt(body, f.at, at);
+            if (closed != 0 && !std::regex_search(body.substr(f.at, closed - f.at), returns))
+                sprites.insert(f.sprites.begin(), f.sprites.end());
+        }
+        return sprites;
+    }
+
+    // Where the outermost block that holds `from` and closes before `at`
+    // closes, or 0 when every block that holds it still encloses `at`.
+    static size_t ClosedAt(const std::string& body, size_t from, size_t at) {
+        int depth = 0, lowest = 0;
+        size_t closed = 0;
+        for (size_t k = from; k < at; ++k) {
+            depth += body[k] == '{' ? 1 : body[k] == '}' ? -1 : 0;
+            if (depth < lowest) {
+                lowest = depth;
+                closed = k;
+            }
+        }
+        return closed;
     }
 
     void ReadFrames(const std::string& body, const std::string& name, const std::string& file, Reading& r) const {
         // The frame's own references, and local references bound to it.
         std::vector<std::string> refs{FrameOf(name)};
-        const std::regex& alias = Re(R"(\b(?:ScriptValueInterface&|Tmp)\s+(\w+)\s*=\s*)" + FrameOf(name) + R"(\s*;)");
+        const std::regex& alias = Re(FrameAlias(name));
         for (auto it = std::sregex_iterator(body.begin(), body.end(), alias); it != std::sregex_iterator(); ++it)
             refs.push_back(R"(\b)" + (*it)[1].str() + R"(\b)");
         static const std::regex& compare = Re(R"(^(?:vrt::)?(?:(?:Eq|Lt|Gt|Ge|Le|Ne)(?:Int|Real)|Less|Greater|LessEqual|GreaterEqual)$)");
@@ -692,7 +777,15 @@ private:
         if (f.self.empty() || f.parameters.empty()) return false;
         std::string names;
         for (const std::string& p : f.parameters) names += (names.empty() ? "" : "|") + p;
-        return std::regex_search(f.body, Re(FrameOf(f.self) + R"(\s*,\s*(?:)" + names + R"()\s*\))"));
+        // The frame, or a local reference bound to it where the helper also
+        // moves the frame through it: one that plays the frame up to the end
+        // it is given (a helper that only tests a range reaches no frame).
+        std::string frame = FrameOf(f.self);
+        const std::regex& alias = Re(FrameAlias(f.self));
+        for (auto it = std::sregex_iterator(f.body.begin(), f.body.end(), alias); it != std::sregex_iterator(); ++it)
+            if (std::regex_search(f.body, Re(R"(\b(?:Set|SetInt|SetReal|AddReal|AddInt|Add)\(\s*)" + (*it)[1].str() + R"(\s*,)")))
+                frame += R"(|\b)" + (*it)[1].str() + R"(\b)";
+        return std::regex_search(f.body, Re("(?:" + frame + R"()\s*,\s*(?:)" + names + R"()\s*\))"));
     }
 
     const Sources& sources_;
@@ -765,9 +858,11 @@ const char* KindName(NeedKind kind) {
     return "?";
 }
 
-Census::Census(const Sources& sources, const std::filesystem::path& data) {
+Census::Census(const Sources& sources, const std::filesystem::path& data) : errors_(sources.Errors()) {
     {
-        std::ifstream items(data / "item-tables.txt");
+        std::string text, error;
+        if (!ReadSource(data / "item-tables.txt", text, error)) errors_.push_back(error);
+        std::istringstream items(text);
         std::string line;
         static const std::regex& row = Re(R"(^item-code:\s*sprite\s+\d+\s*,\s*(\d+)\s*$)");
         ItemCodeFrames() = 0;
@@ -931,6 +1026,103 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) {
                 }
             }
         }
+    }
+    // Sprites set on the instance another instance made, where the code
+    // tests the made instance's object first: `Made(h, slot)` (a helper that
+    // returns `Field(Var(h, K), slot)`) read for the object index against
+    // `Object<N>()`, and the made instance's sprite set in what the test
+    // guards, directly, through a helper that sets it from its parameter, or
+    // in a function the guard calls with the same holder.
+    std::string madeAccessors, madeSetters;
+    for (const std::string& key : sources.Keys())
+        for (const Function& f : sources.Bodies(key))
+            if (f.parameters.size() == 2 &&
+                std::regex_search(f.body, Re(R"(^\s*return\s+Field\(\s*Var\(\s*)" + f.parameters[0] +
+                                             R"(\s*,\s*\w+\s*\)\s*,\s*)" + f.parameters[1] + R"(\s*\)\s*;\s*$)")))
+                madeAccessors += (madeAccessors.empty() ? "" : "|") + f.name;
+    if (!madeAccessors.empty()) {
+        const std::string made = "(?:" + madeAccessors + ")";
+        for (const std::string& key : sources.Keys())
+            for (const Function& f : sources.Bodies(key)) {
+                if (f.parameters.size() != 2) continue;
+                const std::string& h = f.parameters[0];
+                const std::string slot = R"(\b)" + made + R"(\(\s*)" + h + R"(\s*,\s*)" + kSpriteSlot + R"(\s*\))";
+                std::smatch alias;
+                std::string target = slot;
+                if (std::regex_search(f.body, alias, Re(R"(\bTmp\s+(\w+)\s*=\s*)" + slot + R"(\s*;)")))
+                    target = "(?:" + slot + R"(|\b)" + alias[1].str() + R"(\b))";
+                if (std::regex_search(f.body, Re(R"(\bSet\(\s*)" + target + R"(\s*,\s*)" + f.parameters[1] + R"(\s*\))")))
+                    madeSetters += (madeSetters.empty() ? "" : "|") + f.name;
+            }
+        // The sprites a text sets on the instance `holder` made, following
+        // the functions it calls with the holder first, two deep.
+        std::function<std::set<int>(const std::string&, const std::string&, const std::string&, int)> setOnMade =
+            [&](const std::string& text, const std::string& holder, const std::string& file, int depth) {
+                std::set<int> sprites;
+                const std::string slot = R"(\b)" + made + R"(\(\s*)" + holder + R"(\s*,\s*)" + kSpriteSlot + R"(\s*\))";
+                std::vector<std::string> values;
+                const std::regex& direct = Re(R"(\bSet\(\s*)" + slot + R"(\s*,)");
+                for (auto it = std::sregex_iterator(text.begin(), text.end(), direct); it != std::sregex_iterator(); ++it) {
+                    const std::vector<std::string> a = Arguments(text, text.find('(', static_cast<size_t>(it->position())));
+                    if (a.size() == 2) values.push_back(a[1]);
+                }
+                const std::regex& call = Re(R"((^|[^\w.>:])(\w+)\s*\(\s*)" + holder + R"(\s*,)");
+                for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+                    const std::string callee = (*it)[2];
+                    const std::vector<std::string> a = Arguments(text, text.find('(', static_cast<size_t>(it->position(2))));
+                    if (!madeSetters.empty() && std::regex_match(callee, Re(madeSetters))) {
+                        if (a.size() == 2) values.push_back(a[1]);
+                        continue;
+                    }
+                    if (depth >= 2) continue;
+                    for (const Function& g : sources.Bodies(sources.Resolve(callee, file)))
+                        if (!g.parameters.empty()) {
+                            const std::set<int> more = setOnMade(g.body, g.parameters[0], g.file, depth + 1);
+                            sprites.insert(more.begin(), more.end());
+                        }
+                }
+                const std::string& fileText = sources.FileText(file);
+                for (const std::string& v : values) {
+                    std::set<int> s = SpriteConstants(v);
+                    for (const std::string& row : RowValues(v, text, fileText)) {
+                        const std::set<int> r = SpriteConstants(row);
+                        s.insert(r.begin(), r.end());
+                    }
+                    sprites.insert(s.begin(), s.end());
+                }
+                return sprites;
+            };
+        for (const std::string& key : sources.Keys())
+            for (const Function& f : sources.Bodies(key)) {
+                const std::string& b = f.body;
+                if (!std::regex_search(b, Re(R"(\b)" + made + R"(\()"))) continue;
+                const std::regex& kind = Re(R"(\b(?:Tmp\s+(\w+)\s*=\s*)?)" + made +
+                                            R"(\(\s*(\w+)\s*,\s*vrt::kVarObjectIndex\s*\))");
+                for (auto it = std::sregex_iterator(b.begin(), b.end(), kind); it != std::sregex_iterator(); ++it) {
+                    const std::string holder = (*it)[2];
+                    const size_t from = static_cast<size_t>(it->position() + it->length());
+                    // The test: the read itself, or its local, against an object.
+                    const std::string read = (*it)[1].matched ? R"(\b)" + (*it)[1].str() + R"(\b)" : std::string();
+                    std::smatch test;
+                    const std::string rest = b.substr(from);
+                    const std::string tested = read.empty() ? R"(\s*\)\s*,\s*Object<(\d+)>\(\))"
+                                                            : R"(\bEqual\(\s*)" + read + R"(\s*,\s*Object<(\d+)>\(\))";
+                    if (!std::regex_search(rest, test, Re("^" + std::string(read.empty() ? "" : "[^;]*;[^;]*?") + tested)))
+                        continue;
+                    const int object = std::stoi(test[1]);
+                    // What it guards: to the end of the block that holds it.
+                    size_t end = from;
+                    for (int depth = 0; end < b.size(); ++end) {
+                        if (b[end] == '{') ++depth;
+                        if (b[end] == '}' && depth-- == 0) break;
+                    }
+                    const std::set<int> sprites = setOnMade(b.substr(from, end - from), holder, f.file, 0);
+                    if (!sprites.empty() && object >= 0 && object < vgame::kTableSize)
+                        facts[object].push_back({{Fact::Kind::SpriteSet, 0, sprites, false, 0,
+                                                  f.name + ": the sprite of the instance it made", {}},
+                                                 f.name});
+                }
+            }
     }
     for (auto& [object, list] : facts) {
         for (const Attributed& a : list)

@@ -2,19 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
+
+#include "kxplat/RegularFile.h"
 
 namespace vgamecensus {
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Handlers a macro defines per object (`Object##N##_Create` in a `#define
 // NAME(N, ...)`): each use `NAME(803, ...)` gets the body written out.
@@ -166,6 +159,10 @@ bool PassesSelf(const std::string& body, size_t at, const std::string& self) {
 
 }  // namespace
 
+bool ReadSource(const std::filesystem::path& path, std::string& text, std::string& error) {
+    return kxplat::ReadRegularFile(path.string(), text, kMaxSourceBytes, &error);
+}
+
 std::string CodeOnly(const std::string& s) {
     std::string out;
     out.reserve(s.size());
@@ -229,7 +226,12 @@ Sources::Sources(const std::vector<std::filesystem::path>& files) {
     std::vector<Function> all;
     std::string headers;
     for (const auto& path : files) {
-        const std::string code = ExpandHandlerMacros(CodeOnly(ReadFile(path)));
+        std::string text, error;
+        if (!ReadSource(path, text, error)) {
+            errors_.push_back(error);
+            continue;
+        }
+        const std::string code = ExpandHandlerMacros(CodeOnly(text));
         if (Shared(path.string())) headers += code;
         SplitFunctions(path.string(), code, all);
         files_[path.string()] = code;

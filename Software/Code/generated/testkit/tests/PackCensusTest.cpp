@@ -84,6 +84,7 @@ std::string Show(const vgamecensus::Finding& f) {
 TEST(ContentCensus, EveryNeedTheCodeShowsIsMetOnThePack) {
     std::unique_ptr<TestWorld> world = Pack();
     ASSERT_NE(world, nullptr);
+    EXPECT_TRUE(TheCensus().Errors().empty()) << TheCensus().Errors().front();
     int met = 0;
     for (const vgamecensus::Finding& f : TheCensus().Check(Given())) {
         if (f.met) {
@@ -105,6 +106,8 @@ struct Expected {
 };
 
 TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
+    std::unique_ptr<TestWorld> world = Pack();
+    ASSERT_NE(world, nullptr);
     const Expected kExpected[] = {
         {"the lying item's frame is its item code, 0 to 34", NeedKind::Frames, 7, -1, 35},
         {"the finishing move is ready at frame 3", NeedKind::Frames, 53, -1, 4},
@@ -132,6 +135,34 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         for (const vgamecensus::Need& n : needs)
             if (n.kind == e.kind && n.object == e.object && (n.sprite == e.sprite || n.sprite == -1))
                 largest = std::max(largest, n.frames);
+        EXPECT_GE(largest, e.frames);
+    }
+    // Needs of sprites the code sets, as the pack's sprites take them: a need
+    // for every sprite shown holds for one of these only where the scan sees
+    // the object show it.
+    const Expected kOnSprite[] = {
+        // Sprites set on the instance another made, once its object is tested.
+        {"the finish's object 53 shows 645, ready at frame 3", NeedKind::Frames, 53, 645, 4},
+        {"the finish's object 639 shows 1449, played to 19", NeedKind::Frames, 639, 1449, 20},
+        {"the close finish's row shows 1297 on object 204, pressed to frame 7", NeedKind::Frames, 204, 1297, 8},
+        {"the close finish's row shows 644 on object 204, pressed to frame 7", NeedKind::Frames, 204, 644, 8},
+        // Sprites chosen by a condition: both sides, and a later one that may
+        // replace them.
+        {"the strike's body is 422 or 648 at frame 12", NeedKind::Frames, 12, 422, 13},
+        {"the takeover's remains are 422 at frame 11", NeedKind::Frames, 12, 422, 12},
+        {"the downed boss plays 389 below 5", NeedKind::Frames, 194, 389, 6},
+        // Ends passed to a helper that plays the frame up to them.
+        {"the hand-over plays 802 below 19", NeedKind::Frames, 324, 802, 20},
+        {"the hand-over plays 919 below 12", NeedKind::Frames, 325, 919, 13},
+        {"the hand-over plays 714 below 50", NeedKind::Frames, 341, 714, 51},
+        {"the hand-over plays 938 below 49", NeedKind::Frames, 365, 938, 50},
+    };
+    const std::vector<vgamecensus::Finding> findings = TheCensus().Check(Given());
+    for (const Expected& e : kOnSprite) {
+        SCOPED_TRACE(e.what);
+        int largest = -1;
+        for (const vgamecensus::Finding& f : findings)
+            if (f.kind == e.kind && f.object == e.object && f.sprite == e.sprite) largest = std::max(largest, f.needed);
         EXPECT_GE(largest, e.frames);
     }
     // The scan follows a handler through what it calls: the player's walk

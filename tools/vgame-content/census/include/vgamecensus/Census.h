@@ -77,6 +77,9 @@ public:
     // code". No statement of the game's gives those sprites a size, so the
     // pack's placeholder sizes stand (Software/Content/README.md).
     const std::vector<std::string>& SizeReads() const { return sizeReads_; }
+    // The inputs that could not be read (the sources' and the item tables'),
+    // "PATH: why" each.
+    const std::vector<std::string>& Errors() const { return errors_; }
 
     // Every need as the pack meets it, one finding per kind, object and
     // sprite (the largest count needed, with its reason), in that order.
@@ -85,7 +88,7 @@ public:
 private:
     std::vector<Need> needs_;
     std::map<int, std::set<int>> spritesSet_;
-    std::vector<std::string> dataFrames_, sizeReads_;
+    std::vector<std::string> dataFrames_, sizeReads_, errors_;
 };
 
 const char* KindName(NeedKind kind);

@@ -21,6 +21,15 @@ struct Function {
     bool local;        // in an unnamed namespace or static: seen by its own file only
 };
 
+// The largest source the scan reads (the generated tables are well under a
+// megabyte).
+constexpr size_t kMaxSourceBytes = size_t{16} << 20;
+
+// A file of the scan's inputs read whole: only a regular file within the
+// bound (a FIFO is refused without waiting for a writer); false with the
+// reason, "PATH: why", when it is not.
+bool ReadSource(const std::filesystem::path& path, std::string& text, std::string& error);
+
 // The source without comments, and with string and character literals
 // emptied (their braces and names are not code).
 std::string CodeOnly(const std::string& source);
@@ -69,11 +78,16 @@ public:
     // A file's code (comments and literals emptied), empty for a file not read.
     const std::string& FileText(const std::string& file) const;
 
+    // The files that could not be read, "PATH: why" each: a census taken
+    // without them would miss what they hold, so the tool refuses it.
+    const std::vector<std::string>& Errors() const { return errors_; }
+
 private:
     static std::string Key(const Function& f) { return f.local ? f.name + "@" + f.file : f.name; }
     std::map<std::string, std::vector<Function>> nodes_;
     std::map<std::string, std::string> files_;
     std::map<std::string, std::set<std::string>> calls_, selfCalls_;
+    std::vector<std::string> errors_;
 };
 
 }  // namespace vgamecensus
