@@ -194,7 +194,9 @@ bool AtomicFileSet::Add(const std::string& path, std::string_view bytes, std::st
     removeStaleTemporaries(target);
     std::string temporary;
     const int fd = openTemporary(target, temporary);
-    if (fd < 0) return fail("cannot create a file in", folderOf(target), errno);
+    // The file is named, not the folder the temporary would have stood in:
+    // it is what could not be written, and the reason says why.
+    if (fd < 0) return fail("cannot write", target, errno);
 
     auto discard = [&](const char* what) {
         const int code = errno;

@@ -173,6 +173,7 @@ TEST_F(AtomicFileTest, TheFolderReadIsADescriptorOfItsOwn) {
 struct FailureCase {
     const char* name;
     bool needsNonRoot;  // file permissions do not stop root
+    const char* file;   // the file the message names, in the folder
     std::function<void(const std::string& folder, const std::string& path)> arrange;
     std::function<bool(const std::string& path, std::string* error)> attempt;
 };
@@ -192,7 +193,7 @@ TEST_P(AtomicFileFailureTest, LeavesTheOldFileAsItWas) {
     std::string error;
     EXPECT_FALSE(c.attempt(path_, &error));
     ::chmod(folder_.c_str(), 0755);
-    EXPECT_NE(error.find(folder_), std::string::npos) << "the message names the place: " << error;
+    EXPECT_NE(error.find(folder_ + "/" + c.file + ": "), std::string::npos) << "the message names the file: " << error;
     EXPECT_EQ(read(path_), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"settings.cfg"});
 }
@@ -202,22 +203,22 @@ const std::string kLongText(64 * 1024, 'y');
 INSTANTIATE_TEST_SUITE_P(
     Failures, AtomicFileFailureTest,
     testing::Values(
-        FailureCase{"DiskFull", false, [](const std::string&, const std::string&) {},
+        FailureCase{"DiskFull", false, "settings.cfg", [](const std::string&, const std::string&) {},
                     [](const std::string& path, std::string* error) {
                         kxtest::ScopedFileSizeLimit limit(4096);
                         return kxplat::WriteFileAtomically(path, kLongText, error);
                     }},
-        FailureCase{"ReadOnlyFolder", true,
+        FailureCase{"ReadOnlyFolder", true, "settings.cfg",
                     [](const std::string& folder, const std::string&) { ::chmod(folder.c_str(), 0555); },
                     [](const std::string& path, std::string* error) {
                         return kxplat::WriteFileAtomically(path, kLongText, error);
                     }},
-        FailureCase{"MissingFolder", false, [](const std::string&, const std::string&) {},
+        FailureCase{"MissingFolder", false, "gone/x.cfg", [](const std::string&, const std::string&) {},
                     [](const std::string& path, std::string* error) {
                         return kxplat::WriteFileAtomically(path.substr(0, path.rfind('/')) + "/gone/x.cfg", "x",
                                                            error);
                     }},
-        FailureCase{"FolderInThePlaceOfTheFile", false,
+        FailureCase{"FolderInThePlaceOfTheFile", false, "sub",
                     [](const std::string& folder, const std::string&) { ::mkdir((folder + "/sub").c_str(), 0755); },
                     [](const std::string& path, std::string* error) {
                         const std::string sub = path.substr(0, path.rfind('/')) + "/sub";

@@ -201,7 +201,7 @@ TEST(GameCompleteHeadless, SavesGoToTheRunsOwnFolder) {
 
 // A run with its data folder refusing writes plays the same road (the
 // committed summary), says once on standard error that the game could not
-// be saved (naming the folder and the system's reason), and leaves the
+// be saved (naming the save file and the system's reason), and leaves the
 // earlier save (of a short first run) as it was.
 TEST(GameCompleteRefused, ARefusedSavePlaysOn) {
     gamerun::Run first = Road("saves-first", true);
@@ -228,7 +228,8 @@ TEST(GameCompleteRefused, ARefusedSavePlaysOn) {
     for (std::string line; std::getline(err, line);) {
         if (line.rfind("The game could not be saved: ", 0) != 0) continue;
         ++said;
-        EXPECT_NE(line.find(refusedGame.string() + ": Read-only file system"), std::string::npos) << line;
+        EXPECT_NE(line.find((refusedGame / "SaveData.sav").string() + ": Read-only file system"), std::string::npos)
+            << line;
     }
     EXPECT_EQ(said, 1) << r.err;
     // The folder closed to writing is still held for this copy.

@@ -59,7 +59,7 @@ bool ReadGraph(const std::vector<std::string>& roots, const std::set<std::string
             const std::string name = entry.path().filename().string();
             if (!entry.is_directory() || skipped.count(name) != 0) continue;
             if (!folders.emplace(name, entry.path()).second) {
-                error = "folder " + name + " is in two roots";
+                error = "folder " + kxplat::QuotedName(name) + " is in two roots";
                 return false;
             }
         }
@@ -71,7 +71,9 @@ bool ReadGraph(const std::vector<std::string>& roots, const std::set<std::string
         for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (it->is_directory() && kTestFolders.count(it->path().filename().string()) != 0) {
                 it.disable_recursion_pending();
-            } else if (it->is_regular_file() && isSource(it->path())) {
+            } else if (!it->is_directory() && isSource(it->path())) {
+                // A source that is no regular file (a FIFO, a link to a
+                // device) is read as every input is, and so refused by name.
                 files.push_back(it->path());
             }
         }
@@ -85,7 +87,7 @@ bool ReadGraph(const std::vector<std::string>& roots, const std::set<std::string
             // the tree may lead to a device).
             std::string text, why;
             if (!kxplat::ReadRegularFile(file.string(), text, kMaxSourceBytes, &why)) {
-                error = "cannot read " + why;
+                error = why;
                 return false;
             }
             std::istringstream in(text);

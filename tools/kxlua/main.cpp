@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Rendering/PScene.h"
@@ -42,6 +43,22 @@ constexpr const char* kUsage = "usage: kxlua FILE.lua [UPDATES]\n";
 constexpr size_t kMaxScriptBytes = size_t{16} << 20;
 
 int Usage() { return kxtool::WrongCall(kUsage); }
+
+// Lua's message on a script that does not compile, "FILE.lua:LINE: WHY near
+// 'TOKEN'": escaped whole, as a file name is, but for the script's token at
+// its end, which is a piece of the input and quoted as such (its first 48
+// bytes, then "..."): a long word or an unfinished string does not print whole.
+std::string SyntaxMessage(const std::string& message, const std::string& path) {
+  const std::string mark = " near '";
+  // Lua's own words after the script's name hold no such mark.
+  const size_t from = message.compare(0, path.size(), path) == 0 ? path.size() : 0;
+  const size_t near = message.find(mark, from);
+  if (near == std::string::npos || message.size() < near + mark.size() + 1 || message.back() != '\'')
+    return kxplat::QuotedName(message);
+  const size_t token = near + mark.size();
+  return kxplat::QuotedName(message.substr(0, token)) +
+         kxplat::QuotedInput(std::string_view(message).substr(token, message.size() - 1 - token)) + "'";
+}
 
 }  // namespace
 
@@ -84,7 +101,7 @@ int main(int argc, char** argv) {
   PString syntax;
   const PResult compiled = CompileScriptFile(folder.c_str(), script, chunkName.c_str(), &syntax);
   if (compiled == PE_CORRUPT_DATA && syntax.c_str()) {
-    fprintf(stderr, "kxlua: %s\n", kxplat::QuotedName(syntax.c_str()).c_str());
+    fprintf(stderr, "kxlua: %s\n", SyntaxMessage(syntax.c_str(), path).c_str());
     PEngine::Terminate();
     return 1;
   }

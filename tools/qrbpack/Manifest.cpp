@@ -8,12 +8,14 @@
 #include "kxplat/RegularFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace qrb {
 
@@ -28,9 +30,19 @@ std::string where(const TiXmlElement* e) {
     // Appended piece by piece: a literal put before a temporary string draws
     // false -Wrestrict reports from GCC 12 at -O3.
     std::string text = "<";
-    text += e->Value();
+    text += kxplat::QuotedInput(e->Value());
     text += "> at line ";
     text += std::to_string(e->Row());
+    return text;
+}
+
+// An attribute as the input gives it, `name="value"`, both quoted as the
+// tools quote input (a huge or binary value shows its printable start).
+std::string quotedAttribute(std::string_view name, std::string_view value) {
+    std::string text = kxplat::QuotedInput(name);
+    text += "=\"";
+    text += kxplat::QuotedInput(value);
+    text += "\"";
     return text;
 }
 
@@ -125,7 +137,7 @@ private:
         char* end = nullptr;
         const long long n = std::strtoll(v, &end, 0);
         if (end == v || *end != '\0' || n < INT32_MIN || n > INT32_MAX)
-            throw ManifestError(where(e) + ": " + name + "=\"" + v + "\" is not a whole number");
+            throw ManifestError(where(e) + ": " + quotedAttribute(name, v) + " is not a whole number");
         return static_cast<int32_t>(n);
     }
 
@@ -134,7 +146,8 @@ private:
         if (v == nullptr) return fallback;
         char* end = nullptr;
         const double d = std::strtod(v, &end);
-        if (end == v || *end != '\0') throw ManifestError(where(e) + ": " + name + "=\"" + v + "\" is not a number");
+        if (end == v || *end != '\0')
+            throw ManifestError(where(e) + ": " + quotedAttribute(name, v) + " is not a number");
         return d;
     }
 
@@ -144,7 +157,7 @@ private:
         const std::string s = v;
         if (s == "1" || s == "true" || s == "yes") return true;
         if (s == "0" || s == "false" || s == "no") return false;
-        throw ManifestError(where(e) + ": " + name + "=\"" + s + "\" is not true or false");
+        throw ManifestError(where(e) + ": " + quotedAttribute(name, s) + " is not true or false");
     }
 
     // An attribute no reader asked for would be dropped without a word (a
@@ -155,8 +168,7 @@ private:
         if (asked == asked_.end()) throw ManifestError(where(e) + ": unknown element");
         for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
             if (asked->second.count(a->Name()) == 0)
-                throw ManifestError(where(e) + ": unknown attribute " + kxplat::QuotedInput(a->Name()) + "=\"" +
-                                    kxplat::QuotedInput(a->Value()) + "\"");
+                throw ManifestError(where(e) + ": unknown attribute " + quotedAttribute(a->Name(), a->Value()));
         for (const TiXmlElement* c = e->FirstChildElement(); c != nullptr; c = c->NextSiblingElement())
             checkAttributes(c);
     }
@@ -188,7 +200,7 @@ private:
         char* end = nullptr;
         const long n = std::strtol(v.c_str(), &end, 10);
         if (end != v.c_str() && *end == '\0') return static_cast<int32_t>(n);
-        throw ManifestError(where(e) + ": no " + kind + " named \"" + v + "\"");
+        throw ManifestError(where(e) + ": no " + kind + " named \"" + kxplat::QuotedInput(v) + "\"");
     }
 
     Image image(const TiXmlElement* e, const char* name) const {
@@ -201,7 +213,8 @@ private:
     void readGuid(const TiXmlElement* root) {
         const std::string hex = attr(root, "guid");
         if (hex.empty()) return;
-        if (hex.size() != 32) throw ManifestError(where(root) + ": guid must be 32 hexadecimal digits");
+        if (hex.size() != 32 || !std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c); }))
+            throw ManifestError(where(root) + ": guid must be 32 hexadecimal digits");
         for (size_t i = 0; i < 16; ++i)
             game_.guid[i] = static_cast<uint8_t>(std::stoi(hex.substr(i * 2, 2), nullptr, 16));
     }
@@ -275,7 +288,8 @@ private:
         // A strip of no frame, or of more frames than it has columns, would
         // make frames of no width.
         const int32_t frames = intAttr(e, "frames", 1);
-        if (frames < 1) throw ManifestError(where(e) + ": frames=\"" + attr(e, "frames") + "\" is not 1 or more");
+        if (frames < 1)
+            throw ManifestError(where(e) + ": " + quotedAttribute("frames", attr(e, "frames")) + " is not 1 or more");
         if (!attr(e, "image").empty()) {
             const Image strip = image(e, "image");
             if (frames > strip.width)
@@ -393,7 +407,8 @@ private:
             for (const TiXmlElement* g = e->FirstChildElement("arg"); g; g = g->NextSiblingElement("arg")) {
                 const std::string kind = attr(g, "kind", "expression");
                 if (kind != "expression" && kind != "string")
-                    throw ManifestError(where(g) + ": kind=\"" + kind + "\" is not expression or string");
+                    throw ManifestError(where(g) + ": " + quotedAttribute("kind", kind) +
+                                        " is not expression or string");
                 const char* value = g->GetText();
                 a.argument_kinds.push_back(kind == "string" ? 1 : 0);
                 a.argument_texts.push_back(value != nullptr ? value : "");
@@ -432,7 +447,7 @@ private:
         char* end = nullptr;
         const long n = std::strtol(t.c_str(), &end, 10);
         if (t.empty() || *end != '\0' || n < 0 || n > 10)
-            throw ManifestError(where(e) + ": unknown event type \"" + t + "\"");
+            throw ManifestError(where(e) + ": unknown event type \"" + kxplat::QuotedInput(t) + "\"");
         return static_cast<int32_t>(n);
     }
 
@@ -654,18 +669,19 @@ bool LoadSourceFolder(const std::string& folder, Game& game, std::string& error)
     const bool loaded = !doc.Error();
     TiXmlBase::SetCondenseWhiteSpace(condensed);
     if (!loaded) {
-        error = manifest + ": " + doc.ErrorDesc() + " (line " + std::to_string(doc.ErrorRow()) + ")";
+        error = kxplat::QuotedName(manifest) + ": " + doc.ErrorDesc() + " (line " + std::to_string(doc.ErrorRow()) +
+                ")";
         return false;
     }
     const TiXmlElement* root = doc.RootElement();
     if (root == nullptr || std::string(root->Value()) != "game") {
-        error = manifest + ": the root element must be <game>";
+        error = kxplat::QuotedName(manifest) + ": the root element must be <game>";
         return false;
     }
     try {
         Reader(folder, game).Read(root);
     } catch (const std::exception& e) {
-        error = manifest + ": " + e.what();
+        error = kxplat::QuotedName(manifest) + ": " + e.what();
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 # check-inputs.sh ROW...: each ROW is "LIMIT TOOL ARG..." with one ARG holding
 # "@IN@" ("@@IN@": a list file argument, @ and the input; "NAME=@IN@": a
 # named input)
+# named input; "@IN:PATH@": a folder holding the input as PATH, which is then
+# named as that folder's PATH and never given an odd name)
 # (and maybe "@OUT@", a folder to write in that must stay empty). LIMIT
 # ",folders" (such as "-,folders"): a folder is an input the tool takes, and
 # is not tried.
@@ -33,6 +35,7 @@ run() {
     shift
     case $a in
       *@IN@*) a="${a%%@IN@*}$input${a#*@IN@}" ;;
+      @IN:*@) a=$work/placed ;;
     esac
     [ "$a" = "@OUT@" ] && a=$work/written
     set -- "$@" "$a"
@@ -48,6 +51,8 @@ for row in "$@"; do
   folders=${1#"$limit"}
   shift
   name="$(basename "$1") $(echo "$*" | sed 's/^[^ ]* //')"
+  # The path inside a folder where the input is placed, if one is asked for.
+  placed=$(printf '%s\n' "$@" | sed -n 's/^@IN:\(.*\)@$/\1/p')
   for kind in fifo zero folder big odd; do
     why="not a regular file"
     case $kind in
@@ -60,8 +65,23 @@ for row in "$@"; do
         [ "$limit" = "-" ] && continue
         truncate -s $((limit + 1)) "$work/big"
         input=$work/big shown=$input why="larger than $limit bytes" ;;
-      odd) input=$odd shown=$oddShown ;;
+      odd)
+        [ -n "$placed" ] && continue
+        input=$odd shown=$oddShown ;;
     esac
+    if [ -n "$placed" ]; then
+      # The input itself at PATH in the folder: a FIFO, a link to the device,
+      # a folder, the big file.
+      rm -rf "$work/placed"
+      mkdir -p "$(dirname "$work/placed/$placed")"
+      shown=$work/placed/$placed
+      case $kind in
+        fifo) mkfifo "$shown" ;;
+        zero) ln -s /dev/zero "$shown" ;;
+        folder) mkdir "$shown" ;;
+        big) mv "$work/big" "$shown" ;;
+      esac
+    fi
     run "$input" "$@"
     status=$?
     lines=$(wc -l < "$work/err")
@@ -76,6 +96,6 @@ for row in "$@"; do
       printf 'ok %s on %s\n' "$name" "$shown"
     fi
   done
-  rm -f "$work/big"
+  rm -rf "$work/big" "$work/placed"
 done
 exit $failed

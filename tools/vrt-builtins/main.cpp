@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vrt/BuiltinTable.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -28,7 +29,7 @@ int List() {
 int Call(const std::string& name, const std::vector<std::string>& arguments) {
     const vrt::BuiltinEntry* entry = vrt::FindBuiltin(name);
     if (entry == nullptr) {
-        std::fprintf(stderr, "vrt-builtins: no built-in named %s\n", name.c_str());
+        std::fprintf(stderr, "vrt-builtins: no built-in named \"%s\"\n", kxplat::QuotedInput(name).c_str());
         return 1;
     }
     if (entry->callFromText == nullptr) {

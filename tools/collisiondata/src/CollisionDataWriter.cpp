@@ -110,7 +110,8 @@ bool ParseEventsText(const std::string& text, std::vector<EventEntry>& out, std:
         std::string word;
         while (words >> word) {
             int32_t v = 0;
-            if (!ParseInt(word, v)) return Fail(error, number, "bad object index \"" + word + "\"");
+            if (!ParseInt(word, v))
+                return Fail(error, number, "bad object index \"" + kxplat::QuotedInput(word) + "\"");
             e.others.push_back(v);
         }
         out.push_back(std::move(e));

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace include_cycles;
@@ -71,6 +75,31 @@ TEST(IncludeCyclesTest, ReadsFolderIncludesOfSourcesOnly) {
               std::vector<std::string> {"pending edge no longer included (remove it from the list): demo -> high"});
 
     EXPECT_FALSE(ReadGraph((root / "missing").string(), {}, graph, error));
+}
+
+TEST(IncludeCyclesTest, ASourceThatIsNoRegularFileIsRefusedByName) {
+    // Read as every input is: a FIFO is not waited on, a link to a device not
+    // read; the tree is refused with the file's name. Other names stay unread.
+    const fs::path root = fs::path(std::getenv("HOME")) / "special";
+    write(root / "low/Low.h", "#pragma once\n");
+    ASSERT_EQ(::mkfifo((root / "low/notes").c_str(), 0600), 0);
+    Graph graph;
+    std::string error;
+    EXPECT_TRUE(ReadGraph(root.string(), {}, graph, error)) << error;
+    const struct {
+        const char* name;
+        std::function<int(const fs::path&)> make;
+    } rows[] = {
+        {"low/Pipe.h", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600); }},
+        {"low/Zero.cpp", [](const fs::path& p) { return ::symlink("/dev/zero", p.c_str()); }},
+    };
+    for (const auto& row : rows) {
+        const fs::path file = root / row.name;
+        ASSERT_EQ(row.make(file), 0) << row.name;
+        EXPECT_FALSE(ReadGraph(root.string(), {}, graph, error)) << row.name;
+        EXPECT_EQ(error, file.string() + ": not a regular file");
+        fs::remove(file);
+    }
 }
 
 TEST(IncludeCyclesTest, SeveralRootsReadAsOneTree) {

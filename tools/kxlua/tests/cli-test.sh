@@ -50,6 +50,12 @@ printf 'function main(\n' > "$tmp/broken.lua"
 printf 'x = "\033[31m\n' > "$tmp/escape.lua"
 (cd "$tmp" && "$KXLUA" escape.lua >/dev/null 2>err); [ $? -eq 1 ] || fail "unfinished string: status not 1"
 [ "$(cat "$tmp/err")" = "kxlua: escape.lua:1: unfinished string near '\"\\x1b[31m'" ] || fail "unfinished string: $(cat "$tmp/err")"
+# The script's token Lua quotes is cut as the tools cut a quote of input:
+# its first 48 bytes and "...".
+printf 'f %s\n' "$(printf 'z%.0s' $(seq 105))" > "$tmp/long.lua"
+(cd "$tmp" && "$KXLUA" long.lua >/dev/null 2>err); [ $? -eq 1 ] || fail "long token: status not 1"
+[ "$(cat "$tmp/err")" = "kxlua: long.lua:1: syntax error near '$(printf 'z%.0s' $(seq 48))...'" ] ||
+  fail "long token: $(cat "$tmp/err")"
 # What cannot be read gives 2, as for every tool.
 "$KXLUA" "$tmp/missing.lua" >/dev/null 2>&1; [ $? -eq 2 ] || fail "missing file: status not 2"
 "$KXLUA" >/dev/null 2>&1; [ $? -eq 2 ] || fail "usage status"

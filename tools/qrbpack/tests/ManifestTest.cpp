@@ -253,9 +253,12 @@ TEST(Manifest, ImagesAreReadAsTheKindTheirNameNames) {
 }
 
 TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
+    // A value of the input is quoted by its first 48 bytes, printable.
+    const std::string longWord = std::string(52, 'w') + "TAIL";
+    const std::string cutWord = std::string(48, 'w') + "...";
     struct Row {
-        const char* manifest;
-        const char* error;
+        std::string manifest;
+        std::string error;
     } rows[] = {
         {"<game><object name=\"o\" sprite=\"nope\"/></game>", "no sprite named \"nope\""},
         // An image that cannot be read says why.
@@ -283,6 +286,23 @@ TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
          "kind=\"word\" is not expression or string"},
         {"<game><script name=\"s\" file=\"none.zdr\"/></game>", "cannot read"},
         {"<game><script name=\"s\" file=\".\"/></game>", "not a regular file"},  // the folder itself
+        {"<game><room name=\"r\" width=\"" + longWord + "\"/></game>",
+         "width=\"" + cutWord + "\" is not a whole number"},
+        {"<game><path name=\"p\"><point x=\"1\x01\"/></path></game>", "x=\"1\\x01\" is not a number"},
+        {"<game><object name=\"o\" solid=\"" + longWord + "\"/></game>",
+         "solid=\"" + cutWord + "\" is not true or false"},
+        {"<game><object name=\"o\" sprite=\"" + longWord + "\"/></game>", "no sprite named \"" + cutWord + "\""},
+        {"<game><object name=\"o\"><event type=\"\x02" + longWord + "\"/></object></game>",
+         "unknown event type \"\\x02" + std::string(47, 'w') + "...\""},
+        {"<game><object name=\"o\"><event type=\"step\"><action function=\"f\"><arg kind=\"" + longWord +
+             "\">1</arg></action></event></object></game>",
+         "kind=\"" + cutWord + "\" is not expression or string"},
+        {"<game><sprite name=\"s\" frames=\"-" + std::string(60, '0') + "2\"/></game>",
+         "frames=\"-" + std::string(47, '0') + "...\" is not 1 or more"},
+        {"<game><sprite name=\"s\" " + longWord + "=\"" + longWord + "\"/></game>",
+         "unknown attribute " + cutWord + "=\"" + cutWord + "\""},
+        {"<game><" + longWord + "/></game>", "<" + cutWord + "> at line 1: unknown element"},
+        {"<game guid=\"zz0102030405060708090a0b0c0d0e0f\"/>", "guid must be 32 hexadecimal digits"},
         {"<notgame/>", "the root element must be <game>"},
         {"<game>", "manifest.xml"},
     };

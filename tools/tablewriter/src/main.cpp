@@ -33,6 +33,9 @@ constexpr const char* kUsage =
 
 int usage() { return kxtool::WrongCall(kUsage); }
 
+// A table read loose is bounded as an entry of an archive is.
+constexpr size_t kMaxTableBytes = size_t{256} << 20;
+
 std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
 int list(const std::string& source) {
@@ -45,22 +48,6 @@ int list(const std::string& source) {
     // refused archive its own line.
     kxtool::KeptLog reasons;
     vgm::WadArchive archive;
-    if (folder) {
-        // Loose files are read as "GL/<name>" from the working folder.
-        if (chdir(source.c_str()) != 0) {
-            std::fprintf(stderr, "tablewriter: %s: cannot enter\n", kxplat::QuotedName(source).c_str());
-            return 1;
-        }
-    } else {
-        const PResult opened = archive.Open(source.c_str());
-        if (opened != PE_NOERROR && opened != PE_NAME_EXISTS) {
-            std::fprintf(stderr, "tablewriter: %s: refused: %s\n", kxplat::QuotedName(source).c_str(),
-                         PError::getErrorString(opened));
-            return 1;
-        }
-        reasons.Take();
-        vgm::SetApplicationArchive(&archive);
-    }
     const bool fromArchive = !folder;
     // From an archive, only what it holds is listed (no loose file stands in).
     auto load = [&](const char* file, const std::function<PResult()>& loader) {
@@ -152,6 +139,35 @@ int list(const std::string& source) {
              for (size_t i = 0; i < spriteAtlas.size(); ++i) std::printf("  sprite %zu atlas %d\n", i, spriteAtlas[i]);
          }},
     };
+    if (folder) {
+        // Each loose table is read as every input is, before anything is
+        // listed: a FIFO is not waited on, a device or a folder not read, a
+        // file over the bound not loaded. A table that is not there is refused
+        // as such below.
+        std::vector<const char*> files;
+        for (const Table& t : steps) files.push_back(t.file);
+        files.push_back(vgm::kLocalizationFile);
+        for (const char* file : files) {
+            const std::string path = source + "/" + vgm::DataFilePath(file);
+            struct stat there {};
+            if (stat(path.c_str(), &there) != 0) continue;
+            if (!kxtool::CheckInput("tablewriter", path, kMaxTableBytes)) return kxtool::kUnreadableStatus;
+        }
+        // Loose files are read as "GL/<name>" from the working folder.
+        if (chdir(source.c_str()) != 0) {
+            std::fprintf(stderr, "tablewriter: %s: cannot enter\n", kxplat::QuotedName(source).c_str());
+            return 1;
+        }
+    } else {
+        const PResult opened = archive.Open(source.c_str());
+        if (opened != PE_NOERROR && opened != PE_NAME_EXISTS) {
+            std::fprintf(stderr, "tablewriter: %s: refused: %s\n", kxplat::QuotedName(source).c_str(),
+                         PError::getErrorString(opened));
+            return 1;
+        }
+        reasons.Take();
+        vgm::SetApplicationArchive(&archive);
+    }
     auto refused = [&](const char* file, PResult result) {
         std::string why = reasons.Take();
         if (why.empty()) why = std::string(PError::getErrorString(result)) + "\n";

@@ -122,7 +122,7 @@ int WriteDialogueTable(const char* input, const char* output) {
         Row row;
         row.where = std::string(input) + ":" + std::to_string(n);
         if (!ParseRow(line, row)) {
-            Refuse(row.where, "not a dialogue row: " + line);
+            Refuse(row.where, "not a dialogue row: " + kxplat::QuotedInput(line));
             continue;
         }
         rows.push_back(row);
@@ -135,7 +135,8 @@ int WriteDialogueTable(const char* input, const char* output) {
         bool opens = i == 0 || rows[i].roomKey != rows[i - 1].roomKey;
         if (opens) {
             ++blocks;
-            if (!closed.insert(rows[i].roomKey).second) Refuse(rows[i].where, "room " + rows[i].roomKey + " has a second block");
+            if (!closed.insert(rows[i].roomKey).second)
+                Refuse(rows[i].where, "room " + kxplat::QuotedInput(rows[i].roomKey) + " has a second block");
         } else if (rows[i].speaker == "any") {
             Refuse(rows[i].where, "the room-level row comes first in its block");
         }

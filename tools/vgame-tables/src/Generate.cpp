@@ -141,6 +141,9 @@ std::string firstFault;
 void Fail(const std::string& where, const std::string& message) {
     if (errors++ == 0) firstFault = kxplat::QuotedName(where) + ": " + message;
 }
+// A word or a piece of the source in a fault, between single quotes: its
+// printable start, as the tools quote input.
+std::string Quote(const std::string& text) { return "'" + kxplat::QuotedInput(text) + "'"; }
 int Refused() {
     std::fprintf(stderr, "%s (%d fault%s in all); nothing written\n", firstFault.c_str(), errors,
                  errors == 1 ? "" : "s");
@@ -335,7 +338,7 @@ void ReadEvents(const char* path, Data& d) {
         for (const Event& e : kEvents)
             if (w[1] == e.word) ev = &e;
         if (ev == nullptr) {
-            Fail(where, "unknown event '" + w[1] + "'");
+            Fail(where, "unknown event " + Quote(w[1]));
             continue;
         }
         size_t i = 2;
@@ -365,7 +368,7 @@ void ReadEvents(const char* path, Data& d) {
             for (int t = 0; t < kTemplateCount; ++t)
                 if (w[i] == kTemplates[t].word) tmpl = t;
             if (tmpl < 0) {
-                Fail(where, "unknown template '" + w[i] + "'");
+                Fail(where, "unknown template " + Quote(w[i]));
                 continue;
             }
             ++i;
@@ -437,7 +440,7 @@ void ReadEvents(const char* path, Data& d) {
             }
         }
         if (i != w.size()) {
-            Fail(where, "unexpected '" + w[i] + "'");
+            Fail(where, "unexpected " + Quote(w[i]));
             continue;
         }
         int h;
@@ -457,7 +460,7 @@ void ReadEvents(const char* path, Data& d) {
                 const size_t us = name.find('_');
                 if (name.rfind("Object", 0) != 0 || us == std::string::npos ||
                     !ParseInt(name.substr(6, us - 6), owner) || owner < 0 || owner >= kObjects) {
-                    Fail(where, "handler name '" + name + "' does not name its owner object");
+                    Fail(where, "handler name " + Quote(name) + " does not name its owner object");
                     continue;
                 }
                 handler.owner = owner;
@@ -785,7 +788,7 @@ bool ParseCreationStatement(const std::string& text, bool roomCode, int serial, 
     else if (target.rfind("variable ", 0) == 0) ParseInt(target.substr(9), variable);
     else if (target.rfind("global ", 0) == 0 && ParseInt(target.substr(7), variable)) global = true;
     if (variable < 0 || (global && variable > 784)) {
-        error = "unknown target '" + target + "'";
+        error = "unknown target " + Quote(target);
         return false;
     }
     if (global && !roomCode) {
@@ -885,7 +888,7 @@ bool ParseCreationStatement(const std::string& text, bool roomCode, int serial, 
         return make("PointDirection", false, std::stoi(m[1]), 0.0, 0.0, "ConstantOfObject<" + std::string(m[1]) + ">",
                     "", 0);
     if (std::regex_match(value, m, textId)) return make("Text", false, std::stoi(m[1]), 0.0, 0.0, "nullptr", "", 0);
-    error = "unknown value '" + value + "'";
+    error = "unknown value " + Quote(value);
     return false;
 }
 
@@ -983,7 +986,7 @@ bool ParseRoomRepeat(const std::string& text, RoomRepeat& out, std::string& erro
     for (size_t k = 2; k < w.size();) {
         const std::string keyword = w[k];
         if (keywords.count(keyword) == 0 || !seen.insert(keyword).second) {
-            error = "unknown or repeated clause '" + keyword + "'";
+            error = "unknown or repeated clause " + Quote(keyword);
             return false;
         }
         std::string argument;
@@ -1200,7 +1203,7 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
             const auto got = counted.find(shape);
             const int w = want == t.rows.end() ? 0 : want->second, g = got == counted.end() ? 0 : got->second;
             if (w != g)
-                Fail(path, t.name + ": '" + shape + "': the table has " + std::to_string(w) +
+                Fail(path, t.name + ": " + Quote(shape) + ": the table has " + std::to_string(w) +
                                " entries, the creation code " + std::to_string(g));
         }
     }
@@ -1269,7 +1272,7 @@ int WriteCreationCode(const char* input, const char* output, const char* shapes)
             CreationStatementText st;
             std::string error;
             if (!ParseCreationStatement(list[k], isRoomCode, static_cast<int>(statements.size()), st, error)) {
-                Fail(where, error + " in '" + list[k] + "'");
+                Fail(where, error + " in " + Quote(list[k]));
                 continue;
             }
             statements.push_back(st.code);

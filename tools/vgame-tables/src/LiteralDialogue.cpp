@@ -81,7 +81,7 @@ std::vector<TextRow> ReadTexts(const char* path) {
             TextRow row;
             std::string language, longest;
             if (!(in >> row.name >> language >> longest) || !Number(longest, row.longest)) {
-                Refuse(where, "not a row line: " + line);
+                Refuse(where, "not a row line: " + kxplat::QuotedInput(line));
                 continue;
             }
             row.where = where;
@@ -89,14 +89,14 @@ std::vector<TextRow> ReadTexts(const char* path) {
         } else if (word == "page" && !rows.empty()) {
             std::string upper, lower;
             if (!ParsePage(line.substr(4), upper, lower)) {
-                Refuse(where, "not a page of two quoted lines: " + line);
+                Refuse(where, "not a page of two quoted lines: " + kxplat::QuotedInput(line));
                 continue;
             }
             CheckLine(where, upper);
             CheckLine(where, lower);
             rows.back().pages.emplace_back(upper, lower);
         } else {
-            Refuse(where, "neither a row nor a page: " + line);
+            Refuse(where, "neither a row nor a page: " + kxplat::QuotedInput(line));
         }
     }
     return rows;
@@ -191,12 +191,13 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
         peek >> name >> room;
         const bool opens = room != previousRoom;
         if (!ParseRow(line, row, opens)) {
-            Refuse(row.where, "not a literal dialogue row: " + line);
+            Refuse(row.where, "not a literal dialogue row: " + kxplat::QuotedInput(line));
             continue;
         }
         if (opens) {
             ++blocks;
-            if (!rooms.insert(room).second) Refuse(row.where, "room " + room + " has a second block");
+            if (!rooms.insert(room).second)
+                Refuse(row.where, "room " + kxplat::QuotedInput(room) + " has a second block");
         }
         previousRoom = room;
         rows.push_back(row);
@@ -217,7 +218,7 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
         const Row& r = rows[i];
         if (i >= texts.size() || texts[i].name != r.name) {
             Refuse(i < texts.size() ? texts[i].where : std::string(textsPath),
-                   "the texts of row " + r.name + " are missing here");
+                   "the texts of row " + kxplat::QuotedInput(r.name) + " are missing here");
             return 1;
         }
         const TextRow& t = texts[i];
@@ -226,9 +227,10 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
             pages << "{" << indexOf(upper) << ", " << indexOf(lower) << "},\n";
             longest = std::max({longest, upper.size(), lower.size()});
         }
-        if (t.pages.empty()) Refuse(t.where, "row " + t.name + " has no page");
+        if (t.pages.empty()) Refuse(t.where, "row " + kxplat::QuotedInput(t.name) + " has no page");
         if (static_cast<int>(longest) != t.longest)
-            Refuse(t.where, "row " + t.name + " states a longest line of " + std::to_string(t.longest) + ", its lines have " +
+            Refuse(t.where, "row " + kxplat::QuotedInput(t.name) + " states a longest line of " +
+                                std::to_string(t.longest) + ", its lines have " +
                                 std::to_string(longest));
         const char* test = r.test == "none" ? "None" : r.test == "object" ? "Object" : "Number";
         rowOut << "{" << Accessor("Room", r.room) << ", " << Accessor("Room", r.room2) << ", "
@@ -241,7 +243,9 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
                << t.pages.size() << ", " << r.followUp << "},\n";
         pageCount += t.pages.size();
     }
-    if (texts.size() > rows.size()) Refuse(texts[rows.size()].where, "row " + texts[rows.size()].name + " is no literal dialogue row");
+    if (texts.size() > rows.size())
+        Refuse(texts[rows.size()].where,
+               "row " + kxplat::QuotedInput(texts[rows.size()].name) + " is no literal dialogue row");
     const size_t expected[] = {42, 79, 362, 724, 618};
     const size_t found[] = {static_cast<size_t>(blocks), rows.size(), pageCount, 2 * pageCount, textList.size()};
     const char* what[] = {"blocks", "rows", "pages", "lines", "texts"};
@@ -280,10 +284,11 @@ int WriteListing(const char* input, const char* output) {
         std::string upper, lower;
         if (!(in >> word >> number) || word != "page" || !Number(number, page) ||
             !ParsePage(line.substr(line.find(number) + number.size()), upper, lower)) {
-            Refuse(where, "not a page of two quoted lines: " + line);
+            Refuse(where, "not a page of two quoted lines: " + kxplat::QuotedInput(line));
             continue;
         }
-        if (page != expectedPage) Refuse(where, "page " + number + ", expected " + std::to_string(expectedPage));
+        if (page != expectedPage)
+            Refuse(where, "page " + kxplat::QuotedInput(number) + ", expected " + std::to_string(expectedPage));
         expectedPage = page + 1;
         ++count;
         CheckLine(where, upper);

@@ -106,6 +106,17 @@ shapes 3-31|shapes 31-3|$shapesExpected
 shared 181 alike 155|shared 4294967477 alike 155|$sharedExpected
 shared 181 alike 155|shared 181 alike 155x|$sharedExpected
 ROWS
+# A word or line of the source quoted in a fault shows its first 48 bytes,
+# printable, and "..." when cut.
+word=$(printf '\033%s' "$(printf 'w%.0s' $(seq 60))")
+shown='\x1b'$(printf 'w%.0s' $(seq 47))...
+{ echo "0 $word written"; cat "$events"; } > "$work/events.txt"
+"$tool" "$work/events.txt" "$parents" "$work/tables.cpp" > /dev/null 2> "$work/err"
+grep -qF "$work/events.txt:1: unknown event '$shown' (" "$work/err" || fail "an unknown event word: $(cat "$work/err")"
+{ echo "$word"; cat "$(dirname "$events")/dialogue-localized.txt"; } > "$work/dialogue.txt"
+"$tool" --dialogue "$work/dialogue.txt" "$work/out.inc" > /dev/null 2> "$work/err"
+grep -qxF "$work/dialogue.txt:1: not a dialogue row: $shown" "$work/err" || fail "a bad dialogue row: $(cat "$work/err")"
+[ ! -e "$work/tables.cpp" ] && [ ! -e "$work/out.inc" ] || fail "a refused source: an output was written"
 # The game's own file, untouched, passes.
 "$tool" --creation "$creation" "$work/code.cpp" "$shapes" > /dev/null 2> "$work/err" ||
   fail "the game's shapes file: $(cat "$work/err")"

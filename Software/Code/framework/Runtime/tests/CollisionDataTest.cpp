@@ -165,6 +165,9 @@ TEST(CollisionData, WriterTextFormats) {
     EXPECT_EQ(entries[0].others, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_FALSE(collisiondata::ParseEventsText("4 1 2\n", entries, &error));
     EXPECT_NE(error.find("line 1"), std::string::npos);
+    // A word of the text is quoted by its printable start.
+    EXPECT_FALSE(collisiondata::ParseEventsText("4: 1 \x1b" + std::string(60, 'x') + "\n", entries, &error));
+    EXPECT_NE(error.find("bad object index \"\\x1b" + std::string(47, 'x') + "...\""), std::string::npos) << error;
 
     std::vector<collisiondata::MaskRecord> masks;
     ASSERT_TRUE(collisiondata::ParseMasksText("sprite 3\n#........\n.#\n\n..\n##\n", masks, &error)) << error;
