@@ -180,7 +180,7 @@ std::optional<int> ValueFrames(const std::string& value, const std::string& body
     static const std::regex& number = Re(R"(^\(?\s*(-?\d+(?:\.\d+)?)\s*\)?$)");
     static const std::regex& rounded = Re(R"(\bBuiltin_round\(\s*Random\(\s*(\d+(?:\.\d+)?)\s*\)\s*\)(?:\s*\+\s*(\d+))?)");
     static const std::regex& drawn = Re(R"(\b(?:FloorRandom|Random)\(\s*(\d+(?:\.\d+)?)\s*\)\s*\)?(?:\s*\+\s*(\d+))?)");
-    static const std::regex& choice = Re(R"(\bChoose\w*\(([-\d.,\s]+)\))");
+    static const std::regex& choice = Re(R"(\bChoose\w*\(\s*\{?([-\d.,\s]+)\}?\s*\))");
     static const std::regex& floored = Re(R"(^(?:vrt::)?Builtin_floor\((\w+)\)$)");
     static const std::regex& name = Re(R"(^\w+$)");
     static const std::regex& mask = Re(R"(^Global\(\s*58\s*\)$)");
@@ -415,19 +415,26 @@ std::vector<std::string> RowValues(const std::string& value, const std::string& 
 }
 
 struct Fact {
-    enum class Kind { Frames, Data, SpriteSet, DrawsOwn, Parameter } kind;
+    enum class Kind { Frames, Data, SpriteSet, DrawsOwn, Parameter, Shown } kind;
     int frames = 0;         // Frames: the count needed; Parameter: the index of the parameter written or compared
     std::set<int> sprites;  // Frames: those the use is for (empty: those shown); SpriteSet: those set
     bool drawn = false;     // Frames: a sprite drawn by name, not the instance's
     size_t at = 0;
     std::string text;
     std::set<int> except;   // Frames: those shown that an early return leaves out
+    // Frames, DrawsOwn, Shown: no sprite test and no sure sprite set before
+    // the use on its path (what the instance had when the function began
+    // still shows), and the use in a phase entered without a sprite set.
+    bool unset = false, phaseUnset = false;
+    // Frames, DrawsOwn, Shown: the instance shows the pack's sprite here.
+    bool pack = false;
 };
 
 struct CallSite {
     std::string callee;
     std::set<int> guard;
     std::vector<std::optional<int>> arguments;  // the frames each argument would need, where the scan can tell
+    bool afterSet = false;  // a sprite set surely before the call on its path
 };
 
 struct Reading {
@@ -491,6 +498,7 @@ private:
         Fact f{Fact::Kind::Frames, frames, g.only, false, at, OneLine(text), g.except};
         const std::optional<SetSprites> set = SetBefore(r, body, at);
         if (set && (f.sprites.empty() || set->at > g.at)) f.sprites = set->sprites;
+        MarkUnset(f, r, body, at, name, g);
         if (f.sprites.empty()) f.sprites = PhaseSprites(r, body, at, name);
         // (Where the use is for every sprite shown, those set are among them.)
         if (!f.sprites.empty()) {
@@ -500,24 +508,42 @@ private:
         r.facts.push_back(f);
     }
 
+    // Whether a use may still show what the instance had when the function
+    // began (no sprite test around it and no sure sprite set before it), and
+    // whether it is in a phase some entry of which sets no sprite before it.
+    static void MarkUnset(Fact& f, const Reading& r, const std::string& body, size_t at, const std::string& name,
+                          const Guard& g) {
+        const std::optional<SetSprites> set = SetBefore(r, body, at);
+        f.unset = g.only.empty() && !(set && set->sure) && !BothBranchesSet(r, body, at);
+        bool unsetEntry = false;
+        PhaseSprites(r, body, at, name, &unsetEntry);
+        f.phaseUnset = f.unset && unsetEntry;
+    }
+
     // The sprites of the phase a use is in: a block entered while a variable
     // of the name holds a number (`EqInt(Var(n, K), V)`, innermost first)
-    // shows the sprites set where that number is stored.
-    static std::set<int> PhaseSprites(const Reading& r, const std::string& body, size_t at, const std::string& name) {
+    // shows the sprites set where that number is stored. `unsetEntry`: some
+    // store of the phase's number has no sure sprite set before it.
+    static std::set<int> PhaseSprites(const Reading& r, const std::string& body, size_t at, const std::string& name,
+                                      bool* unsetEntry = nullptr) {
         const std::regex& phase = Re(R"((!\s*)?\bEqInt\(\s*Var\(\s*)" + name + R"(\s*,\s*(\w+)\s*\)\s*,\s*(-?\d+)\s*\))");
         for (const std::string& condition : EnclosingConditions(body, at)) {
             std::set<int> sprites;
+            bool entered = false, unset = false;
             for (auto it = std::sregex_iterator(condition.begin(), condition.end(), phase); it != std::sregex_iterator();
                  ++it) {
                 if ((*it)[1].matched) continue;
                 const std::regex& stored = Re(R"(\bSetInt\(\s*Var\(\s*)" + name + R"(\s*,\s*)" + (*it)[2].str() +
                                               R"(\s*\)\s*,\s*)" + (*it)[3].str() + R"(\s*\))");
                 for (auto q = std::sregex_iterator(body.begin(), body.end(), stored); q != std::sregex_iterator(); ++q) {
-                    if (const std::optional<SetSprites> set = SetBefore(r, body, static_cast<size_t>(q->position())))
-                        sprites.insert(set->sprites.begin(), set->sprites.end());
+                    entered = true;
+                    const std::optional<SetSprites> set = SetBefore(r, body, static_cast<size_t>(q->position()));
+                    if (set) sprites.insert(set->sprites.begin(), set->sprites.end());
+                    if (!(set && set->sure)) unset = true;
                 }
             }
-            if (!sprites.empty()) return sprites;
+            if (entered && unsetEntry != nullptr) *unsetEntry = unset;
+            if (!sprites.empty() || (entered && unsetEntry != nullptr)) return sprites;
         }
         return {};
     }
@@ -529,6 +555,7 @@ private:
     struct SetSprites {
         size_t at = 0;
         std::set<int> sprites;
+        bool sure = false;  // the sets reach back to one that runs on no condition
     };
     static std::optional<SetSprites> SetBefore(const Reading& r, const std::string& body, size_t at) {
         static const std::regex& conditional = Re(R"(\b(?:if|else)\b)");
@@ -544,9 +571,45 @@ private:
             size_t statement = f->at;
             while (statement > 0 && body[statement - 1] != ';' && body[statement - 1] != '{' && body[statement - 1] != '}')
                 --statement;
-            if (!std::regex_search(body.substr(statement, f->at - statement), conditional)) break;
+            if (!std::regex_search(body.substr(statement, f->at - statement), conditional)) {
+                out.sure = true;
+                break;
+            }
         }
         return out;
+    }
+
+    // Whether an `if { ... } else { ... }` closed before `at`, in the block
+    // that encloses it, sets a sprite on both of its branches.
+    static bool BothBranchesSet(const Reading& r, const std::string& body, size_t at) {
+        static const std::regex& orElse = Re(R"(^\s*else\s*\{)");
+        auto blockEnd = [&](size_t from) {  // the "}" that closes the block holding `from`
+            for (int depth = 0; from < body.size(); ++from) {
+                if (body[from] == '{') ++depth;
+                if (body[from] == '}' && depth-- == 0) return from;
+            }
+            return std::string::npos;
+        };
+        auto setIn = [&](size_t begin, size_t end) {
+            for (const Fact& f : r.facts)
+                if (f.kind == Fact::Kind::SpriteSet && !f.sprites.empty() && f.at > begin && f.at < end &&
+                    ClosedAt(body, f.at, end) == 0)
+                    return true;
+            return false;
+        };
+        for (const Fact& f : r.facts) {
+            if (f.kind != Fact::Kind::SpriteSet || f.sprites.empty() || f.at >= at) continue;
+            const size_t thenEnd = blockEnd(f.at);
+            if (thenEnd == std::string::npos || thenEnd >= at || ClosedAt(body, f.at, thenEnd) != 0) continue;
+            std::smatch m;
+            const std::string after = body.substr(thenEnd + 1, 32);
+            if (!std::regex_search(after, m, orElse)) continue;
+            const size_t elseOpen = thenEnd + 1 + static_cast<size_t>(m.length()) - 1;
+            const size_t elseEnd = blockEnd(elseOpen + 1);
+            if (elseEnd == std::string::npos || elseEnd >= at || ClosedAt(body, elseEnd + 1, at) != 0) continue;
+            if (setIn(elseOpen, elseEnd)) return true;
+        }
+        return false;
     }
 
     // The sprites set between `from` and `at` in blocks closed before `at`
@@ -611,8 +674,8 @@ private:
                 const std::string plain = call.substr(call.rfind(':') == std::string::npos ? 0 : call.rfind(':') + 1);
                 const int parameter = ParameterIndex(args[1]);
                 if ((std::regex_match(call, compare) || std::regex_match(plain, assign)) && parameter >= 0) {
-                    r.facts.push_back({Fact::Kind::Parameter, parameter, GuardAt(body, at, name).only, false, at,
-                                       OneLine(text), {}});
+                    AddMarked(r, {Fact::Kind::Parameter, parameter, GuardAt(body, at, name).only, false, at, OneLine(text), {}},
+                              body, name);
                 } else if (std::regex_match(call, compare)) {
                     const std::optional<int> n = ValueFrames(args[1], body, sources_.FileText(file));
                     if (n) AddFrames(r, body, at, name, *n, text);
@@ -704,15 +767,28 @@ private:
             for (auto it = std::sregex_iterator(body.begin(), body.end(), use); it != std::sregex_iterator(); ++it) {
                 const std::string call = EnclosingCall(body, static_cast<size_t>(it->position())).first;
                 if (std::regex_search(call, drawCall))
-                    r.facts.push_back({Fact::Kind::DrawsOwn, 0, {}, false, static_cast<size_t>(it->position()),
-                                       OneLine(call + "(" + it->str() + ", ...)"), {}});
+                    AddMarked(r, {Fact::Kind::DrawsOwn, 0, {}, false, static_cast<size_t>(it->position()),
+                                  OneLine(call + "(" + it->str() + ", ...)"), {}},
+                              body, name);
             }
         }
         static const std::regex& drawSelf = Re(R"(\b(?:DrawSelfWithShadow|Builtin_draw_self)\s*\()");
         if (name == "self")
             for (auto it = std::sregex_iterator(body.begin(), body.end(), drawSelf); it != std::sregex_iterator(); ++it)
-                r.facts.push_back({Fact::Kind::DrawsOwn, 0, {}, false, static_cast<size_t>(it->position()),
-                                   OneLine(it->str() + "...)"), {}});
+                AddMarked(r, {Fact::Kind::DrawsOwn, 0, {}, false, static_cast<size_t>(it->position()),
+                              OneLine(it->str() + "...)"), {}},
+                          body, name);
+        // The instance made visible.
+        const std::regex& visible = Re(R"(\bSetInt\(\s*Var\(\s*)" + name + R"(\s*,\s*(?:vrt::kVarVisible|34)\s*\)\s*,\s*1\s*\))");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), visible); it != std::sregex_iterator(); ++it)
+            AddMarked(r, {Fact::Kind::Shown, 0, {}, false, static_cast<size_t>(it->position()), OneLine(it->str()), {}},
+                      body, name);
+    }
+
+    // A use with whether it may show what the instance began with.
+    static void AddMarked(Reading& r, Fact f, const std::string& body, const std::string& name) {
+        MarkUnset(f, r, body, f.at, name, GuardAt(body, f.at, name));
+        r.facts.push_back(std::move(f));
     }
 
     // The template rows of the tables: a random frame below N, a still frame
@@ -757,7 +833,9 @@ private:
                     for (const std::string& a : Arguments(body, open))
                         arguments.push_back(ValueFrames(a, body, sources_.FileText(file)));
                 }
-                r.calls.push_back({key, GuardAt(body, static_cast<size_t>(it->position(3)), name).only, arguments});
+                const size_t at = static_cast<size_t>(it->position(3));
+                const std::optional<SetSprites> set = SetBefore(r, body, at);
+                r.calls.push_back({key, GuardAt(body, at, name).only, arguments, (set && set->sure) || BothBranchesSet(r, body, at)});
             }
         }
     }
@@ -801,12 +879,15 @@ struct Attributed {
 };
 
 // The facts of a function on its self and of what it calls with it, the
-// sprite tests of a call handed to the callee's untested uses.
+// sprite tests of a call handed to the callee's untested uses. `fresh`: no
+// sprite is surely set on the path from the handler's start to here (a use
+// the function makes before it sets one still shows what the instance had
+// when the handler began: `Fact::pack` for the facts of a create handler).
+using Seen = std::set<std::tuple<std::string, std::set<int>, std::vector<std::optional<int>>, bool>>;
 void Walk(const Reader& reader, const Sources& sources, const std::string& key, const std::set<int>& inherited,
-          const std::vector<std::optional<int>>& arguments, const std::string& via,
-          std::set<std::tuple<std::string, std::set<int>, std::vector<std::optional<int>>>>& seen,
-          std::vector<Attributed>& out) {
-    if (!seen.insert({key, inherited, arguments}).second) return;
+          const std::vector<std::optional<int>>& arguments, const std::string& via, Seen& seen,
+          std::vector<Attributed>& out, bool fresh = false, bool create = false) {
+    if (!seen.insert({key, inherited, arguments, fresh}).second) return;
     // A member of a class that keeps its instance is called with the
     // instance first, before its own parameters.
     const std::vector<Function>& bodies = sources.Bodies(key);
@@ -820,12 +901,16 @@ void Walk(const Reader& reader, const Sources& sources, const std::string& key, 
             f.frames = *arguments[a];
         }
         if (f.kind == Fact::Kind::Frames && f.sprites.empty() && !f.drawn) f.sprites = inherited;
+        f.unset = f.unset && fresh && inherited.empty() && !f.drawn;
+        f.phaseUnset = f.phaseUnset && f.unset;
+        f.pack = create && f.unset;
         out.push_back({f, via});
     }
     for (const CallSite& c : r.calls) {
         // (The arguments are kept only for a callee that writes or compares
         // a frame with a parameter.)
-        Walk(reader, sources, c.callee, c.guard.empty() ? inherited : c.guard, c.arguments, via, seen, out);
+        Walk(reader, sources, c.callee, c.guard.empty() ? inherited : c.guard, c.arguments, via, seen, out,
+             fresh && !c.afterSet, create);
     }
 }
 
@@ -895,14 +980,16 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
     std::map<int, std::vector<Attributed>> facts;
     std::map<int, std::set<int>> animationEnd;  // objects with an animation-end handler: the sprites it tests
     std::set<int> withAnimationEnd;
+    std::set<int> createSets;  // objects whose create handler sets a sprite
     for (int object = 0; object < vgame::kTableSize; ++object) {
         for (const vgame::HandlerInfo* h : HandlersOf(object)) {
             const std::string key = sources.Resolve(h->name, "");
-            std::set<std::tuple<std::string, std::set<int>, std::vector<std::optional<int>>>> seen;
+            Seen seen;
             std::vector<Attributed> found;
-            Walk(reader, sources, key, {}, {}, h->name, seen, found);
+            Walk(reader, sources, key, {}, {}, h->name, seen, found, true, h->kind == vrt::ev_create);
             for (Attributed& a : found) {
                 if (a.fact.kind == Fact::Kind::DrawsOwn && !DrawEntry(*h)) continue;
+                if (a.fact.kind == Fact::Kind::SpriteSet && h->kind == vrt::ev_create) createSets.insert(object);
                 facts[object].push_back(a);
             }
             if (h->kind == vrt::ev_other && h->number == vrt::ev_animation_end && h->tmpl != vgame::Template::Empty) {
@@ -1011,6 +1098,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                     f.name + " (" + (IsFieldName(binding.name) ? "object " + std::to_string(binding.object) : binding.name) + ")";
                 const auto setHere = objectSprites.find(binding.object);
                 for (Fact fact : r.facts) {
+                    fact.unset = fact.phaseUnset = false;  // the made instance has run its create
                     if (fact.kind == Fact::Kind::Frames && fact.sprites.empty() && !fact.drawn &&
                         setHere != objectSprites.end() && !IsFieldName(binding.name))
                         fact.sprites = setHere->second;
@@ -1018,7 +1106,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                     facts[binding.object].push_back({fact, where});
                 }
                 for (const CallSite& c : r.calls) {
-                    std::set<std::tuple<std::string, std::set<int>, std::vector<std::optional<int>>>> seen;
+                    Seen seen;
                     std::vector<Attributed> found;
                     Walk(reader, sources, c.callee, c.guard, c.arguments, where, seen, found);
                     for (const Attributed& a : found)
@@ -1127,31 +1215,51 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
     for (auto& [object, list] : facts) {
         for (const Attributed& a : list)
             if (a.fact.kind == Fact::Kind::SpriteSet) spritesSet_[object].insert(a.fact.sprites.begin(), a.fact.sprites.end());
-        bool draws = false;
-        std::string drawWhy;
+        bool draws = false, drawsFirst = false;
+        std::string drawWhy, packWhy;
+        // A use that shows the pack's sprite: one a create handler makes
+        // before it sets a sprite, or one in a phase entered without a
+        // sprite set, where the create handler sets none.
+        auto showsPack = [&](const Fact& f) {
+            return (f.kind == Fact::Kind::Frames || f.kind == Fact::Kind::Shown) &&
+                   (f.pack || (f.phaseUnset && createSets.count(object) == 0));
+        };
         for (const Attributed& a : list) {
+            if (showsPack(a.fact) && packWhy.empty()) packWhy = a.where + ": " + a.fact.text;
             switch (a.fact.kind) {
-                case Fact::Kind::Frames:
+                case Fact::Kind::Frames: {
+                    const std::string why = a.where + ": " + a.fact.text;
                     if (a.fact.sprites.empty()) {
-                        needs_.push_back({NeedKind::Frames, object, -1, a.fact.frames, false, a.where + ": " + a.fact.text,
-                                          a.fact.except});
+                        needs_.push_back({NeedKind::Frames, object, -1, a.fact.frames, false, why, a.fact.except});
                     } else {
                         for (int s : a.fact.sprites)
-                            needs_.push_back({NeedKind::Frames, object, s, a.fact.frames, false, a.where + ": " + a.fact.text, {}});
+                            needs_.push_back({NeedKind::Frames, object, s, a.fact.frames, false, why, {}});
                     }
+                    // (Frame 0 is every sprite's and no sprite's.)
+                    if (showsPack(a.fact) && a.fact.frames > 1)
+                        needs_.push_back({NeedKind::Frames, object, -1, a.fact.frames, false,
+                                          why + " (before the code sets a sprite)", {}, true});
                     break;
+                }
                 case Fact::Kind::Data:
                     dataFrames_.push_back("object " + std::to_string(object) + ": " + a.where + ": " + a.fact.text);
                     break;
                 case Fact::Kind::DrawsOwn:
                     if (!draws) drawWhy = a.where + ": " + a.fact.text;
                     draws = true;
+                    drawsFirst = drawsFirst || a.fact.unset;
                     break;
                 case Fact::Kind::SpriteSet:
-                case Fact::Kind::Parameter: break;
+                case Fact::Kind::Parameter:
+                case Fact::Kind::Shown: break;
             }
         }
         if (draws) needs_.push_back({NeedKind::Picture, object, -1, 0, false, drawWhy, {}});
+        // A draw that shows the sprite the instance has before it sets one,
+        // of an object shown with the pack's sprite: the pack's sprite.
+        if (drawsFirst && !packWhy.empty())
+            needs_.push_back({NeedKind::Picture, object, -1, 0, false,
+                              drawWhy + ", shown before the code sets a sprite: " + packWhy, {}, true});
     }
     // An animation end's need for the sprites its handler tests, where it
     // tests some.
@@ -1214,6 +1322,11 @@ std::vector<Finding> Census::Check(const PackGiven& pack) const {
     for (const Need& n : needs_) {
         switch (n.kind) {
             case NeedKind::Frames: {
+                if (n.pack) {
+                    const int s = given(n.object).sprite;
+                    add({n.kind, n.object, s, n.frames, frames(s), s >= 0 && frames(s) >= n.frames, n.why});
+                    break;
+                }
                 std::set<int> sprites = n.sprite >= 0 ? std::set<int>{n.sprite} : shown(n.object);
                 for (int s : n.except) sprites.erase(s);
                 if (sprites.empty()) add({n.kind, n.object, -1, n.frames, 0, false, n.why});
@@ -1221,7 +1334,7 @@ std::vector<Finding> Census::Check(const PackGiven& pack) const {
                 break;
             }
             case NeedKind::Picture: {
-                const bool has = !shown(n.object).empty();
+                const bool has = n.pack ? given(n.object).sprite >= 0 : !shown(n.object).empty();
                 add({n.kind, n.object, -1, 1, has ? 1 : 0, has, n.why});
                 break;
             }

@@ -156,6 +156,8 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         {"the hand-over plays 919 below 12", NeedKind::Frames, 325, 919, 13},
         {"the hand-over plays 714 below 50", NeedKind::Frames, 341, 714, 51},
         {"the hand-over plays 938 below 49", NeedKind::Frames, 365, 938, 50},
+        // A choice among numbers in a braced list.
+        {"the debris 781's create chooses frame 0 to 8", NeedKind::Frames, 781, 580, 9},
     };
     const std::vector<vgamecensus::Finding> findings = TheCensus().Check(Given());
     for (const Expected& e : kOnSprite) {
@@ -171,6 +173,38 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
     for (const char* name : {"Object0_Step", "Object164_Step", "Object633_Step", "Object801_Step"})
         EXPECT_FALSE(GameSources().Reached(name, true).empty()) << name;
     EXPECT_TRUE(GameSources().Reached("Object20_Draw", false).empty());
+}
+
+// What runs before the code sets a sprite (a create handler's uses, a
+// phase entered without a sprite set) shows the pack's sprite, which no
+// sprite the code sets later stands for: a pack that gives the object none
+// fails on it.
+TEST(ContentCensus, WhatRunsBeforeTheCodeSetsASpriteNeedsThePacksSprite) {
+    std::unique_ptr<TestWorld> world = Pack();
+    ASSERT_NE(world, nullptr);
+    struct Case {
+        const char* what;
+        NeedKind kind;
+        int object;
+    };
+    const Case kCases[] = {
+        {"the gunners' entrance advances its frame in stage 1, before it sets sprite 1119", NeedKind::Frames, 650},
+        {"the gunners' entrance is made visible and drawn in stage 1", NeedKind::Picture, 650},
+        {"the hanging sign's create sets frame 1, and sprite 79 only in the room's lower half", NeedKind::Frames, 10},
+        {"the talking pick-up is drawn from the start, its talk sprite set only with object 68", NeedKind::Picture, 215},
+        {"the debris's create chooses frame 0 or 1 before its maker sets its sprite", NeedKind::Frames, 591},
+    };
+    const vgamecensus::PackGiven given = Given();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        vgamecensus::PackGiven without = given;
+        ASSERT_GE(without.objects[static_cast<size_t>(c.object)].sprite, 0) << "the pack gives it a sprite";
+        without.objects[static_cast<size_t>(c.object)].sprite = -1;
+        bool unmet = false;
+        for (const vgamecensus::Finding& f : TheCensus().Check(without))
+            unmet = unmet || (f.kind == c.kind && f.object == c.object && !f.met);
+        EXPECT_TRUE(unmet);
+    }
 }
 
 std::string ReadText(const char* path) {

@@ -42,6 +42,9 @@ struct Need {
     bool onDescendant;  // Body: a body on the object or on a descendant will do
     std::string why;    // the handler or function and the code
     std::set<int> except;  // Frames for every sprite shown: those left out
+    // Frames and Picture: a use made before the code sets a sprite, which
+    // the pack's sprite of the object meets and no sprite the code sets.
+    bool pack = false;
 };
 
 // What a pack gives: object records by index, frame counts by sprite.
