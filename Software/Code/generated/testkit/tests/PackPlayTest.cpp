@@ -456,6 +456,9 @@ TEST(PackPlay, TheObjectsKeepOrReachTheFramesTheirHandlersSet) {
         {"prop 845", 845, {}, 0, 90, kSpeed, 0, -1, -1},
         {"prop 862", 862, {}, 0, 90, kSpeed, 0, -1, -1},
         {"prop 380 plays to its end, which marks it", 380, {{63, "1"}}, -1, 60, 87, 1, -1, -1},
+        // The closing drive drives in to x 232 while it shows the sprite it
+        // starts with, and is then arrived (variable 63).
+        {"the closing drive 755 arrives", 755, {{vrt::kVarX, "0"}}, -1, 300, 63, 1, -1, -1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
