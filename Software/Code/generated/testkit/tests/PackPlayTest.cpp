@@ -480,4 +480,14 @@ TEST(PackPlay, TheObjectsKeepOrReachTheFramesTheirHandlersSet) {
     }
 }
 
+// The departure point starts on its departure, plays it to frame 4.25 (by
+// 0.15 a step) and then crawls on 1427.
+TEST(PackPlay, TheDeparturePointDepartsBeforeItCrawls) {
+    std::unique_ptr<TestWorld> world = WithOne(835, {});
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->ShowVariable("it", vrt::kVarSpriteIndex), "sprite 1426");
+    world->Frames(40);
+    EXPECT_EQ(world->ShowVariable("it", vrt::kVarSpriteIndex), "sprite 1427");
+}
+
 }  // namespace packplay
