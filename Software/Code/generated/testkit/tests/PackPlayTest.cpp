@@ -490,4 +490,15 @@ TEST(PackPlay, TheDeparturePointDepartsBeforeItCrawls) {
     EXPECT_EQ(world->ShowVariable("it", vrt::kVarSpriteIndex), "sprite 1427");
 }
 
+// The waking walker steps aside once it has played its sprite 373 past
+// frame 8 (by 0.15 a step after its delay), and then shows 380: only from
+// the sprite it starts with.
+TEST(PackPlay, TheWakingWalkerStepsAsideFromTheSpriteItStartsWith) {
+    std::unique_ptr<TestWorld> world = WithOne(187, {{61, "0"}});
+    ASSERT_NE(world, nullptr);
+    world->Frames(70);
+    EXPECT_EQ(world->ShowVariable("it", vrt::kVarSpriteIndex), "sprite 380");
+    EXPECT_EQ(world->ShowVariable("it", 107), "int 1");
+}
+
 }  // namespace packplay
