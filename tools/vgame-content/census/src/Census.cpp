@@ -854,7 +854,8 @@ private:
     static bool WritesFrameFromParameter(const Function& f) {
         if (f.self.empty() || f.parameters.empty()) return false;
         std::string names;
-        for (const std::string& p : f.parameters) names += (names.empty() ? "" : "|") + p;
+        for (const std::string& p : f.parameters)
+            if (!p.empty()) names += (names.empty() ? "" : "|") + p;
         // The frame, or a local reference bound to it where the helper also
         // moves the frame through it: one that plays the frame up to the end
         // it is given (a helper that only tests a range reaches no frame).

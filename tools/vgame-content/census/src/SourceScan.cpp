@@ -26,10 +26,19 @@ std::string ExpandHandlerMacros(const std::string& code) {
     return out;
 }
 
-// The names of a parameter list's parameters (the last word before a
-// default or the end of each).
-std::vector<std::string> ParameterNames(const std::string& list) {
+// The name of one parameter: a function pointer's `(*name)(...)`, else the
+// last word before a default or the end; empty for an unnamed one that
+// ends in no word (its place is kept all the same).
+std::string ParameterName(const std::string& part) {
+    static const std::regex pointer(R"(^[^=]*?\(\s*\*\s*(\w+)\s*\)\s*\()");
     static const std::regex name(R"((\w+)\s*(?:\[[^\]]*\])?\s*(?:=.*)?$)");
+    std::smatch m;
+    if (std::regex_search(part, m, pointer) || std::regex_search(part, m, name)) return m[1];
+    return {};
+}
+
+// The names of a parameter list's parameters, one for each place.
+std::vector<std::string> ParameterNames(const std::string& list) {
     std::vector<std::string> names;
     std::string part;
     int depth = 0;
@@ -38,8 +47,7 @@ std::vector<std::string> ParameterNames(const std::string& list) {
         if (c == '(' || c == '<' || c == '{') ++depth;
         if (c == ')' || c == '>' || c == '}') --depth;
         if (c == ',' && depth <= 0) {
-            std::smatch m;
-            if (std::regex_search(part, m, name)) names.push_back(m[1]);
+            if (part.find_first_not_of(" \t\n") != std::string::npos) names.push_back(ParameterName(part));
             part.clear();
             continue;
         }

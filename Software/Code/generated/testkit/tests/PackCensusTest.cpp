@@ -156,6 +156,9 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         {"the hand-over plays 919 below 12", NeedKind::Frames, 325, 919, 13},
         {"the hand-over plays 714 below 50", NeedKind::Frames, 341, 714, 51},
         {"the hand-over plays 938 below 49", NeedKind::Frames, 365, 938, 50},
+        // ... also where a function is passed before the end.
+        {"the exit 751 plays 1238 below 7", NeedKind::Frames, 751, 1238, 8},
+        {"the exit 754 plays its sprite below 4", NeedKind::Frames, 754, 595, 5},
         // A choice among numbers in a braced list.
         {"the debris 781's create chooses frame 0 to 8", NeedKind::Frames, 781, 580, 9},
     };
