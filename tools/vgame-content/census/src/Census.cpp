@@ -379,6 +379,23 @@ std::vector<std::string> EnclosingConditions(const std::string& body, size_t at)
     return out;
 }
 
+// The names a struct's members are declared with, in order (`int32_t a,
+// b;` declares two).
+std::vector<std::string> MemberNames(const std::string& members) {
+    static const std::regex& declarator = Re(R"((\w+)\s*(?:=[^,;]*)?\s*[,;])");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(members.begin(), members.end(), declarator); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    return names;
+}
+
+// A member's place among a struct's declarators, or -1.
+int MemberIndex(const std::string& members, const std::string& name) {
+    const std::vector<std::string> names = MemberNames(members);
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+}
+
 // The values a member of a loop's row takes (`row.shown` in `for (const
 // Row& row : kRows)` over a local array of brace-initialised rows of a
 // struct of the file): each row's initialiser of that member.
@@ -396,12 +413,7 @@ std::vector<std::string> RowValues(const std::string& value, const std::string& 
     if (!std::regex_search(file, declared, Re(R"(\bstruct\s+)" + type + R"(\s*\{([^}]*)\})")) ||
         !std::regex_search(body, initialised, Re(R"(\b)" + array + R"(\s*\[\s*\]\s*=\s*\{)")))
         return {};
-    // The member's place among the struct's declarators.
-    int index = -1, k = 0;
-    const std::string members = declared[1];
-    static const std::regex& declarator = Re(R"((\w+)\s*(?:=[^,;]*)?\s*[,;])");
-    for (auto it = std::sregex_iterator(members.begin(), members.end(), declarator); it != std::sregex_iterator(); ++it, ++k)
-        if ((*it)[1] == name) index = k;
+    const int index = MemberIndex(declared[1], name);
     if (index < 0) return {};
     std::vector<std::string> out;
     const size_t open = static_cast<size_t>(initialised.position() + initialised.length()) - 1;
@@ -410,6 +422,114 @@ std::vector<std::string> RowValues(const std::string& value, const std::string& 
         if (brace == std::string::npos) continue;
         const std::vector<std::string> fields = Arguments(each, brace);
         if (static_cast<size_t>(index) < fields.size()) out.push_back(Trim(fields[static_cast<size_t>(index)]));
+    }
+    return out;
+}
+
+// A text with the statements `if (true) A; else B;` and `if (false) A; else
+// B;` (a block or one statement each, `!` before the literal too) as the
+// branch that runs; an `if` whose else is another `if` is left as it is.
+std::string FoldLiteralConditions(std::string text) {
+    static const std::regex& literal = Re(R"(\bif\s*\(\s*(!\s*)?(true|false)\s*\))");
+    // The end (one past) of the statement or block that starts at or after `from`.
+    auto statementEnd = [&](size_t from) {
+        while (from < text.size() && std::isspace(static_cast<unsigned char>(text[from]))) ++from;
+        const bool block = from < text.size() && text[from] == '{';
+        for (int depth = 0; from < text.size(); ++from) {
+            const char c = text[from];
+            if (c == '(' || c == '{') ++depth;
+            if (c == ')' || c == '}') --depth;
+            if (depth == 0 && (block ? c == '}' : c == ';')) return from + 1;
+        }
+        return std::string::npos;
+    };
+    size_t from = 0;
+    std::smatch m;
+    while (std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(from), text.cend(), m, literal)) {
+        const size_t start = from + static_cast<size_t>(m.position()), then = start + static_cast<size_t>(m.length());
+        const size_t thenEnd = statementEnd(then);
+        if (thenEnd == std::string::npos) break;
+        std::string taken = (m[1].matched != (m[2] == "true")) ? text.substr(then, thenEnd - then) : std::string();
+        size_t end = thenEnd;
+        std::smatch e;
+        const std::string after = text.substr(thenEnd);
+        if (std::regex_search(after, e, Re(R"(^\s*else\b)"))) {
+            const size_t elseAt = thenEnd + static_cast<size_t>(e.length());
+            if (std::regex_search(text.substr(elseAt), Re(R"(^\s*if\b)"))) {
+                from = then;
+                continue;
+            }
+            end = statementEnd(elseAt);
+            if (end == std::string::npos) break;
+            if (taken.empty() && !(m[1].matched != (m[2] == "true"))) taken = text.substr(elseAt, end - elseAt);
+        }
+        text.replace(start, end - start, taken);
+        from = start;
+    }
+    return text;
+}
+
+// The brace-initialised struct given for a function's parameter at each of
+// its calls (`PressFinishStep(self, other, {script, 15, 1000, 200, true})`
+// for `const PressFinish& f`): for each call, its caller and the values the
+// literal gives the struct's members by their place in its declaration.
+struct StructCall {
+    std::string caller;
+    std::map<std::string, std::string> members;
+};
+std::vector<StructCall> StructCalls(const Sources& sources, const Function& f, size_t parameter) {
+    std::vector<StructCall> out;
+    if (parameter >= f.declarations.size()) return out;
+    const std::string& fileText = sources.FileText(f.file);
+    std::vector<std::string> members;
+    static const std::regex& word = Re(R"(\b[A-Za-z_]\w*\b)");
+    const std::string& declaration = f.declarations[parameter];
+    for (auto w = std::sregex_iterator(declaration.begin(), declaration.end(), word);
+         w != std::sregex_iterator() && members.empty(); ++w) {
+        std::smatch d;
+        if (std::regex_search(fileText, d, Re(R"(\bstruct\s+)" + w->str() + R"(\s*\{([^}]*)\})")))
+            members = MemberNames(d[1]);
+    }
+    if (members.empty()) return out;
+    const std::string key = sources.Resolve(f.name, f.file);
+    const std::regex& call = Re(R"((^|[^\w.>:])()" + f.name + R"()\s*\()");
+    for (const std::string& k : sources.Keys())
+        for (const Function& g : sources.Bodies(k)) {
+            if (g.body.find(f.name) == std::string::npos || sources.Resolve(f.name, g.file) != key) continue;
+            for (auto it = std::sregex_iterator(g.body.begin(), g.body.end(), call); it != std::sregex_iterator(); ++it) {
+                const size_t open = static_cast<size_t>(it->position() + it->length()) - 1;
+                const std::vector<std::string> args = Arguments(g.body, open);
+                if (parameter >= args.size()) continue;
+                const std::string literal = Trim(args[parameter]);
+                if (literal.size() < 2 || literal.front() != '{' || literal.back() != '}') continue;
+                const std::vector<std::string> fields = Arguments(literal, 0);
+                StructCall c{g.name, {}};
+                for (size_t i = 0; i < fields.size() && i < members.size(); ++i) c.members[members[i]] = Trim(fields[i]);
+                out.push_back(std::move(c));
+            }
+        }
+    return out;
+}
+
+// A function's text as it runs for each call that gives one of its
+// parameters as a brace-initialised struct: the members the literal gives
+// a number or `true`/`false` written in place of `p.member`, and the
+// conditions that become literals folded. Empty where no such parameter is
+// read in the text.
+std::vector<std::pair<std::string, std::string>> TextsByStructCall(const Sources& sources, const Function& f,
+                                                                   const std::string& text) {
+    static const std::regex& plain = Re(R"(^(?:-?\d+(?:\.\d+)?|true|false)$)");
+    std::vector<std::pair<std::string, std::string>> out;
+    for (size_t p = 0; p < f.parameters.size() && out.empty(); ++p) {
+        const std::string& name = f.parameters[p];
+        if (name.empty() || !std::regex_search(text, Re(R"(\b)" + name + R"(\.\w+\b(?!\s*\())"))) continue;
+        for (const StructCall& c : StructCalls(sources, f, p)) {
+            std::string specialised = text;
+            for (const auto& [member, value] : c.members)
+                if (std::regex_match(value, plain))
+                    specialised = std::regex_replace(specialised, Re(R"(\b)" + name + R"(\.)" + member + R"(\b(?!\s*\())"), value);
+            out.emplace_back(FoldLiteralConditions(specialised), c.caller);
+        }
     }
     return out;
 }
@@ -1094,9 +1214,14 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                     if (b[end] == '}' && depth-- == 0) break;
                 }
                 const std::string scope = b.substr(binding.from, end - binding.from);
-                const Reading r = reader.Read(scope, binding.name, f.file, false);
+                // Read as each call that gives the function a struct runs it.
+                std::vector<std::pair<std::string, std::string>> texts = TextsByStructCall(sources, f, scope);
+                if (texts.empty()) texts.emplace_back(scope, std::string());
+                for (const auto& [text, caller] : texts) {
+                const Reading r = reader.Read(text, binding.name, f.file, false);
                 const std::string where =
-                    f.name + " (" + (IsFieldName(binding.name) ? "object " + std::to_string(binding.object) : binding.name) + ")";
+                    f.name + " (" + (IsFieldName(binding.name) ? "object " + std::to_string(binding.object) : binding.name) + ")" +
+                    (caller.empty() ? "" : " for " + caller);
                 const auto setHere = objectSprites.find(binding.object);
                 for (Fact fact : r.facts) {
                     fact.unset = fact.phaseUnset = false;  // the made instance has run its create
@@ -1112,6 +1237,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                     Walk(reader, sources, c.callee, c.guard, c.arguments, where, seen, found);
                     for (const Attributed& a : found)
                         if (a.fact.kind != Fact::Kind::DrawsOwn) facts[binding.object].push_back(a);
+                }
                 }
             }
         }

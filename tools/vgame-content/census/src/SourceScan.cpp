@@ -37,9 +37,9 @@ std::string ParameterName(const std::string& part) {
     return {};
 }
 
-// The names of a parameter list's parameters, one for each place.
-std::vector<std::string> ParameterNames(const std::string& list) {
-    std::vector<std::string> names;
+// A parameter list split into its parameters' declarations.
+std::vector<std::string> ParameterDeclarations(const std::string& list) {
+    std::vector<std::string> parts;
     std::string part;
     int depth = 0;
     for (size_t i = 0; i <= list.size(); ++i) {
@@ -47,13 +47,14 @@ std::vector<std::string> ParameterNames(const std::string& list) {
         if (c == '(' || c == '<' || c == '{') ++depth;
         if (c == ')' || c == '>' || c == '}') --depth;
         if (c == ',' && depth <= 0) {
-            if (part.find_first_not_of(" \t\n") != std::string::npos) names.push_back(ParameterName(part));
+            const size_t b = part.find_first_not_of(" \t\n"), e = part.find_last_not_of(" \t\n");
+            if (b != std::string::npos) parts.push_back(part.substr(b, e + 1 - b));
             part.clear();
             continue;
         }
         part += c;
     }
-    return names;
+    return parts;
 }
 
 // The functions a source defines at namespace or class scope, with their
@@ -69,7 +70,7 @@ void SplitFunctions(const std::string& file, const std::string& code, std::vecto
     size_t last = 0, bodyStart = 0, functionDepth = 0;
     bool inFunction = false, local = false;
     std::string name, self;
-    std::vector<std::string> names;
+    std::vector<std::string> names, declarations;
     for (size_t i = 0; i < code.size(); ++i) {
         const char c = code[i];
         if (c == '{') {
@@ -89,7 +90,9 @@ void SplitFunctions(const std::string& file, const std::string& code, std::vecto
                     const std::string parameters = m[2];
                     std::smatch p;
                     self = std::regex_search(parameters, p, selfParameter) ? p[1].str() : std::string();
-                    names = ParameterNames(parameters);
+                    declarations = ParameterDeclarations(parameters);
+                    names.clear();
+                    for (const std::string& d : declarations) names.push_back(ParameterName(d));
                     bodyStart = i + 1;
                     functionDepth = kinds.size();
                     local = std::find(kinds.begin(), kinds.end(), 'a') != kinds.end() ||
@@ -102,7 +105,7 @@ void SplitFunctions(const std::string& file, const std::string& code, std::vecto
             const char closed = kinds.empty() ? 'o' : kinds.back();
             if (!kinds.empty()) kinds.pop_back();
             if (inFunction && kinds.size() == functionDepth) {
-                out.push_back({name, file, code.substr(bodyStart, i - bodyStart), self, names, local});
+                out.push_back({name, file, code.substr(bodyStart, i - bodyStart), self, names, local, declarations});
                 inFunction = false;
             }
             // The members of a class that keeps an instance as `self_` run

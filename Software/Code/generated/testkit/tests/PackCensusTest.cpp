@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,6 +161,8 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         // ... also where a function is passed before the end.
         {"the exit 751 plays 1238 below 7", NeedKind::Frames, 751, 1238, 8},
         {"the exit 754 plays its sprite below 4", NeedKind::Frames, 754, 595, 5},
+        // A frame a member of a struct given at the call.
+        {"the press finish 202 leaves its corpse 423 at frame 15", NeedKind::Frames, 12, 423, 16},
         // A choice among numbers in a braced list.
         {"the debris 781's create chooses frame 0 to 8", NeedKind::Frames, 781, 580, 9},
     };
@@ -176,6 +180,29 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
     for (const char* name : {"Object0_Step", "Object164_Step", "Object633_Step", "Object801_Step"})
         EXPECT_FALSE(GameSources().Reached(name, true).empty()) << name;
     EXPECT_TRUE(GameSources().Reached("Object20_Draw", false).empty());
+}
+
+// A struct given at the call is read as each call gives it: the press
+// finishes 202 and 204 leave their corpse (object 12) at their final
+// frame, 15 on 423 for 202, 11 on 422 or 648 for 204, and neither call's
+// frame holds for the other's sprites.
+TEST(ContentCensus, AStructGivenAtTheCallIsReadAsEachCallGivesIt) {
+    struct Case {
+        const char* caller;
+        std::set<int> sprites;
+        int frames;
+    };
+    const Case kCases[] = {{"Object202_Step", {423}, 16}, {"Object204_Step", {422, 648}, 12}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.caller);
+        std::map<int, int> found;  // sprite: the largest need the call gives
+        for (const vgamecensus::Need& n : TheCensus().Needs())
+            if (n.kind == NeedKind::Frames && n.object == 12 && n.why.find(std::string(" for ") + c.caller) != std::string::npos)
+                found[n.sprite] = std::max(found[n.sprite], n.frames);
+        std::map<int, int> expected;
+        for (int s : c.sprites) expected[s] = c.frames;
+        EXPECT_EQ(found, expected);
+    }
 }
 
 // What runs before the code sets a sprite (a create handler's uses, a

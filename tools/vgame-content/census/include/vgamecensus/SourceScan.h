@@ -19,6 +19,7 @@ struct Function {
     std::string self;  // its first parameter's name when that is a `Self`, else empty
     std::vector<std::string> parameters;  // the parameters' names
     bool local;        // in an unnamed namespace or static: seen by its own file only
+    std::vector<std::string> declarations;  // the parameters' declarations, type and name
 };
 
 // The largest source the scan reads (the generated tables are well under a
