@@ -953,9 +953,108 @@ private:
                     for (const std::string& a : Arguments(body, open))
                         arguments.push_back(ValueFrames(a, body, sources_.FileText(file)));
                 }
-                const size_t at = static_cast<size_t>(it->position(3));
-                const std::optional<SetSprites> set = SetBefore(r, body, at);
-                r.calls.push_back({key, GuardAt(body, at, name).only, arguments, (set && set->sure) || BothBranchesSet(r, body, at)});
+                r.calls.push_back(SiteAt(key, body, static_cast<size_t>(it->position(3)), name, r, arguments));
+            }
+        }
+        ReadLambdaCalls(body, name, file, r);
+    }
+
+    // A call at `at` on the name: the sprite tests around it, and whether a
+    // sprite is surely set before it.
+    static CallSite SiteAt(const std::string& key, const std::string& body, size_t at, const std::string& name,
+                           const Reading& r, const std::vector<std::optional<int>>& arguments = {}) {
+        const std::optional<SetSprites> set = SetBefore(r, body, at);
+        return {key, GuardAt(body, at, name).only, arguments, (set && set->sure) || BothBranchesSet(r, body, at)};
+    }
+
+    // The place among a lambda's parameters (`[](Self a, Self w) {...}`,
+    // the `argument`th of a call of `callee` on the name) of the one the
+    // lambda is run with the name for: the callee hands it to a with-loop
+    // beside its self (the loop's second parameter, the instance it was
+    // given) or calls it with its self; the runtime's with-loops themselves
+    // take it beside the name. -1 where the scan cannot tell.
+    int LambdaPlaceOfName(const std::string& callee, size_t argument, const std::string& file) const {
+        static const std::regex& loop = Re(R"(^(?:vgame::|vrt::)?With(?:Object|Every)$)");
+        if (std::regex_match(callee, loop)) return argument == 2 ? 1 : -1;
+        for (const Function& g : sources_.Bodies(sources_.Resolve(callee, file))) {
+            if (g.self.empty() || argument >= g.parameters.size() || g.parameters[argument].empty()) continue;
+            const std::string& p = g.parameters[argument];
+            if (std::regex_search(g.body, Re(R"(\bWith(?:Object|Every)\(\s*[^,;]*,\s*)" + g.self + R"(\s*,\s*)" + p + R"(\s*\))")))
+                return 1;
+            std::smatch m;
+            if (std::regex_search(g.body, m, Re(R"(\b)" + p + R"(\(\s*((?:\w+\s*,\s*)?))" + g.self + R"(\s*[,)])")))
+                return m[1].length() == 0 ? 0 : 1;
+        }
+        return -1;
+    }
+
+    // Lambdas given at a call on the name and run with it (a callback the
+    // callee hands to a with-loop beside the name): the lambda's body read
+    // for its parameter that holds the name, and the functions it calls
+    // with that parameter in any place, read for theirs.
+    void ReadLambdaCalls(const std::string& body, const std::string& name, const std::string& file, Reading& r) const {
+        static const std::regex& lambda = Re(R"(^\[[^\]]*\]\s*\(([^)]*)\)\s*(?:mutable\s*)?(?:->\s*[\w:<>]+\s*)?\{)");
+        const std::regex& call = Re(R"((^|[^\w.>:])((?:\w+::)*\w+)\s*\(\s*(?:[^,;{}]*?,\s*)?)" + name + R"(\s*,)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it) {
+            const std::string callee = (*it)[2];
+            const size_t open = body.find('(', static_cast<size_t>(it->position(2)));
+            const std::vector<std::string> args = Arguments(body, open);
+            // (The name first, or beside the with-loop's object.)
+            const size_t nameAt = Trim(args[0]) == name ? 0 : 1;
+            if (args.size() <= nameAt || Trim(args[nameAt]) != name) continue;
+            for (size_t k = nameAt + 1; k < args.size(); ++k) {
+                const std::string text = Trim(args[k]);
+                std::smatch m;
+                if (!std::regex_search(text, m, lambda) || text.back() != '}') continue;
+                const int place = LambdaPlaceOfName(callee, nameAt == 0 ? k : 2, file);
+                std::vector<std::string> parameters;
+                static const std::regex& parameter = Re(R"(\bSelf\s+(\w+))");
+                const std::string list = m[1];
+                for (auto q = std::sregex_iterator(list.begin(), list.end(), parameter); q != std::sregex_iterator(); ++q)
+                    parameters.push_back((*q)[1]);
+                if (place < 0 || static_cast<size_t>(place) >= parameters.size()) continue;
+                const std::string inner = text.substr(static_cast<size_t>(m.length()), text.size() - 1 - static_cast<size_t>(m.length()));
+                const std::string key = "[lambda on " + parameters[static_cast<size_t>(place)] + " in " + file + ": " +
+                                        std::to_string(std::hash<std::string>()(inner)) + "]";
+                if (own_.count(key) == 0) {
+                    const std::vector<std::string>* saved = parameters_;
+                    Reading lambdaReading = Read(inner, parameters[static_cast<size_t>(place)], file, false);
+                    ReadLaterArgumentCalls(inner, parameters[static_cast<size_t>(place)], file, lambdaReading);
+                    parameters_ = saved;
+                    own_.emplace(key, std::move(lambdaReading));
+                }
+                r.calls.push_back(SiteAt(key, body, static_cast<size_t>(it->position(2)), name, r));
+            }
+        }
+    }
+
+    // The functions a text calls with the name in a later place than the
+    // first, where that parameter is an instance: each read for it.
+    void ReadLaterArgumentCalls(const std::string& body, const std::string& name, const std::string& file,
+                                Reading& r) const {
+        const std::regex& call = Re(R"((^|[^\w.>:])((?:\w+::)*)(\w+)\s*\([^;{}]*?[,]\s*)" + name + R"(\s*[,)])");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it) {
+            const std::string key = sources_.Resolve((*it)[3], file);
+            if (key.empty()) continue;
+            const std::vector<std::string> args = Arguments(body, body.find('(', static_cast<size_t>(it->position(3))));
+            for (size_t j = 1; j < args.size(); ++j) {
+                if (Trim(args[j]) != name) continue;
+                const std::string as = key + " on its parameter " + std::to_string(j);
+                if (own_.count(as) == 0) {
+                    Reading all;
+                    for (const Function& g : sources_.Bodies(key)) {
+                        if (j >= g.declarations.size() || !std::regex_search(g.declarations[j], Re(R"(^(?:vgame::)?Self\b)")))
+                            continue;
+                        const std::vector<std::string>* saved = parameters_;
+                        Reading one = Read(g.body, g.parameters[j], g.file, false, g.parameters);
+                        parameters_ = saved;
+                        for (Fact& fact : one.facts) fact.text = g.name + ": " + fact.text;
+                        all.facts.insert(all.facts.end(), one.facts.begin(), one.facts.end());
+                        all.calls.insert(all.calls.end(), one.calls.begin(), one.calls.end());
+                    }
+                    own_.emplace(as, std::move(all));
+                }
+                r.calls.push_back(SiteAt(as, body, static_cast<size_t>(it->position(3)), name, r));
             }
         }
     }

@@ -115,6 +115,7 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         {"the finishing move is ready at frame 3", NeedKind::Frames, 53, -1, 4},
         {"the thrown weapon's frame is an item code of the item rows, 0 to 25", NeedKind::Frames, 29, 90, 26},
         {"the mask piece's frame is the current mask, 0 to 26", NeedKind::Frames, 211, 440, 27},
+        {"the thrown item's strike, a lambda the with-loop runs, goes by its kind 0 to 6", NeedKind::Frames, 63, -1, 7},
         {"the gunners' entrance waits for frame 20 of its arrival", NeedKind::Frames, 650, 1119, 21},
         {"the gunners' entrance waits for frame 9 of its stand", NeedKind::Frames, 650, 1118, 10},
         {"the body of sprite 493 plays out below 26", NeedKind::Frames, 12, 493, 27},
