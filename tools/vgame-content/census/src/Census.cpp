@@ -68,11 +68,22 @@ std::string FrameAlias(const std::string& name) {
 // A text with the calls of a class that wraps the instance `name` (`Body
 // b(name, ...)`) written as calls on the name: `b.Frame()` as the frame's
 // variable, `b.Step(x)` as `Step(name, x)`.
+// The names of the wrappers of the instance `name` in a text: those made
+// of it (`Body b(name, ...)`) and the one it was taken out of (`Self name =
+// b.self_`).
+std::set<std::string> WrappersOf(const std::string& text, const std::string& name) {
+    const std::regex& made = Re(R"(\b[A-Z]\w*\s+(\w+)\s*[({]\s*)" + name + R"(\s*[,)}])");
+    const std::regex& taken = Re(R"(\bSelf\s+)" + name + R"(\s*=\s*(\w+)\.self_\s*;)");
+    std::set<std::string> out;
+    for (const std::regex* re : {&made, &taken})
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), *re); it != std::sregex_iterator(); ++it)
+            out.insert((*it)[1]);
+    return out;
+}
+
 std::string Unwrapped(const std::string& text, const std::string& name) {
-    const std::regex& wrapper = Re(R"(\b[A-Z]\w*\s+(\w+)\s*[({]\s*)" + name + R"(\s*[,)}])");
     std::string out = text;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), wrapper); it != std::sregex_iterator(); ++it) {
-        const std::string w = (*it)[1];
+    for (const std::string& w : WrappersOf(text, name)) {
         for (auto [members, slot] : {std::pair{&MemberFrameAccessors(), "vrt::kVarImageIndex"},
                                      std::pair{&MemberSpriteAccessors(), "vrt::kVarSpriteIndex"}})
             if (!members->empty())
@@ -957,6 +968,27 @@ private:
             }
         }
         ReadLambdaCalls(body, name, file, r);
+        ReadWrapperCalls(body, name, file, r);
+    }
+
+    // Calls that hand the name on in a wrapper (`GeneralRule(b)` of `Body
+    // b(self, other)`) to a function that takes it out as its self (`Self
+    // self = b.self_` of the parameter in the same place).
+    void ReadWrapperCalls(const std::string& body, const std::string& name, const std::string& file, Reading& r) const {
+        for (const std::string& w : WrappersOf(body, name)) {
+            const std::regex& call = Re(R"((^|[^\w.>:])(\w+)\s*\([^;{}]*?\b)" + w + R"(\s*[,)])");
+            for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it) {
+                const std::string key = sources_.Resolve((*it)[2], file);
+                if (key.empty()) continue;
+                const std::vector<std::string> args = Arguments(body, body.find('(', static_cast<size_t>(it->position(2))));
+                bool takes = false;
+                for (const Function& g : sources_.Bodies(key))
+                    for (size_t j = 0; j < args.size() && j < g.parameters.size() && !takes; ++j)
+                        takes = Trim(args[j]) == w && !g.self.empty() &&
+                                std::regex_search(g.body, Re(R"(\bSelf\s+)" + g.self + R"(\s*=\s*)" + g.parameters[j] + R"(\.self_\s*;)"));
+                if (takes) r.calls.push_back(SiteAt(key, body, static_cast<size_t>(it->position(2)), name, r));
+            }
+        }
     }
 
     // A call at `at` on the name: the sprite tests around it, and whether a

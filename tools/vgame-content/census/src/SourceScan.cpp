@@ -57,6 +57,16 @@ std::vector<std::string> ParameterDeclarations(const std::string& list) {
     return parts;
 }
 
+// A function handed its instance in a wrapper (`const Body& b`) that takes
+// it out first thing (`Self self = b.self_;`) runs for that instance: the
+// local's name, or empty.
+std::string SelfFromWrapper(const std::string& body, const std::vector<std::string>& parameters) {
+    static const std::regex taken(R"(^\s*(?:const\s+)?(?:vgame::)?Self\s+(\w+)\s*=\s*(\w+)\.self_\s*;)");
+    std::smatch m;
+    if (!std::regex_search(body, m, taken)) return {};
+    return std::find(parameters.begin(), parameters.end(), m[2].str()) != parameters.end() ? m[1].str() : std::string();
+}
+
 // The functions a source defines at namespace or class scope, with their
 // bodies (lambdas and blocks inside stay part of the body).
 void SplitFunctions(const std::string& file, const std::string& code, std::vector<Function>& out) {
@@ -105,7 +115,9 @@ void SplitFunctions(const std::string& file, const std::string& code, std::vecto
             const char closed = kinds.empty() ? 'o' : kinds.back();
             if (!kinds.empty()) kinds.pop_back();
             if (inFunction && kinds.size() == functionDepth) {
-                out.push_back({name, file, code.substr(bodyStart, i - bodyStart), self, names, local, declarations});
+                const std::string body = code.substr(bodyStart, i - bodyStart);
+                if (self.empty()) self = SelfFromWrapper(body, names);
+                out.push_back({name, file, body, self, names, local, declarations});
                 inFunction = false;
             }
             // The members of a class that keeps an instance as `self_` run

@@ -164,6 +164,8 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         {"the exit 754 plays its sprite below 4", NeedKind::Frames, 754, 595, 5},
         // A frame a member of a struct given at the call.
         {"the press finish 202 leaves its corpse 423 at frame 15", NeedKind::Frames, 12, 423, 16},
+        // A function handed the instance in a wrapper it takes it out of.
+        {"the body's one-time spatter on sprite 10 waits for frame 14", NeedKind::Frames, 12, 10, 15},
         // A choice among numbers in a braced list.
         {"the debris 781's create chooses frame 0 to 8", NeedKind::Frames, 781, 580, 9},
     };
