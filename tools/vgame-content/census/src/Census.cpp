@@ -65,9 +65,6 @@ std::string FrameAlias(const std::string& name) {
     return R"(\b(?:ScriptValueInterface&|Tmp)\s+(\w+)\s*=\s*)" + FrameOf(name) + R"(\s*;)";
 }
 
-// A text with the calls of a class that wraps the instance `name` (`Body
-// b(name, ...)`) written as calls on the name: `b.Frame()` as the frame's
-// variable, `b.Step(x)` as `Step(name, x)`.
 // The names of the wrappers of the instance `name` in a text: those made
 // of it (`Body b(name, ...)`) and the one it was taken out of (`Self name =
 // b.self_`).
@@ -81,6 +78,9 @@ std::set<std::string> WrappersOf(const std::string& text, const std::string& nam
     return out;
 }
 
+// A text with the calls of a class that wraps the instance `name` (`Body
+// b(name, ...)`) written as calls on the name: `b.Frame()` as the frame's
+// variable, `b.Step(x)` as `Step(name, x)`.
 std::string Unwrapped(const std::string& text, const std::string& name) {
     std::string out = text;
     for (const std::string& w : WrappersOf(text, name)) {
@@ -460,7 +460,8 @@ std::string FoldLiteralConditions(std::string text) {
         const size_t start = from + static_cast<size_t>(m.position()), then = start + static_cast<size_t>(m.length());
         const size_t thenEnd = statementEnd(then);
         if (thenEnd == std::string::npos) break;
-        std::string taken = (m[1].matched != (m[2] == "true")) ? text.substr(then, thenEnd - then) : std::string();
+        const bool holds = (m[2] == "true") != m[1].matched;
+        std::string taken = holds ? text.substr(then, thenEnd - then) : std::string();
         size_t end = thenEnd;
         std::smatch e;
         const std::string after = text.substr(thenEnd);
@@ -472,7 +473,7 @@ std::string FoldLiteralConditions(std::string text) {
             }
             end = statementEnd(elseAt);
             if (end == std::string::npos) break;
-            if (taken.empty() && !(m[1].matched != (m[2] == "true"))) taken = text.substr(elseAt, end - elseAt);
+            if (!holds) taken = text.substr(elseAt, end - elseAt);
         }
         text.replace(start, end - start, taken);
         from = start;
@@ -1000,14 +1001,16 @@ private:
     }
 
     // The place among a lambda's parameters (`[](Self a, Self w) {...}`,
-    // the `argument`th of a call of `callee` on the name) of the one the
-    // lambda is run with the name for: the callee hands it to a with-loop
-    // beside its self (the loop's second parameter, the instance it was
-    // given) or calls it with its self; the runtime's with-loops themselves
-    // take it beside the name. -1 where the scan cannot tell.
-    int LambdaPlaceOfName(const std::string& callee, size_t argument, const std::string& file) const {
+    // the `argument`th of a call of `callee` with the name its `nameAt`th)
+    // of the one the lambda is run with the name for: the callee hands it
+    // to a with-loop beside its self (the loop's second parameter, the
+    // instance it was given) or calls it with its self; the runtime's
+    // with-loops themselves take it beside the name. -1 where the scan
+    // cannot tell.
+    int LambdaPlaceOfName(const std::string& callee, size_t nameAt, size_t argument, const std::string& file) const {
         static const std::regex& loop = Re(R"(^(?:vgame::|vrt::)?With(?:Object|Every)$)");
-        if (std::regex_match(callee, loop)) return argument == 2 ? 1 : -1;
+        if (std::regex_match(callee, loop)) return nameAt == 1 && argument == 2 ? 1 : -1;
+        if (nameAt != 0) return -1;
         for (const Function& g : sources_.Bodies(sources_.Resolve(callee, file))) {
             if (g.self.empty() || argument >= g.parameters.size() || g.parameters[argument].empty()) continue;
             const std::string& p = g.parameters[argument];
@@ -1038,7 +1041,7 @@ private:
                 const std::string text = Trim(args[k]);
                 std::smatch m;
                 if (!std::regex_search(text, m, lambda) || text.back() != '}') continue;
-                const int place = LambdaPlaceOfName(callee, nameAt == 0 ? k : 2, file);
+                const int place = LambdaPlaceOfName(callee, nameAt, k, file);
                 std::vector<std::string> parameters;
                 static const std::regex& parameter = Re(R"(\bSelf\s+(\w+))");
                 const std::string list = m[1];
@@ -1349,26 +1352,26 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                 std::vector<std::pair<std::string, std::string>> texts = TextsByStructCall(sources, f, scope);
                 if (texts.empty()) texts.emplace_back(scope, std::string());
                 for (const auto& [text, caller] : texts) {
-                const Reading r = reader.Read(text, binding.name, f.file, false);
-                const std::string where =
-                    f.name + " (" + (IsFieldName(binding.name) ? "object " + std::to_string(binding.object) : binding.name) + ")" +
-                    (caller.empty() ? "" : " for " + caller);
-                const auto setHere = objectSprites.find(binding.object);
-                for (Fact fact : r.facts) {
-                    fact.unset = fact.phaseUnset = false;  // the made instance has run its create
-                    if (fact.kind == Fact::Kind::Frames && fact.sprites.empty() && !fact.drawn &&
-                        setHere != objectSprites.end() && !IsFieldName(binding.name))
-                        fact.sprites = setHere->second;
-                    fact.text = f.name + ": " + fact.text;
-                    facts[binding.object].push_back({fact, where});
-                }
-                for (const CallSite& c : r.calls) {
-                    Seen seen;
-                    std::vector<Attributed> found;
-                    Walk(reader, sources, c.callee, c.guard, c.arguments, where, seen, found);
-                    for (const Attributed& a : found)
-                        if (a.fact.kind != Fact::Kind::DrawsOwn) facts[binding.object].push_back(a);
-                }
+                    const Reading r = reader.Read(text, binding.name, f.file, false);
+                    const std::string where =
+                        f.name + " (" + (IsFieldName(binding.name) ? "object " + std::to_string(binding.object) : binding.name) + ")" +
+                        (caller.empty() ? "" : " for " + caller);
+                    const auto setHere = objectSprites.find(binding.object);
+                    for (Fact fact : r.facts) {
+                        fact.unset = fact.phaseUnset = false;  // the made instance has run its create
+                        if (fact.kind == Fact::Kind::Frames && fact.sprites.empty() && !fact.drawn &&
+                            setHere != objectSprites.end() && !IsFieldName(binding.name))
+                            fact.sprites = setHere->second;
+                        fact.text = f.name + ": " + fact.text;
+                        facts[binding.object].push_back({fact, where});
+                    }
+                    for (const CallSite& c : r.calls) {
+                        Seen seen;
+                        std::vector<Attributed> found;
+                        Walk(reader, sources, c.callee, c.guard, c.arguments, where, seen, found);
+                        for (const Attributed& a : found)
+                            if (a.fact.kind != Fact::Kind::DrawsOwn) facts[binding.object].push_back(a);
+                    }
                 }
             }
         }
