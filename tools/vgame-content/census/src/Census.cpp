@@ -1491,8 +1491,17 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
         BoundVariableFrames(list);
         for (const Attributed& a : list)
             if (a.fact.kind == Fact::Kind::SpriteSet) spritesSet_[object].insert(a.fact.sprites.begin(), a.fact.sprites.end());
+        // (The sprites code sets on an ancestor's instances may be set on
+        // the object's: `Field(Object<44>(), sprite)` on a descendant of 44.)
+        std::vector<Attributed> sets;
+        for (int a = 0; !gates[object].empty() && a < vgame::kTableSize; ++a) {
+            const auto found = a == object || vgame::IsAncestorOf(a, object) ? facts.find(a) : facts.end();
+            if (found == facts.end()) continue;
+            for (const Attributed& f : found->second)
+                if (f.fact.kind == Fact::Kind::SpriteSet) sets.push_back(f);
+        }
         for (const auto& [handler, g] : gates[object])
-            if (const std::optional<std::set<int>> from = StartSprites(g.sprites, list))
+            if (const std::optional<std::set<int>> from = StartSprites(g.sprites, sets))
                 needs_.push_back({NeedKind::StartSprite, object, -1, 0, false, g.why, {}, false, *from});
         bool draws = false, drawsFirst = false;
         std::string drawWhy, packWhy;
