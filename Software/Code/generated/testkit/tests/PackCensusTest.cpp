@@ -196,6 +196,7 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         {"object 746 makes its car only from 740", 746, 740},
         {"the closing drive drives in only from 1244", 755, 1244},
         {"the departure point plays its departure only on 1426", 835, 1426},
+        {"the downed boss surrenders, gets up and is finished only from 390", 194, 390},
     };
     for (const Start& e : kStarts) {
         SCOPED_TRACE(e.what);
