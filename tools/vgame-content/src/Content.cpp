@@ -544,6 +544,12 @@ int PrintNeeds(const Source& s, const char* code, const char* build) {
             if (f.sprite >= 0) std::printf(" sprite %d: needs %d frames, has %d", f.sprite, f.needed, f.given);
             else std::printf(" (no sprite): needs %d frames", f.needed);
         }
+        if (f.kind == vgamecensus::NeedKind::StartSprite) {
+            std::printf(": starts on one of");
+            for (int o : f.oneOf) std::printf(" %d", o);
+            if (f.sprite >= 0) std::printf(", has %d", f.sprite);
+            else std::printf(", has none");
+        }
         std::printf("%s (%s)\n", f.met ? "" : ": unmet", f.why.c_str());
         ++counts[f.kind].first;
         counts[f.kind].second += f.met ? 0 : 1;
@@ -554,10 +560,11 @@ int PrintNeeds(const Source& s, const char* code, const char* build) {
     for (const std::string& r : census.SizeReads()) std::printf("size read: %s\n", r.c_str());
     int unmet = 0;
     for (const auto& [kind, c] : counts) unmet += c.second;
-    std::printf("needs: %zu objects, %d frame needs on %zu sprites, %d pictures, %d bodies; %d unmet; "
+    std::printf("needs: %zu objects, %d frame needs on %zu sprites, %d pictures, %d bodies, %d start sprites; %d unmet; "
                 "%zu frame writes from data, %zu size reads\n",
                 objects.size(), counts[vgamecensus::NeedKind::Frames].first, sprites.size(),
-                counts[vgamecensus::NeedKind::Picture].first, counts[vgamecensus::NeedKind::Body].first, unmet,
+                counts[vgamecensus::NeedKind::Picture].first, counts[vgamecensus::NeedKind::Body].first,
+                counts[vgamecensus::NeedKind::StartSprite].first, unmet,
                 census.DataFrames().size(), census.SizeReads().size());
     return 0;
 }

@@ -276,6 +276,27 @@ struct Guard {
     std::set<int> only, except;
     size_t at = 0;  // where `only` starts to hold
 };
+
+// What a block closed before a use (`{` at `open`, `}` at `close`) stands
+// for among the statements of the block that holds both: an early return
+// where its last statement returns (`if (Shows(n, Sprite<N>())) { ...;
+// return; }` leaves sprite N out of the rest), else the end of its
+// header's statement, so that the header is no test of the use's.
+std::string ClosedBlockEnd(const std::string& body, size_t open, size_t close) {
+    size_t end = close;
+    while (end > open + 1 && std::isspace(static_cast<unsigned char>(body[end - 1]))) --end;
+    if (end <= open + 1 || body[end - 1] != ';') return ";";
+    size_t k = end - 1;
+    for (int depth = 0; k > open + 1; --k) {
+        const char c = body[k - 1];
+        if (c == ')' || c == ']') ++depth;
+        if (c == '(' || c == '[') --depth;
+        if (depth == 0 && (c == ';' || c == '{' || c == '}')) break;
+    }
+    static const std::regex& returns = Re(R"(^\s*return\b)");
+    return std::regex_search(body.substr(k, end - 1 - k), returns) ? " return;" : ";";
+}
+
 Guard GuardAt(const std::string& body, size_t at, const std::string& name) {
     static const std::regex& earlyReturn = Re(R"(^\s*if\s*\()");
     Guard g;
@@ -314,14 +335,21 @@ Guard GuardAt(const std::string& body, size_t at, const std::string& name) {
         return false;
     };
     int depth = 0;
+    size_t close = 0;  // the "}" of the nested block being passed
     for (size_t i = at; i-- > 0;) {
         const char c = body[i];
         if (c == '}') {
-            ++depth;
+            // A block closed before the use ends the use's statement.
+            if (depth == 0 && first && statementTest()) return g;
+            if (depth++ == 0) close = i;
             continue;
         }
         if (c == '{' && depth > 0) {
-            --depth;
+            if (--depth == 0) {
+                const std::string end = ClosedBlockEnd(body, i, close);
+                level.insert(0, end);
+                where.insert(where.begin(), end.size(), i);
+            }
             continue;
         }
         if (depth > 0) continue;
@@ -365,6 +393,24 @@ Guard GuardAt(const std::string& body, size_t at, const std::string& name) {
     if (first && statementTest()) return g;
     earlyReturns();
     return g;
+}
+
+// A condition's parts at its top level, split at an operator (`||`, `&&`).
+std::vector<std::string> TopLevelParts(const std::string& text, const std::string& op) {
+    std::vector<std::string> out(1);
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(' || c == '{' || c == '[') ++depth;
+        if (c == ')' || c == '}' || c == ']') --depth;
+        if (depth == 0 && text.compare(i, op.size(), op) == 0) {
+            out.emplace_back();
+            i += op.size() - 1;
+            continue;
+        }
+        out.back() += c;
+    }
+    return out;
 }
 
 // The conditions of the blocks that enclose `at`, innermost first (the
@@ -547,7 +593,7 @@ std::vector<std::pair<std::string, std::string>> TextsByStructCall(const Sources
 }
 
 struct Fact {
-    enum class Kind { Frames, Data, SpriteSet, DrawsOwn, Parameter, Shown } kind;
+    enum class Kind { Frames, Data, SpriteSet, DrawsOwn, Parameter, Shown, Gate, VarFrame, VarWrite } kind;
     int frames = 0;         // Frames: the count needed; Parameter: the index of the parameter written or compared
     std::set<int> sprites;  // Frames: those the use is for (empty: those shown); SpriteSet: those set
     bool drawn = false;     // Frames: a sprite drawn by name, not the instance's
@@ -560,6 +606,15 @@ struct Fact {
     bool unset = false, phaseUnset = false;
     // Frames, DrawsOwn, Shown: the instance shows the pack's sprite here.
     bool pack = false;
+    // SpriteSet: the sprites a test around the set (or an early return
+    // before it) asks the instance to show (empty: any); Gate: those the
+    // function's work goes on from.
+    std::set<int> guard = {};
+    // VarFrame, VarWrite: the instance's variable a frame is set to or
+    // compared with, and written; VarWrite: the frames its value needs (-1:
+    // a value the scan cannot bound); VarFrame: a frame set, not compared.
+    int variable = -1, bound = -1;
+    bool assign = false;
 };
 
 struct CallSite {
@@ -567,6 +622,7 @@ struct CallSite {
     std::set<int> guard;
     std::vector<std::optional<int>> arguments;  // the frames each argument would need, where the scan can tell
     bool afterSet = false;  // a sprite set surely before the call on its path
+    std::set<int> except = {};  // the sprites an early return before the call leaves out
 };
 
 struct Reading {
@@ -600,9 +656,13 @@ public:
         const std::string text = Unwrapped(original, name);
         parameters_ = &parameters;
         ReadSprites(text, name, file, r);
+        for (Fact& f : r.facts)
+            if (f.kind == Fact::Kind::SpriteSet) f.guard = GuardAt(text, f.at, name).only;
         ReadFrames(text, name, file, r);
         ReadRows(text, name, ownArray, r);
         ReadCalls(text, name, file, r);
+        ReadGates(text, name, r);
+        ReadVariables(text, name, file, r);
         parameters_ = nullptr;
         return r;
     }
@@ -628,6 +688,7 @@ private:
         // before it names the sprite, else the phase it is in.
         const Guard g = GuardAt(body, at, name);
         Fact f{Fact::Kind::Frames, frames, g.only, false, at, OneLine(text), g.except};
+        f.guard = g.only;
         const std::optional<SetSprites> set = SetBefore(r, body, at);
         if (set && (f.sprites.empty() || set->at > g.at)) f.sprites = set->sprites;
         MarkUnset(f, r, body, at, name, g);
@@ -811,10 +872,12 @@ private:
                 } else if (std::regex_match(call, compare)) {
                     const std::optional<int> n = ValueFrames(args[1], body, sources_.FileText(file));
                     if (n) AddFrames(r, body, at, name, *n, text);
+                    else AddVariableFrames(r, body, at, name, args[1], text, false);
                 } else if (std::regex_match(plain, assign)) {
                     const std::optional<int> n = ValueFrames(args[1], body, sources_.FileText(file));
                     if (n) AddFrames(r, body, at, name, *n, text);
-                    else if (file.find("Templates.h") == std::string::npos)  // the rows give the templates' values
+                    else if (file.find("Templates.h") == std::string::npos &&  // the rows give the templates' values
+                             !AddVariableFrames(r, body, at, name, args[1], text, true))
                         r.facts.push_back({Fact::Kind::Data, 0, {}, false, at, OneLine(text), {}});
                 } else if (std::regex_match(plain, advance)) {
                     AddFrames(r, body, at, name, 2, text);
@@ -917,6 +980,128 @@ private:
                       body, name);
     }
 
+    // A frame set to, or compared with, a variable of the instance's own
+    // (`Var(n, K)`): the census bounds it by what the object's code writes
+    // there (`VarWrite`), or takes a set as data.
+    bool AddVariableFrames(Reading& r, const std::string& body, size_t at, const std::string& name,
+                           const std::string& value, const std::string& text, bool assign) const {
+        std::smatch m;
+        const std::string v = Trim(value);
+        if (!std::regex_match(v, m, Re(R"(^Var\(\s*)" + name + R"(\s*,\s*(\d+)\s*\)$)"))) return false;
+        const int variable = std::stoi(m[1]);
+        if (variable == 7 || variable == 28) return false;
+        AddFrames(r, body, at, name, 0, text);
+        r.facts.back().kind = Fact::Kind::VarFrame;
+        r.facts.back().variable = variable;
+        r.facts.back().assign = assign;
+        return true;
+    }
+
+    // What the instance's numbered variables are written with: a set of a
+    // value the scan bounds, or (-1) anything else that may write one (a
+    // set of another value, a call given it first that is no comparison or
+    // arithmetic, a local reference bound to it).
+    void ReadVariables(const std::string& body, const std::string& name, const std::string& file, Reading& r) const {
+        static const std::regex& reads = Re(
+            R"(^(?:vrt::)?(?:(?:Eq|Ne|Lt|Le|Gt|Ge)\w*|Equal|NotEqual|Less|Greater|LessEqual|GreaterEqual|Plus\w*|Minus\w*|Times\w*|Over\w*|Box|Truth)$)");
+        static const std::regex& sets = Re(R"(^(?:vrt::)?(?:Set|SetInt|SetReal)$)");
+        const std::regex& written = Re(R"(\b((?:vrt::)?\w+)\s*\(\s*Var\(\s*)" + name + R"(\s*,\s*(\d+)\s*\)\s*,)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), written); it != std::sregex_iterator(); ++it) {
+            const std::string call = (*it)[1];
+            if (std::regex_match(call, reads)) continue;
+            int bound = -1;
+            if (std::regex_match(call, sets)) {
+                const std::vector<std::string> args = Arguments(body, body.find('(', static_cast<size_t>(it->position())));
+                const std::optional<int> n =
+                    args.size() == 2 ? ValueFrames(args[1], body, sources_.FileText(file)) : std::nullopt;
+                if (n) bound = *n;
+            }
+            Fact f{Fact::Kind::VarWrite, 0, {}, false, static_cast<size_t>(it->position()), OneLine(it->str()), {}};
+            f.variable = std::stoi((*it)[2]);
+            f.bound = bound;
+            r.facts.push_back(f);
+        }
+        const std::regex& bound = Re(R"(\b(?:ScriptValueInterface&|Tmp)\s+\w+\s*=\s*Var\(\s*)" + name +
+                                     R"(\s*,\s*(\d+)\s*\)\s*;)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), bound); it != std::sregex_iterator(); ++it) {
+            Fact f{Fact::Kind::VarWrite, 0, {}, false, static_cast<size_t>(it->position()), OneLine(it->str()), {}};
+            f.variable = std::stoi((*it)[1]);
+            r.facts.push_back(f);
+        }
+    }
+
+    // The tests of the instance's own sprite that the function's work waits
+    // for: an `if` whose every alternative tests it (`Shows(n, Sprite<N>())`,
+    // `ShowsAnyOf`, `SpriteIn<...>`), the sprites it names; and an early
+    // return taken unless it shows one (`if (!Shows(n, Sprite<N>())) return;`,
+    // or a block that ends in a return), those it names.
+    static void ReadGates(const std::string& body, const std::string& name, Reading& r) {
+        static const std::regex& branch = Re(R"(\bif\s*\()");
+        static const std::regex& returns = Re(R"(^\s*return\b)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), branch); it != std::sregex_iterator(); ++it) {
+            const size_t open = static_cast<size_t>(it->position() + it->length());
+            const std::string bracketed = Bracketed(body, open);
+            if (bracketed.empty() || bracketed.back() != ')') continue;
+            const std::string condition = bracketed.substr(0, bracketed.size() - 1);
+            if (TestsIn(condition, name).positive.empty() && TestsIn(condition, name).negated.empty()) continue;
+            // (A lambda's test is the lambda's, not the function's.)
+            const std::vector<std::string> headers = EnclosingConditions(body, static_cast<size_t>(it->position()));
+            if (std::any_of(std::next(headers.begin()), headers.end(), [](const std::string& h) {
+                    return std::regex_search(h, Re(R"(\]\s*(?:\([^()]*\))?\s*(?:mutable\s*)?(?:->\s*[\w:]+\s*)?$)"));
+                }))
+                continue;
+            const size_t after = open + bracketed.size();
+            bool early = std::regex_search(body.substr(after, 16), returns);
+            size_t brace = after;
+            while (brace < body.size() && std::isspace(static_cast<unsigned char>(body[brace]))) ++brace;
+            if (!early && brace < body.size() && body[brace] == '{') {
+                size_t close = brace + 1;
+                for (int depth = 0; close < body.size(); ++close) {
+                    if (body[close] == '{') ++depth;
+                    if (body[close] == '}' && depth-- == 0) break;
+                }
+                early = close < body.size() && ClosedBlockEnd(body, brace, close) == " return;";
+            }
+            std::set<int> from;
+            if (early) {
+                // The rest goes on only where one alternative is false: one
+                // whose every part is a negated test.
+                for (const std::string& either : TopLevelParts(condition, "||")) {
+                    std::set<int> negated;
+                    bool all = true;
+                    for (const std::string& part : TopLevelParts(either, "&&")) {
+                        const SpriteTests t = TestsIn(part, name);
+                        all = all && Trim(part).rfind('!', 0) == 0 && !t.negated.empty() && t.positive.empty();
+                        negated.insert(t.negated.begin(), t.negated.end());
+                    }
+                    if (all) {
+                        from = negated;
+                        break;
+                    }
+                }
+            } else {
+                for (const std::string& either : TopLevelParts(condition, "||")) {
+                    const SpriteTests t = TestsIn(either, name);
+                    if (t.positive.empty()) {
+                        from.clear();
+                        break;
+                    }
+                    from.insert(t.positive.begin(), t.positive.end());
+                }
+            }
+            if (from.empty()) continue;
+            // (A branch that turns the instance to another sprite is the
+            // change of its sprite, not work that waits for one.)
+            if (!early) {
+                const size_t end = brace < body.size() && body[brace] == '{' ? body.find('}', brace) : body.find(';', after);
+                const std::string guarded = body.substr(after, end == std::string::npos ? std::string::npos : end - after);
+                if (std::regex_search(guarded, Re(R"(\bSet\(\s*)" + SpriteOf(name) + R"(\s*,)"))) continue;
+            }
+            r.facts.push_back({Fact::Kind::Gate, 0, from, false, static_cast<size_t>(it->position()),
+                               OneLine("if (" + condition + ")" + (early ? " return" : "")), {}});
+        }
+    }
+
     // A use with whether it may show what the instance began with.
     static void AddMarked(Reading& r, Fact f, const std::string& body, const std::string& name) {
         MarkUnset(f, r, body, f.at, name, GuardAt(body, f.at, name));
@@ -997,7 +1182,8 @@ private:
     static CallSite SiteAt(const std::string& key, const std::string& body, size_t at, const std::string& name,
                            const Reading& r, const std::vector<std::optional<int>>& arguments = {}) {
         const std::optional<SetSprites> set = SetBefore(r, body, at);
-        return {key, GuardAt(body, at, name).only, arguments, (set && set->sure) || BothBranchesSet(r, body, at)};
+        const Guard g = GuardAt(body, at, name);
+        return {key, g.only, arguments, (set && set->sure) || BothBranchesSet(r, body, at), g.except};
     }
 
     // The place among a lambda's parameters (`[](Self a, Self w) {...}`,
@@ -1138,11 +1324,13 @@ struct Attributed {
 // sprite is surely set on the path from the handler's start to here (a use
 // the function makes before it sets one still shows what the instance had
 // when the handler began: `Fact::pack` for the facts of a create handler).
-using Seen = std::set<std::tuple<std::string, std::set<int>, std::vector<std::optional<int>>, bool>>;
+// `except`: the sprites an early return before the call left out, for the
+// callee's uses that name none.
+using Seen = std::set<std::tuple<std::string, std::set<int>, std::vector<std::optional<int>>, bool, std::set<int>>>;
 void Walk(const Reader& reader, const Sources& sources, const std::string& key, const std::set<int>& inherited,
           const std::vector<std::optional<int>>& arguments, const std::string& via, Seen& seen,
-          std::vector<Attributed>& out, bool fresh = false, bool create = false) {
-    if (!seen.insert({key, inherited, arguments, fresh}).second) return;
+          std::vector<Attributed>& out, bool fresh = false, bool create = false, const std::set<int>& except = {}) {
+    if (!seen.insert({key, inherited, arguments, fresh, except}).second) return;
     // A member of a class that keeps its instance is called with the
     // instance first, before its own parameters.
     const std::vector<Function>& bodies = sources.Bodies(key);
@@ -1155,7 +1343,11 @@ void Walk(const Reader& reader, const Sources& sources, const std::string& key, 
             f.kind = Fact::Kind::Frames;
             f.frames = *arguments[a];
         }
-        if (f.kind == Fact::Kind::Frames && f.sprites.empty() && !f.drawn) f.sprites = inherited;
+        if ((f.kind == Fact::Kind::Frames || f.kind == Fact::Kind::VarFrame) && f.sprites.empty() && !f.drawn) {
+            f.sprites = inherited;
+            if (f.sprites.empty()) f.except.insert(except.begin(), except.end());
+        }
+        if ((f.kind == Fact::Kind::SpriteSet || f.kind == Fact::Kind::Frames) && f.guard.empty()) f.guard = inherited;
         f.unset = f.unset && fresh && inherited.empty() && !f.drawn;
         f.phaseUnset = f.phaseUnset && f.unset;
         f.pack = create && f.unset;
@@ -1164,8 +1356,10 @@ void Walk(const Reader& reader, const Sources& sources, const std::string& key, 
     for (const CallSite& c : r.calls) {
         // (The arguments are kept only for a callee that writes or compares
         // a frame with a parameter.)
+        std::set<int> left = c.except;
+        if (c.guard.empty()) left.insert(except.begin(), except.end());
         Walk(reader, sources, c.callee, c.guard.empty() ? inherited : c.guard, c.arguments, via, seen, out,
-             fresh && !c.afterSet, create);
+             fresh && !c.afterSet, create, left);
     }
 }
 
@@ -1187,6 +1381,66 @@ std::vector<const vgame::HandlerInfo*> HandlersOf(int object) {
 
 bool DrawEntry(const vgame::HandlerInfo& h) { return h.kind == vrt::ev_draw; }
 
+// The handlers whose going on tells the sprite an instance starts with: its
+// create, steps and room start.
+bool StartEntry(const vgame::HandlerInfo& h) {
+    return h.kind == vrt::ev_create || h.kind == vrt::ev_step ||
+           (h.kind == vrt::ev_other && h.number == vrt::ev_room_start);
+}
+
+// The sprites of a handler's tests of its own sprite, with the first test.
+struct Gates {
+    std::string why;
+    std::set<int> sprites;
+};
+
+// Frames set to, or compared with, a variable of the instance's own: the
+// largest value the object's code writes there, plus one, where the scan
+// bounds every write; else a set is a frame from data and a comparison
+// asks nothing.
+void BoundVariableFrames(std::vector<Attributed>& list) {
+    std::map<int, int> bounds;
+    std::set<int> unbounded;
+    for (const Attributed& a : list)
+        if (a.fact.kind == Fact::Kind::VarWrite) {
+            if (a.fact.bound < 0) unbounded.insert(a.fact.variable);
+            else bounds[a.fact.variable] = std::max(bounds[a.fact.variable], a.fact.bound);
+        }
+    for (Attributed& a : list) {
+        if (a.fact.kind != Fact::Kind::VarFrame) continue;
+        const auto b = bounds.find(a.fact.variable);
+        if (b != bounds.end() && unbounded.count(a.fact.variable) == 0) {
+            a.fact.kind = Fact::Kind::Frames;
+            a.fact.frames = b->second;
+            a.fact.text += " (its variable " + std::to_string(a.fact.variable) + " is written below " +
+                           std::to_string(b->second) + ")";
+        } else if (a.fact.assign) {
+            a.fact.kind = Fact::Kind::Data;
+        }
+    }
+}
+
+// The sprites an instance may start with for a handler that goes on only
+// from some: those it tests and, where the object's code sets one of them
+// only while the instance shows others, those others too; none where code
+// sets one on no such test, or sets a sprite the scan cannot name.
+std::optional<std::set<int>> StartSprites(const std::set<int>& tested, const std::vector<Attributed>& list) {
+    std::set<int> from = tested;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Attributed& a : list) {
+            if (a.fact.kind != Fact::Kind::SpriteSet) continue;
+            if (a.fact.sprites.empty()) return std::nullopt;
+            const bool reaches = std::any_of(a.fact.sprites.begin(), a.fact.sprites.end(),
+                                             [&](int s) { return from.count(s) != 0; });
+            if (!reaches) continue;
+            if (a.fact.guard.empty()) return std::nullopt;
+            for (int s : a.fact.guard) grown = from.insert(s).second || grown;
+        }
+    }
+    return from;
+}
+
 }  // namespace
 
 const char* KindName(NeedKind kind) {
@@ -1194,6 +1448,7 @@ const char* KindName(NeedKind kind) {
         case NeedKind::Frames: return "frames";
         case NeedKind::Picture: return "picture";
         case NeedKind::Body: return "body";
+        case NeedKind::StartSprite: return "start sprite";
     }
     return "?";
 }
@@ -1236,6 +1491,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
     std::map<int, std::set<int>> animationEnd;  // objects with an animation-end handler: the sprites it tests
     std::set<int> withAnimationEnd;
     std::set<int> createSets;  // objects whose create handler sets a sprite
+    std::map<int, std::map<std::string, Gates>> gates;  // by object and handler
     for (int object = 0; object < vgame::kTableSize; ++object) {
         for (const vgame::HandlerInfo* h : HandlersOf(object)) {
             const std::string key = sources.Resolve(h->name, "");
@@ -1244,6 +1500,25 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
             Walk(reader, sources, key, {}, {}, h->name, seen, found, true, h->kind == vrt::ev_create);
             for (Attributed& a : found) {
                 if (a.fact.kind == Fact::Kind::DrawsOwn && !DrawEntry(*h)) continue;
+                // The tests the handler's own work goes on from, and those
+                // of a frame's use (past frame 0, on the sprite tested)
+                // anywhere it reaches.
+                const bool own = a.fact.text.rfind(std::string(h->name) + ":", 0) == 0;
+                const std::set<int>& from = a.fact.kind == Fact::Kind::Gate ? a.fact.sprites : a.fact.guard;
+                // (A create's or room start's branch on its sprite is one of
+                // its variants; a step's is the step's work.)
+                const bool work = a.fact.kind == Fact::Kind::Gate && own &&
+                                  (h->kind == vrt::ev_step || a.fact.text.size() < 7 ||
+                                   a.fact.text.compare(a.fact.text.size() - 7, 7, " return") == 0);
+                if (StartEntry(*h) && !from.empty() &&
+                    (work ||
+                     (a.fact.kind == Fact::Kind::Frames && !a.fact.drawn && a.fact.frames > 1 &&
+                      a.fact.sprites == a.fact.guard))) {
+                    Gates& g = gates[object][h->name];
+                    if (g.sprites.empty()) g.why = a.where + ": " + a.fact.text;
+                    g.sprites.insert(from.begin(), from.end());
+                }
+                if (a.fact.kind == Fact::Kind::Gate) continue;
                 if (a.fact.kind == Fact::Kind::SpriteSet && h->kind == vrt::ev_create) createSets.insert(object);
                 facts[object].push_back(a);
             }
@@ -1474,8 +1749,21 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
             }
     }
     for (auto& [object, list] : facts) {
+        BoundVariableFrames(list);
         for (const Attributed& a : list)
             if (a.fact.kind == Fact::Kind::SpriteSet) spritesSet_[object].insert(a.fact.sprites.begin(), a.fact.sprites.end());
+        // (The sprites code sets on an ancestor's instances may be set on
+        // the object's: `Field(Object<44>(), sprite)` on a descendant of 44.)
+        std::vector<Attributed> sets;
+        for (int a = 0; !gates[object].empty() && a < vgame::kTableSize; ++a) {
+            const auto found = a == object || vgame::IsAncestorOf(a, object) ? facts.find(a) : facts.end();
+            if (found == facts.end()) continue;
+            for (const Attributed& f : found->second)
+                if (f.fact.kind == Fact::Kind::SpriteSet) sets.push_back(f);
+        }
+        for (const auto& [handler, g] : gates[object])
+            if (const std::optional<std::set<int>> from = StartSprites(g.sprites, sets))
+                needs_.push_back({NeedKind::StartSprite, object, -1, 0, false, g.why, {}, false, *from});
         bool draws = false, drawsFirst = false;
         std::string drawWhy, packWhy;
         // A use that shows the pack's sprite: one a create handler makes
@@ -1512,7 +1800,10 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                     break;
                 case Fact::Kind::SpriteSet:
                 case Fact::Kind::Parameter:
-                case Fact::Kind::Shown: break;
+                case Fact::Kind::Shown:
+                case Fact::Kind::Gate:
+                case Fact::Kind::VarFrame:
+                case Fact::Kind::VarWrite: break;
             }
         }
         if (draws) needs_.push_back({NeedKind::Picture, object, -1, 0, false, drawWhy, {}});
@@ -1597,6 +1888,12 @@ std::vector<Finding> Census::Check(const PackGiven& pack) const {
             case NeedKind::Picture: {
                 const bool has = n.pack ? given(n.object).sprite >= 0 : !shown(n.object).empty();
                 add({n.kind, n.object, -1, 1, has ? 1 : 0, has, n.why});
+                break;
+            }
+            case NeedKind::StartSprite: {
+                const int s = given(n.object).sprite;
+                const bool has = n.oneOf.count(s) != 0;
+                add({n.kind, n.object, s, 1, has ? 1 : 0, has, n.why, n.oneOf});
                 break;
             }
             case NeedKind::Body: {

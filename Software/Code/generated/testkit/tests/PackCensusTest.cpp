@@ -79,6 +79,11 @@ std::string Show(const vgamecensus::Finding& f) {
     std::ostringstream out;
     out << vgamecensus::KindName(f.kind) << " object " << f.object;
     if (f.kind == NeedKind::Frames) out << " sprite " << f.sprite << ": needs " << f.needed << ", has " << f.given;
+    if (f.kind == NeedKind::StartSprite) {
+        out << ": starts on one of";
+        for (int s : f.oneOf) out << ' ' << s;
+        out << ", has " << f.sprite;
+    }
     out << " (" << f.why << ")";
     return out.str();
 }
@@ -168,6 +173,11 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         {"the body's one-time spatter on sprite 10 waits for frame 14", NeedKind::Frames, 12, 10, 15},
         // A choice among numbers in a braced list.
         {"the debris 781's create chooses frame 0 to 8", NeedKind::Frames, 781, 580, 9},
+        // A frame moved towards a variable the alarm chose among numbers.
+        {"object 763 moves its frame towards 0 or 3", NeedKind::Frames, 763, 590, 4},
+        // A use after an early return taken on one sprite runs on the others.
+        {"the departure point crawls past frame 12 on 1427", NeedKind::Frames, 835, 1427, 13},
+        {"the family member 320 turns on 559 to frame 6", NeedKind::Frames, 320, 559, 7},
     };
     const std::vector<vgamecensus::Finding> findings = TheCensus().Check(Given());
     for (const Expected& e : kOnSprite) {
@@ -176,6 +186,34 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         for (const vgamecensus::Finding& f : findings)
             if (f.kind == e.kind && f.object == e.object && f.sprite == e.sprite) largest = std::max(largest, f.needed);
         EXPECT_GE(largest, e.frames);
+    }
+    // The departure point's crawl runs on every sprite but its departure
+    // 1426, played only to 4.25.
+    for (const vgamecensus::Finding& f : findings)
+        if (f.kind == NeedKind::Frames && f.object == 835 && f.sprite == 1426) {
+            EXPECT_LT(f.needed, 13) << Show(f);
+        }
+    // Objects whose step goes on, or uses its frame, only from a sprite
+    // nothing sets on them start on one of those.
+    struct Start {
+        const char* what;
+        int object, sprite;
+    };
+    const Start kStarts[] = {
+        {"the waking walker steps aside only from 373", 187, 373},
+        {"the patrol shooter drops its weapon only from 808 or 809", 465, 808},
+        {"the standing gunman drops its weapon only from 808 or 809", 671, 808},
+        {"object 746 makes its car only from 740", 746, 740},
+        {"the closing drive drives in only from 1244", 755, 1244},
+        {"the departure point plays its departure only on 1426", 835, 1426},
+        {"the downed boss surrenders, gets up and is finished only from 390", 194, 390},
+    };
+    for (const Start& e : kStarts) {
+        SCOPED_TRACE(e.what);
+        bool found = false;
+        for (const vgamecensus::Need& n : needs)
+            found = found || (n.kind == NeedKind::StartSprite && n.object == e.object && n.oneOf.count(e.sprite) != 0);
+        EXPECT_TRUE(found);
     }
     // The scan follows a handler through what it calls: the player's walk
     // and the door's, the level exit's and a talk trigger's touches; the

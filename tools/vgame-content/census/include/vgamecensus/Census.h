@@ -16,7 +16,11 @@
 // - a body: an object with a collision handler (its own or inherited), or
 //   whose handlers test their own place, touch or contact, has the
 //   collision flag and a sprite or mask; an object another object's
-//   collision event or place test names has one on itself or a descendant.
+//   collision event or place test names has one on itself or a descendant;
+// - a start sprite: an object whose step, create or room start goes on (or
+//   uses its frame) only while it shows one of some sprites that nothing
+//   sets on it (or sets only while it shows another of them) starts on one
+//   of them: the pack's record gives one.
 //
 // Frames written from data the scan cannot bound (a table's value, another
 // variable) are listed apart; the run's check (the runtime's content watch
@@ -32,7 +36,7 @@
 
 namespace vgamecensus {
 
-enum class NeedKind { Frames, Picture, Body };
+enum class NeedKind { Frames, Picture, Body, StartSprite };
 
 struct Need {
     NeedKind kind;
@@ -45,6 +49,7 @@ struct Need {
     // Frames and Picture: a use made before the code sets a sprite, which
     // the pack's sprite of the object meets and no sprite the code sets.
     bool pack = false;
+    std::set<int> oneOf = {};  // StartSprite: the sprites the pack's record may give
 };
 
 // What a pack gives: object records by index, frame counts by sprite.
@@ -57,13 +62,14 @@ struct PackGiven {
 };
 
 // One need as a pack meets it: the sprite it came to (-1: the object shows
-// none), what the pack gives (frames; 1 or 0 for a picture or a body) and
-// whether that is enough.
+// none; a start sprite: the pack's), what the pack gives (frames; 1 or 0 for
+// a picture, a body or a start sprite) and whether that is enough.
 struct Finding {
     NeedKind kind;
     int object, sprite, needed, given;
     bool met;
     std::string why;
+    std::set<int> oneOf = {};  // StartSprite: the sprites that would meet it
 };
 
 class Census {
