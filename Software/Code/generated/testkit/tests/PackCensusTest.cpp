@@ -105,6 +105,20 @@ struct Expected {
     int object, sprite, frames;
 };
 
+// Each row's need, as the loaded pack's sprites take it: at least its frames
+// for its sprite.
+template <size_t N>
+void ExpectOnSprite(const Expected (&rows)[N]) {
+    const std::vector<vgamecensus::Finding> findings = TheCensus().Check(Given());
+    for (const Expected& e : rows) {
+        SCOPED_TRACE(e.what);
+        int largest = -1;
+        for (const vgamecensus::Finding& f : findings)
+            if (f.kind == e.kind && f.object == e.object && f.sprite == e.sprite) largest = std::max(largest, f.needed);
+        EXPECT_GE(largest, e.frames);
+    }
+}
+
 TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
     std::unique_ptr<TestWorld> world = Pack();
     ASSERT_NE(world, nullptr);
@@ -159,14 +173,7 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         // A choice among numbers in a braced list.
         {"the debris 781's create chooses frame 0 to 8", NeedKind::Frames, 781, 580, 9},
     };
-    const std::vector<vgamecensus::Finding> findings = TheCensus().Check(Given());
-    for (const Expected& e : kOnSprite) {
-        SCOPED_TRACE(e.what);
-        int largest = -1;
-        for (const vgamecensus::Finding& f : findings)
-            if (f.kind == e.kind && f.object == e.object && f.sprite == e.sprite) largest = std::max(largest, f.needed);
-        EXPECT_GE(largest, e.frames);
-    }
+    ExpectOnSprite(kOnSprite);
     // The scan follows a handler through what it calls: the player's walk
     // and the door's, the level exit's and a talk trigger's touches; the
     // title menu's draw tests nothing.
@@ -199,14 +206,7 @@ TEST(ContentCensus, TheScanReadsTheDraws) {
         {"the legs 75 at the walk counter", NeedKind::Frames, 655, 75, 2},
         {"the boss's dying, its slots named two to a line, tests frame 19", NeedKind::Frames, 530, 957, 20},
     };
-    const std::vector<vgamecensus::Finding> findings = TheCensus().Check(Given());
-    for (const Expected& e : kDrawn) {
-        SCOPED_TRACE(e.what);
-        int largest = -1;
-        for (const vgamecensus::Finding& f : findings)
-            if (f.kind == e.kind && f.object == e.object && f.sprite == e.sprite) largest = std::max(largest, f.needed);
-        EXPECT_GE(largest, e.frames);
-    }
+    ExpectOnSprite(kDrawn);
 }
 
 TEST(ContentCensus, WhatRunsBeforeTheCodeSetsASpriteNeedsThePacksSprite) {
