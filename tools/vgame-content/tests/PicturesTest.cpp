@@ -204,7 +204,7 @@ TEST(BuiltPack, EveryAtlasLoadsAndEverySpriteFindsItsFrames) {
             ASSERT_EQ(found[f], FrameLine(r->spriteIndex, int(f), r->width, r->height));
         frames += found.size();
     }
-    EXPECT_EQ(frames, 6223u) << "1,508 sprites, 907 stated by sprite lines, 829 of one frame";
+    EXPECT_EQ(frames, 6536u) << "1,508 sprites, 948 stated by sprite lines, 782 of one frame";
     EXPECT_EQ(subTextures, frames) << "every frame once, in one atlas";
 
     // Sprites with stated sizes, frame counts and origins, and plain ones.

@@ -94,6 +94,21 @@ std::string Unwrapped(const std::string& text, const std::string& name) {
     }
     return out;
 }
+// A text with the names its file declares for the frame's and the sprite's
+// slots (`constexpr int32_t kAngle = ..., kFrame = vrt::kVarImageIndex,
+// kSprite = vrt::kVarSpriteIndex;`, one or several to a declaration) written
+// as the slots: another file may give the same name another slot.
+std::string WithFileSlots(const std::string& text, const std::string& file) {
+    static const std::regex& declaration = Re(R"(\bconstexpr\s+(?:int32_t|int|auto)\s+([^;]*);)");
+    static const std::regex& slot = Re(R"((?:^|,)\s*(k\w+)\s*=\s*(vrt::kVar(?:ImageIndex|SpriteIndex))\s*(?=,|$))");
+    std::string out = text;
+    for (auto d = std::sregex_iterator(file.begin(), file.end(), declaration); d != std::sregex_iterator(); ++d) {
+        const std::string list = (*d)[1];
+        for (auto it = std::sregex_iterator(list.begin(), list.end(), slot); it != std::sregex_iterator(); ++it)
+            out = std::regex_replace(out, Re(R"(\b)" + (*it)[1].str() + R"(\b)"), (*it)[2].str());
+    }
+    return out;
+}
 // The name that stands for an object's first instance.
 std::string FieldName(int object) { return "Object<" + std::to_string(object) + R"(>\(\))"; }
 bool IsFieldName(const std::string& name) { return name.rfind("Object<", 0) == 0; }
@@ -615,6 +630,7 @@ struct Fact {
     // a value the scan cannot bound); VarFrame: a frame set, not compared.
     int variable = -1, bound = -1;
     bool assign = false;
+    int ownMultiple = 0;    // Frames of a sprite drawn by name at the instance's own frame: its multiple
 };
 
 struct CallSite {
@@ -646,6 +662,12 @@ public:
                 if (SetsSpriteFromParameter(f)) spriteSetters_.insert(key);
                 if (WritesFrameFromParameter(f)) parametric_.insert(key);
             }
+        static const std::regex& advance = Re(R"(\b(?:AddReal|AddInt|Add)\(\s*Var\(\s*\w+\s*,\s*(\d+)\s*\))");
+        for (const std::string& key : sources.Keys())
+            for (const Function& f : sources.Bodies(key))
+                for (auto it = std::sregex_iterator(f.body.begin(), f.body.end(), advance); it != std::sregex_iterator(); ++it)
+                    advanced_.insert(std::stoi((*it)[1]));
+        FindDrawers();
     }
 
     // What `text` (of a function of `file`) does with the instance `name`.
@@ -653,12 +675,13 @@ public:
                  const std::vector<std::string>& parameters = {}) const {
         Reading r;
         if (name.empty()) return r;
-        const std::string text = Unwrapped(original, name);
+        const std::string text = WithFileSlots(Unwrapped(original, name), sources_.FileText(file));
         parameters_ = &parameters;
         ReadSprites(text, name, file, r);
         for (Fact& f : r.facts)
             if (f.kind == Fact::Kind::SpriteSet) f.guard = GuardAt(text, f.at, name).only;
         ReadFrames(text, name, file, r);
+        ReadDraws(text, name, file, r);
         ReadRows(text, name, ownArray, r);
         ReadCalls(text, name, file, r);
         ReadGates(text, name, r);
@@ -900,12 +923,6 @@ private:
         const std::regex& count = Re(R"(\bBuiltin_sprite_get_number\(\s*)" + SpriteOf(name));
         for (auto it = std::sregex_iterator(body.begin(), body.end(), count); it != std::sregex_iterator(); ++it)
             AddFrames(r, body, static_cast<size_t>(it->position()), name, 2, "sprite_get_number(" + name + ".sprite)");
-        // A sprite drawn by name at a fixed frame.
-        static const std::regex drawn(
-            R"(\b(?:DrawSprite\w*|Builtin_draw_sprite\w*|ShadowedPass)\(\s*(?:\w+\s*,\s*)?Sprite<(\d+)>\(\)(?:\.\w+\(\))?\s*,\s*(\d+(?:\.\d+)?)\s*[,)])");
-        for (auto it = std::sregex_iterator(body.begin(), body.end(), drawn); it != std::sregex_iterator(); ++it)
-            r.facts.push_back({Fact::Kind::Frames, FramesAbove(std::stod((*it)[2])), {std::stoi((*it)[1])}, true,
-                               static_cast<size_t>(it->position()), OneLine(it->str()), {}});
     }
 
     // The sprites a value names: its constants, else those of the locals it
@@ -1102,6 +1119,180 @@ private:
         }
     }
 
+    // ------------------------------------------------------------ draws
+
+    // A sprite drawn and the frame it is drawn at: the two arguments of a
+    // draw call (a call named for drawing, or a function of the sources that
+    // hands two of its parameters on to one as its sprite and frame) that
+    // stand one after the other.
+    struct DrawnSprite {
+        enum class Kind { None, Own, Named, Parameter } kind = Kind::None;
+        std::set<int> sprites;  // Named
+        int parameter = -1;     // Parameter
+    };
+    struct DrawnFrame {
+        enum class Kind { None, Fixed, Own, Counter } kind = Kind::None;
+        int frames = 0;  // Fixed, Counter: the frames it needs; Own: the multiple of the instance's frame
+    };
+
+    bool IsDrawCall(const std::string& callee, const std::string& file) const {
+        static const std::regex& named = Re(R"((?:[Dd]raw|Pass|Pair|Stamp|Layer))");
+        if (std::regex_search(callee, named)) return true;
+        const std::string key = sources_.Resolve(callee, file);
+        return !key.empty() && drawWrappers_.count(key) != 0;
+    }
+
+    DrawnSprite SpriteArgument(const std::string& argument, const std::string& name, const std::string& body,
+                               const std::vector<std::string>& parameters) const {
+        static const std::regex& handle =
+            Re(R"(^(?:&\s*static_cast<[^>]*>\(\s*)?\*?\s*(\w+|Sprite<\d+>\(\))(?:\.value\(\))?\s*\)?$)");
+        const std::string a = Trim(argument);
+        DrawnSprite out;
+        if (!name.empty() && std::regex_match(a, Re(SpriteOf(name)))) {
+            out.kind = DrawnSprite::Kind::Own;
+            return out;
+        }
+        std::smatch m;
+        if (!std::regex_match(a, m, handle)) return out;
+        for (size_t i = 0; i < parameters.size(); ++i)
+            if (parameters[i] == m[1] && parameters[i] != name) {
+                out.kind = DrawnSprite::Kind::Parameter;
+                out.parameter = static_cast<int>(i);
+                return out;
+            }
+        // (A local chosen by a test, `c ? &legs : nullptr`: the sprites of
+        // its choices, not of its test.)
+        std::string value = m[1];
+        std::smatch chosen;
+        if (std::regex_match(value, Re(R"(\w+)")) &&
+            std::regex_search(body, chosen, Re(R"(\b)" + value + R"(\s*=\s*[^;?]*\?([^;]*);)")))
+            value = chosen[1];
+        out.sprites = SpritesOf(value, body, 0);
+        if (!out.sprites.empty()) out.kind = DrawnSprite::Kind::Named;
+        return out;
+    }
+
+    DrawnFrame FrameArgument(const std::string& argument, const std::string& name, const std::string& body,
+                             const std::string& file) const {
+        DrawnFrame out;
+        std::string a = Trim(argument);
+        if (name.empty()) return out;
+        // A helper of one parameter that returns an expression of it
+        // (`OwnFrame(self)`, `TwiceFrame(self)`), read as that expression.
+        std::smatch m;
+        if (std::regex_match(a, m, Re(R"(^(?:\w+::)*(\w+)\(\s*)" + name + R"(\s*\)$)"))) {
+            for (const Function& f : sources_.Bodies(sources_.Resolve(m[1], file))) {
+                std::smatch e;
+                if (f.parameters.size() != 1 || !std::regex_match(f.body, e, Re(R"(^\s*return\s+([^;]*);\s*$)"))) continue;
+                a = std::regex_replace(e[1].str(), Re(R"(\b)" + f.parameters[0] + R"(\b)"), name);
+                break;
+            }
+        }
+        const std::string own =
+            "(?:" + FrameOf(name) + R"(|\bRealVar\(\s*)" + name + R"(\s*,\s*)" + kFrameSlot + R"(\s*\)))";
+        if (std::regex_search(a, Re(own))) {
+            out.kind = DrawnFrame::Kind::Own;
+            out.frames = 1;
+            if (std::regex_search(a, m, Re(R"((?:^|[^\w.])(\d+)\s*\*|\*\s*(\d+)\b)")))
+                out.frames = std::stoi(m[1].matched ? m[1].str() : m[2].str());
+            return out;
+        }
+        // Another variable of the instance that the code advances by hand (a
+        // walk counter): an animation.
+        if (std::regex_match(a, m, Re(R"(^(?:[\w:]+\()*\s*Var\(\s*)" + name + R"(\s*,\s*(\d+)\s*\)(?:\.ToReal\(\))?\s*\)*$)")) &&
+            advanced_.count(std::stoi(m[1])) != 0) {
+            out.kind = DrawnFrame::Kind::Counter;
+            out.frames = 2;
+            return out;
+        }
+        const std::optional<int> n = ValueFrames(a, body, sources_.FileText(file));
+        if (n) {
+            out.kind = DrawnFrame::Kind::Fixed;
+            out.frames = *n;
+        }
+        return out;
+    }
+
+    // Each draw call of a text: where it is and the pairs of sprite and
+    // frame it draws.
+    template <typename Each>
+    void ForEachDraw(const std::string& body, const std::string& name, const std::string& file,
+                     const std::vector<std::string>& parameters, Each&& each) const {
+        static const std::regex& call = Re(R"(\b(\w+)\s*\()");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it) {
+            const std::string callee = (*it)[1];
+            if (!IsDrawCall(callee, file)) continue;
+            const size_t open = static_cast<size_t>(it->position() + it->length()) - 1;
+            const std::vector<std::string> args = Arguments(body, open);
+            for (size_t i = 0; i + 1 < args.size(); ++i) {
+                const DrawnSprite sprite = SpriteArgument(args[i], name, body, parameters);
+                if (sprite.kind == DrawnSprite::Kind::None) continue;
+                each(static_cast<size_t>(it->position()), callee + "(" + Trim(args[i]) + ", " + Trim(args[i + 1]) + ")",
+                     sprite, FrameArgument(args[i + 1], name, body, file), Trim(args[i + 1]));
+            }
+        }
+    }
+
+    // The functions that hand two parameters on to a draw as its sprite and
+    // frame (`Body(self, sprite, frame, angle)`), and those that draw a
+    // sprite they are given at a frame they fix or at their self's frame
+    // (`HoverHighlight(self, sprite)`, a highlight's overlay).
+    void FindDrawers() {
+        for (int pass = 0; pass < 3; ++pass)
+            for (const std::string& key : sources_.Keys())
+                for (const Function& f : sources_.Bodies(key))
+                    ForEachDraw(f.body, f.self, f.file, f.parameters,
+                                [&](size_t, const std::string&, const DrawnSprite& s, const DrawnFrame& frame,
+                                    const std::string& given) {
+                                    if (s.kind != DrawnSprite::Kind::Parameter) return;
+                                    if (std::find(f.parameters.begin(), f.parameters.end(), given) != f.parameters.end())
+                                        drawWrappers_.insert(key);
+                                    else if (frame.kind != DrawnFrame::Kind::None && !f.self.empty())
+                                        drawnParameters_[key][s.parameter] = frame;
+                                });
+    }
+
+    // A sprite drawn by name: its need, or the multiple of the instance's
+    // frame the census bounds.
+    static void AddDrawn(Reading& r, size_t at, const std::set<int>& sprites, const DrawnFrame& frame,
+                         const std::string& text) {
+        if (frame.kind == DrawnFrame::Kind::None) return;
+        Fact f{Fact::Kind::Frames, frame.frames, sprites, true, at, OneLine(text), {}};
+        if (frame.kind == DrawnFrame::Kind::Own) f.ownMultiple = frame.frames;
+        r.facts.push_back(f);
+    }
+
+    // Sprites drawn at a frame the draw gives: the instance's own sprite at a
+    // fixed frame (a need of the sprites it shows), a sprite by name at a
+    // fixed frame, at the instance's frame or a multiple of it, or at a
+    // counter of its own; and a sprite handed to a function that draws it.
+    void ReadDraws(const std::string& body, const std::string& name, const std::string& file, Reading& r) const {
+        ForEachDraw(body, name, file, {}, [&](size_t at, const std::string& text, const DrawnSprite& s,
+                                              const DrawnFrame& frame, const std::string&) {
+            if (s.kind == DrawnSprite::Kind::Own) {
+                if (frame.kind == DrawnFrame::Kind::Fixed && frame.frames > 1) AddFrames(r, body, at, name, frame.frames, text);
+            } else if (s.kind == DrawnSprite::Kind::Named) {
+                AddDrawn(r, at, s.sprites, frame, text);
+            }
+        });
+        if (name.empty()) return;
+        const std::regex& call = Re(R"((?:^|[^\w.>])((?:\w+::)*)(\w+)\s*\(\s*)" + name + R"(\s*[,)])");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it) {
+            const auto found = drawnParameters_.find(sources_.Resolve((*it)[2], file));
+            if (found == drawnParameters_.end()) continue;
+            const size_t open = body.find('(', static_cast<size_t>(it->position(2)));
+            const std::vector<std::string> args = Arguments(body, open);
+            for (const auto& [index, frame] : found->second) {
+                if (static_cast<size_t>(index) >= args.size()) continue;
+                const std::string& given = args[static_cast<size_t>(index)];
+                const DrawnSprite s = SpriteArgument(given, name, body, {});
+                if (s.kind == DrawnSprite::Kind::Named)
+                    AddDrawn(r, static_cast<size_t>(it->position(2)), s.sprites, frame,
+                             (*it)[2].str() + "(" + name + ", " + Trim(given) + ", ...)");
+            }
+        }
+    }
+
     // A use with whether it may show what the instance began with.
     static void AddMarked(Reading& r, Fact f, const std::string& body, const std::string& name) {
         MarkUnset(f, r, body, f.at, name, GuardAt(body, f.at, name));
@@ -1117,6 +1308,14 @@ private:
             const int drawn = std::stoi((*it)[2]);
             const int frames = drawn >= 100 ? 2 : drawn + ((*it)[3].str().find("FrameDraw::Round") != std::string::npos);
             AddFrames(r, body, static_cast<size_t>(it->position()), name, frames, it->str());
+        }
+        // A real drawn below N into the frame (`SetRandomRealHandler(self,
+        // other, 28, N, ...)`).
+        const std::regex& real = Re(R"(\bSetRandomRealHandler\(\s*)" + name + R"(\s*,\s*\w+\s*,\s*)" + kFrameSlot +
+                                    R"(\s*,\s*(\d+)\s*,[^;]*\);)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), real); it != std::sregex_iterator(); ++it) {
+            const int range = std::stoi((*it)[1]);
+            AddFrames(r, body, static_cast<size_t>(it->position()), name, range >= 100 ? 2 : range, it->str());
         }
         if (!ownArray) return;
         static const std::regex step(
@@ -1309,6 +1508,9 @@ private:
 
     const Sources& sources_;
     std::set<std::string> spriteSetters_, parametric_;
+    std::set<std::string> drawWrappers_;
+    std::set<int> advanced_;  // the instance variables the code advances by hand
+    std::map<std::string, std::map<int, DrawnFrame>> drawnParameters_;
     mutable const std::vector<std::string>* parameters_ = nullptr;
     mutable std::map<std::string, Reading> own_;
 };
@@ -1781,8 +1983,10 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                     if (a.fact.sprites.empty()) {
                         needs_.push_back({NeedKind::Frames, object, -1, a.fact.frames, false, why, a.fact.except});
                     } else {
-                        for (int s : a.fact.sprites)
+                        for (int s : a.fact.sprites) {
                             needs_.push_back({NeedKind::Frames, object, s, a.fact.frames, false, why, {}});
+                            needs_.back().ownMultiple = a.fact.ownMultiple;
+                        }
                     }
                     // (Frame 0 is every sprite's and no sprite's.)
                     if (showsPack(a.fact) && a.fact.frames > 1)
@@ -1840,6 +2044,17 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
     dataFrames_.erase(std::unique(dataFrames_.begin(), dataFrames_.end()), dataFrames_.end());
 }
 
+int Census::OwnFrameBound(int object, const std::set<int>& shown, const std::function<int(int)>& frames) const {
+    // The frames of the sprites it shows, or the frames its steps reach.
+    int bound = 1;
+    for (int s : shown) bound = std::max(bound, frames(s));
+    for (const Need& n : needs_)
+        if (n.kind == NeedKind::Frames && n.object == object && n.ownMultiple == 0 &&
+            (n.sprite < 0 || shown.count(n.sprite) != 0))
+            bound = std::max(bound, n.frames);
+    return bound;
+}
+
 const std::set<int>& Census::SpritesSet(int object) const {
     static const std::set<int> kNone;
     const auto found = spritesSet_.find(object);
@@ -1874,6 +2089,11 @@ std::vector<Finding> Census::Check(const PackGiven& pack) const {
     for (const Need& n : needs_) {
         switch (n.kind) {
             case NeedKind::Frames: {
+                if (n.ownMultiple > 0) {
+                    const int needed = n.ownMultiple * OwnFrameBound(n.object, shown(n.object), frames);
+                    add({n.kind, n.object, n.sprite, needed, frames(n.sprite), frames(n.sprite) >= needed, n.why});
+                    break;
+                }
                 if (n.pack) {
                     const int s = given(n.object).sprite;
                     add({n.kind, n.object, s, n.frames, frames(s), s >= 0 && frames(s) >= n.frames, n.why});

@@ -112,6 +112,20 @@ struct Expected {
     int object, sprite, frames;
 };
 
+// Each row's need, as the loaded pack's sprites take it: at least its frames
+// for its sprite.
+template <size_t N>
+void ExpectOnSprite(const Expected (&rows)[N]) {
+    const std::vector<vgamecensus::Finding> findings = TheCensus().Check(Given());
+    for (const Expected& e : rows) {
+        SCOPED_TRACE(e.what);
+        int largest = -1;
+        for (const vgamecensus::Finding& f : findings)
+            if (f.kind == e.kind && f.object == e.object && f.sprite == e.sprite) largest = std::max(largest, f.needed);
+        EXPECT_GE(largest, e.frames);
+    }
+}
+
 TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
     std::unique_ptr<TestWorld> world = Pack();
     ASSERT_NE(world, nullptr);
@@ -179,14 +193,8 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         {"the departure point crawls past frame 12 on 1427", NeedKind::Frames, 835, 1427, 13},
         {"the family member 320 turns on 559 to frame 6", NeedKind::Frames, 320, 559, 7},
     };
+    ExpectOnSprite(kOnSprite);
     const std::vector<vgamecensus::Finding> findings = TheCensus().Check(Given());
-    for (const Expected& e : kOnSprite) {
-        SCOPED_TRACE(e.what);
-        int largest = -1;
-        for (const vgamecensus::Finding& f : findings)
-            if (f.kind == e.kind && f.object == e.object && f.sprite == e.sprite) largest = std::max(largest, f.needed);
-        EXPECT_GE(largest, e.frames);
-    }
     // The departure point's crawl runs on every sprite but its departure
     // 1426, played only to 4.25.
     for (const vgamecensus::Finding& f : findings)
@@ -250,6 +258,29 @@ TEST(ContentCensus, AStructGivenAtTheCallIsReadAsEachCallGivesIt) {
 // phase entered without a sprite set) shows the pack's sprite, which no
 // sprite the code sets later stands for: a pack that gives the object none
 // fails on it.
+
+// The draws: a sprite drawn at a frame the draw fixes, at the instance's own
+// frame or a multiple of it, or at a counter the code advances by hand; and
+// the template row that draws a real frame below N.
+TEST(ContentCensus, TheScanReadsTheDraws) {
+    std::unique_ptr<TestWorld> world = Pack();
+    ASSERT_NE(world, nullptr);
+    const Expected kDrawn[] = {
+        {"the template draws 598's frame below 3", NeedKind::Frames, 598, 804, 3},
+        {"the template draws 672's frame below 5", NeedKind::Frames, 672, 707, 5},
+        {"the highlight draws its own sprite at frame 1", NeedKind::Frames, 535, 870, 2},
+        {"the hue cycle draws its own sprite at frame 1", NeedKind::Frames, 588, 819, 2},
+        {"the highlight's overlay, handed to its draw, at frame 1", NeedKind::Frames, 535, 1501, 2},
+        {"a wrapper given sprite and frame draws 974 at frame 1", NeedKind::Frames, 563, 974, 2},
+        {"1069 at the frame of 608, whose sprite has 2", NeedKind::Frames, 608, 1069, 2},
+        {"the legs 1234 at twice the frame of 747, whose sprite has 2", NeedKind::Frames, 747, 1234, 4},
+        {"the legs 978 at the walk counter", NeedKind::Frames, 549, 978, 2},
+        {"the legs 75 at the walk counter", NeedKind::Frames, 655, 75, 2},
+        {"the boss's dying, its slots named two to a line, tests frame 19", NeedKind::Frames, 530, 957, 20},
+    };
+    ExpectOnSprite(kDrawn);
+}
+
 TEST(ContentCensus, WhatRunsBeforeTheCodeSetsASpriteNeedsThePacksSprite) {
     std::unique_ptr<TestWorld> world = Pack();
     ASSERT_NE(world, nullptr);

@@ -27,6 +27,7 @@
 // in the test kit) sees the values they take.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -50,6 +51,10 @@ struct Need {
     // the pack's sprite of the object meets and no sprite the code sets.
     bool pack = false;
     std::set<int> oneOf = {};  // StartSprite: the sprites the pack's record may give
+    // Frames of a sprite drawn at the instance's own frame: this multiple of
+    // the bound of that frame (the count of the sprites the object shows, or
+    // the frames its other needs ask), in place of `frames`.
+    int ownMultiple = 0;
 };
 
 // What a pack gives: object records by index, frame counts by sprite.
@@ -80,6 +85,10 @@ public:
     const std::vector<Need>& Needs() const { return needs_; }
     // The sprites an object's code sets on it.
     const std::set<int>& SpritesSet(int object) const;
+    // The bound of an object's own frame, for a sprite drawn at it: the
+    // most frames among those it shows (`frames` of a sprite), or its steps'
+    // frame needs.
+    int OwnFrameBound(int object, const std::set<int>& shown, const std::function<int(int)>& frames) const;
     // Frame writes from values the scan cannot bound: "object N: code".
     const std::vector<std::string>& DataFrames() const { return dataFrames_; }
     // The steps that read a sprite's width, height or origin: "FUNCTION:
