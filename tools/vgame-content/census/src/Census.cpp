@@ -631,6 +631,7 @@ struct Fact {
     int variable = -1, bound = -1;
     bool assign = false;
     int ownMultiple = 0;    // Frames of a sprite drawn by name at the instance's own frame: its multiple
+    bool stamp = false;     // DrawsOwn: drawn onto a surface, in whatever handler runs it
 };
 
 struct CallSite {
@@ -973,15 +974,27 @@ private:
         const std::regex& alias = Re(R"(\b(?:ScriptValueInterface&|Tmp)\s+(\w+)\s*=\s*)" + SpriteOf(name) + R"(\s*;)");
         for (auto it = std::sregex_iterator(body.begin(), body.end(), alias); it != std::sregex_iterator(); ++it)
             refs.push_back(R"(\b)" + (*it)[1].str() + R"(\b(?!\s*=))");
+        // (Its sprite's handle taken into a local: `const vrt::SpriteHandle*
+        // sprite = Var(n, sprite_index).ToSpriteHandle();`.)
+        const std::regex& handle = Re(R"(\bconst\s+(?:vrt::)?SpriteHandle\s*\*\s*(\w+)\s*=\s*)" + SpriteOf(name) +
+                                      R"(\s*\.\s*ToSpriteHandle\(\)\s*;)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), handle); it != std::sregex_iterator(); ++it)
+            refs.push_back(R"(\b)" + (*it)[1].str() + R"(\b(?!\s*=))");
+        // A draw onto a surface (a stamp) shows the sprite whatever handler
+        // runs it.
+        static const std::regex& onSurface = Re(R"(\bBuiltin_surface_set_target\s*\()");
+        const bool stamps = std::regex_search(body, onSurface);
         static const std::regex& drawCall = Re(R"((?:[Dd]raw|Pass|Pair|Stamp|Layer))");
         for (const std::string& ref : refs) {
             const std::regex& use = Re(ref);
             for (auto it = std::sregex_iterator(body.begin(), body.end(), use); it != std::sregex_iterator(); ++it) {
                 const std::string call = EnclosingCall(body, static_cast<size_t>(it->position())).first;
-                if (std::regex_search(call, drawCall))
-                    AddMarked(r, {Fact::Kind::DrawsOwn, 0, {}, false, static_cast<size_t>(it->position()),
-                                  OneLine(call + "(" + it->str() + ", ...)"), {}},
-                              body, name);
+                if (std::regex_search(call, drawCall)) {
+                    Fact f{Fact::Kind::DrawsOwn, 0, {}, false, static_cast<size_t>(it->position()),
+                           OneLine(call + "(" + it->str() + ", ...)"), {}};
+                    f.stamp = stamps;
+                    AddMarked(r, std::move(f), body, name);
+                }
             }
         }
         static const std::regex& drawSelf = Re(R"(\b(?:DrawSelfWithShadow|Builtin_draw_self)\s*\()");
@@ -1701,7 +1714,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
             std::vector<Attributed> found;
             Walk(reader, sources, key, {}, {}, h->name, seen, found, true, h->kind == vrt::ev_create);
             for (Attributed& a : found) {
-                if (a.fact.kind == Fact::Kind::DrawsOwn && !DrawEntry(*h)) continue;
+                if (a.fact.kind == Fact::Kind::DrawsOwn && !DrawEntry(*h) && !a.fact.stamp) continue;
                 // The tests the handler's own work goes on from, and those
                 // of a frame's use (past frame 0, on the sprite tested)
                 // anywhere it reaches.

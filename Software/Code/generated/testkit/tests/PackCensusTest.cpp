@@ -146,6 +146,8 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         {"the downed actor's slanted pose ends its animation", NeedKind::Frames, 22, 97, 2},
         {"the waking figure settles on frame 16 of its awake sprite", NeedKind::Frames, 354, 652, 17},
         {"the title card's silhouettes are drawn with their own sprite", NeedKind::Picture, 97, -1, 0},
+        {"the surface stamp 108 draws its own sprite into the layer in its step", NeedKind::Picture, 108, -1, 0},
+        {"the stain 16 draws its own sprite into the stain layer at its animation's end", NeedKind::Picture, 16, -1, 0},
         {"the casing has a collision handler", NeedKind::Body, 35, -1, 0},
         {"the pellet has a collision handler", NeedKind::Body, 848, -1, 0},
         {"the body tests its place", NeedKind::Body, 12, -1, 0},
