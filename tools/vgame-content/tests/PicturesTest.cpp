@@ -204,7 +204,7 @@ TEST(BuiltPack, EveryAtlasLoadsAndEverySpriteFindsItsFrames) {
             ASSERT_EQ(found[f], FrameLine(r->spriteIndex, int(f), r->width, r->height));
         frames += found.size();
     }
-    EXPECT_EQ(frames, 6536u) << "1,508 sprites, 948 stated by sprite lines, 782 of one frame";
+    EXPECT_EQ(frames, 6480u) << "1,508 sprites, 1,014 stated by sprite lines, 728 of one frame";
     EXPECT_EQ(subTextures, frames) << "every frame once, in one atlas";
 
     // Sprites with stated sizes, frame counts and origins, and plain ones.
@@ -212,7 +212,7 @@ TEST(BuiltPack, EveryAtlasLoadsAndEverySpriteFindsItsFrames) {
         int32_t sprite;
         int width, height, frames, originX, originY;
     } rows[] = {
-        {15, 32, 32, 8, 16, 16},   {90, 8, 8, 4, 4, 4},    {10, 32, 32, 15, 16, 16}, {43, 24, 24, 8, 12, 12},
+        {15, 32, 32, 8, 16, 16},   {90, 8, 8, 12, 4, 4},   {10, 32, 32, 15, 16, 16}, {43, 24, 24, 8, 12, 12},
         {1507, 32, 32, 1, 16, 16}, {1119, 16, 16, 21, 8, 8}, {0, 16, 16, 1, 0, 0},   {1000, 16, 16, 1, 0, 0},
         {960, 16, 16, 17, 8, 8},     {1179, 32, 32, 16, 16, 16},
     };

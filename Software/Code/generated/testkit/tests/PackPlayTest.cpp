@@ -501,4 +501,103 @@ TEST(PackPlay, TheWakingWalkerStepsAsideFromTheSpriteItStartsWith) {
     EXPECT_EQ(world->ShowVariable("it", 107), "int 1");
 }
 
+// ----------------------------------------------- the player's swing, masks
+
+// The draws of sprite `sprite` in one draw pass: the frames they show.
+std::vector<int> FramesDrawn(TestWorld& w, int sprite) {
+    w.ClearTrace();
+    w.TraceDraws(true);
+    w.DrawPass();
+    w.TraceDraws(false);
+    const std::regex draw("^draw sprite " + std::to_string(sprite) + " frame (\\d+) ");
+    std::vector<int> frames;
+    for (const std::string& line : w.Trace()) {
+        std::smatch m;
+        if (std::regex_search(line, m, draw)) frames.push_back(std::stoi(m[1]));
+    }
+    return frames;
+}
+
+// The left button turns the player's held sprite into its swing, from frame
+// 0 or 1 at its speed; the swing's animation end turns it back to the held
+// sprite. The swing shows in the step it starts in and in each step until
+// its frame reaches its count: on the pack's 2 frames 1101 and 167 (from
+// frame 1 at 0.5, from 0 at 1) show for 2 steps, 954 (from 0 at 0.5) for 4,
+// 1284 (from 1 at 0.35) for 3; on one frame (the control) 954 for 2, the
+// others for their first step only.
+TEST(PackPlay, AMeleeSwingLastsPastItsFirstStep) {
+    struct Case {
+        const char* held;
+        int swing;
+        int shown, shownOnOneFrame;  // steps that show the swing, from the press on
+    };
+    const Case kCases[] = {
+        {"sprite 1100", 1101, 2, 1},
+        {"sprite 168", 167, 2, 1},
+        {"sprite 956", 954, 4, 2},
+        {"sprite 1292", 1284, 3, 1},
+    };
+    for (const bool oneFrame : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.held) + (oneFrame ? ", control: the swing of one frame" : ""));
+            std::unique_ptr<TestWorld> world = WithOne(0, {});
+            ASSERT_NE(world, nullptr);
+            if (oneFrame) OneFrame(*world, c.swing);
+            ASSERT_TRUE(world->SetVariable("it", vrt::kVarSpriteIndex, c.held));
+            world->Frames(25);  // past the cooldown its create sets
+            world->Button(0, true);
+            world->Frames(1);
+            world->Button(0, false);
+            const std::string swing = "sprite " + std::to_string(c.swing);
+            int shown = 0;
+            for (; shown < 10 && world->ShowVariable("it", vrt::kVarSpriteIndex) == swing; ++shown)
+                world->Frames(1);
+            EXPECT_EQ(shown, oneFrame ? c.shownOnOneFrame : c.shown);
+            EXPECT_EQ(world->ShowVariable("it", vrt::kVarSpriteIndex), c.held);
+        }
+    }
+}
+
+// The worn mask (sprite 237, drawn over the finish 300 always) shows the
+// frame of the selected mask (global 58, 0 to 26); on one frame (the
+// control) every mask shows the first.
+TEST(PackPlay, TheWornMaskDrawsTheSelectedMasksFrame) {
+    for (const bool oneFrame : {false, true}) {
+        for (const int mask : {9, 20, 26}) {
+            SCOPED_TRACE(std::to_string(mask) + (oneFrame ? ", control: the mask of one frame" : ""));
+            std::unique_ptr<TestWorld> world = WithOne(300, {});
+            ASSERT_NE(world, nullptr);
+            if (oneFrame) OneFrame(*world, 237);
+            ASSERT_TRUE(world->SetGlobal(58, std::to_string(mask)));
+            const std::vector<int> frames = FramesDrawn(*world, 237);
+            ASSERT_EQ(frames.size(), 2u);  // the shadow and the mask
+            for (const int f : frames) EXPECT_EQ(f, oneFrame ? 0 : mask);
+        }
+    }
+}
+
+// The letter tiles (object 798) show the letter their maker gives them as
+// their frame, at rest: letters 8 to 11 (T, H, E, U) stay themselves; on
+// the players' 8 frames their tiles once had (the control) they turn into
+// letters 0 to 3.
+TEST(PackPlay, TheLetterTilesKeepTheirLetters) {
+    for (const bool eightFrames : {false, true}) {
+        for (const char* letter : {"8", "11"}) {
+            SCOPED_TRACE(std::string(letter) + (eightFrames ? ", control: 8 frames" : ""));
+            std::unique_ptr<TestWorld> world = WithOne(798, {{vrt::kVarImageIndex, letter}});
+            ASSERT_NE(world, nullptr);
+            const int sprite = SpriteOf(798);
+            if (eightFrames) {
+                const vrt::SpriteRecord* r = vrt::Tables().GetSpriteRecord(1);
+                ASSERT_NE(r, nullptr);
+                ASSERT_TRUE(world->DefineSprite(sprite, r->width, r->height, 8, r->originX, r->originY));
+            }
+            world->Frames(2);
+            const std::vector<int> frames = FramesDrawn(*world, sprite);
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_EQ(frames[0], eightFrames ? std::stoi(letter) - 8 : std::stoi(letter));
+        }
+    }
+}
+
 }  // namespace packplay
