@@ -501,6 +501,31 @@ TEST(PackPlay, TheWakingWalkerStepsAsideFromTheSpriteItStartsWith) {
     EXPECT_EQ(world->ShowVariable("it", 107), "int 1");
 }
 
+// The watcher 320 walks and watches while it shows sprite 560; on any other
+// sprite it is alerted, turns to its target and, with no text box left,
+// asks the level control (variable 67) to end the attempt. On the pack it
+// starts watching: its target far off, it asks nothing; the control, the
+// same watcher shown on its alerted sprite 559 (the sprite of ours the pack
+// once gave it was another), asks at once.
+TEST(PackPlay, TheWatcherStartsWatching) {
+    for (const char* alerted : {"", "sprite 559"}) {
+        SCOPED_TRACE(*alerted ? alerted : "the pack's sprite");
+        std::unique_ptr<TestWorld> world = WithOne(320);
+        ASSERT_NE(world, nullptr);
+        ASSERT_NE(world->Create("control", 1, 16, 16), nullptr);
+        ASSERT_NE(world->Create("target", 0, 1200, 700), nullptr);
+        if (*alerted) {
+            ASSERT_TRUE(world->SetVariable("it", vrt::kVarSpriteIndex, alerted));
+        }
+        ASSERT_TRUE(world->SetVariable("control", 67, "0"));
+        world->Frames(10);
+        EXPECT_EQ(world->ShowVariable("control", 67), *alerted ? "int 1" : "int 0");
+        if (!*alerted) {
+            EXPECT_EQ(world->ShowVariable("it", vrt::kVarSpriteIndex), "sprite 560");
+        }
+    }
+}
+
 // ----------------------------------------------- the player's swing, masks
 
 // The draws of sprite `sprite` in one draw pass: the frames they show.
