@@ -101,12 +101,22 @@ std::string Unwrapped(const std::string& text, const std::string& name) {
 std::string WithFileSlots(const std::string& text, const std::string& file) {
     static const std::regex& declaration = Re(R"(\bconstexpr\s+(?:int32_t|int|auto)\s+([^;]*);)");
     static const std::regex& slot = Re(R"((?:^|,)\s*(k\w+)\s*=\s*(vrt::kVar(?:ImageIndex|SpriteIndex))\s*(?=,|$))");
-    std::string out = text;
-    for (auto d = std::sregex_iterator(file.begin(), file.end(), declaration); d != std::sregex_iterator(); ++d) {
-        const std::string list = (*d)[1];
-        for (auto it = std::sregex_iterator(list.begin(), list.end(), slot); it != std::sregex_iterator(); ++it)
-            out = std::regex_replace(out, Re(R"(\b)" + (*it)[1].str() + R"(\b)"), (*it)[2].str());
+    // (A file's declarations are read once, by its text.)
+    static std::map<std::pair<size_t, size_t>, std::vector<std::pair<std::string, std::string>>> byFile;
+    const std::pair<size_t, size_t> key{file.size(), std::hash<std::string>{}(file)};
+    auto found = byFile.find(key);
+    if (found == byFile.end()) {
+        std::vector<std::pair<std::string, std::string>> slots;
+        for (auto d = std::sregex_iterator(file.begin(), file.end(), declaration); d != std::sregex_iterator(); ++d) {
+            const std::string list = (*d)[1];
+            for (auto it = std::sregex_iterator(list.begin(), list.end(), slot); it != std::sregex_iterator(); ++it)
+                slots.emplace_back((*it)[1].str(), (*it)[2].str());
+        }
+        found = byFile.emplace(key, std::move(slots)).first;
     }
+    std::string out = text;
+    for (const auto& [name, value] : found->second)
+        if (out.find(name) != std::string::npos) out = std::regex_replace(out, Re(R"(\b)" + name + R"(\b)"), value);
     return out;
 }
 // The name that stands for an object's first instance.
@@ -225,6 +235,9 @@ std::optional<int> ValueFrames(const std::string& value, const std::string& body
         if (bound >= 100) return 2;
         return static_cast<int>(std::ceil(bound)) + (m[2].matched ? std::stoi(m[2]) : 0);
     }
+    // (`Choose(N)` of one number draws an index below N, as a random draw.)
+    static const std::regex& index = Re(R"(\bChoose\(\s*(\d+)\s*\))");
+    if (std::regex_search(v, m, index)) return std::stoi(m[1]);
     if (std::regex_search(v, m, choice)) {
         double top = -1;
         static const std::regex& each = Re(R"(-?\d+(?:\.\d+)?)");

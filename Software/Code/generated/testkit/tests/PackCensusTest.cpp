@@ -203,6 +203,12 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
         if (f.kind == NeedKind::Frames && f.object == 835 && f.sprite == 1426) {
             EXPECT_LT(f.needed, 13) << Show(f);
         }
+    // `Choose(2)` draws frame 0 or 1 of the spinning piece 399: two frames,
+    // not the three a choice of the number 2 would ask.
+    for (const vgamecensus::Finding& f : findings)
+        if (f.kind == NeedKind::Frames && f.object == 399 && f.sprite == 728) {
+            EXPECT_EQ(f.needed, 2) << Show(f);
+        }
     // Objects whose step goes on, or uses its frame, only from a sprite
     // nothing sets on them start on one of those.
     struct Start {
