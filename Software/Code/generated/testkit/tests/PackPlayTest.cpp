@@ -526,6 +526,28 @@ TEST(PackPlay, TheWatcherStartsWatching) {
     }
 }
 
+// The fixed-mask pick-up 536 (mask 23) is collected when the player lets
+// the right button go standing on it (the player's place test meets it:
+// it has a body on the pack); the control, the pick-up a hundred pixels
+// off, is not.
+TEST(PackPlay, AFixedMaskIsCollectedWhereThePlayerStands) {
+    for (const double off : {0.0, 100.0}) {
+        SCOPED_TRACE(off == 0 ? "on the pick-up" : "control: a hundred pixels off");
+        std::unique_ptr<TestWorld> world = Pack();
+        ASSERT_NE(world, nullptr);
+        ReachTheFirstLevel(*world);
+        ASSERT_TRUE(world->NameFirstInstance("player", 0));
+        const Self player = world->Named("player");
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(world->Create("pickup", 536, Real(player, vrt::kVarX) + off, Real(player, vrt::kVarY)), nullptr);
+        world->Button(1, true);
+        world->Frames(1);
+        world->Button(1, false);
+        world->Frames(2);
+        EXPECT_EQ(world->ShowVariable("pickup", 225), off == 0 ? "int 1" : "int 0");
+    }
+}
+
 // ----------------------------------------------- the player's swing, masks
 
 // The draws of sprite `sprite` in one draw pass: the frames they show.
