@@ -1,7 +1,15 @@
 #include "kxplat/DisplayLoss.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include <X11/Xlib.h>
 // The connection's own lock (LockDisplay); its min and max macros go.
@@ -9,11 +17,75 @@
 #undef min
 #undef max
 
+#include "kxplat/EndRequests.h"
+
 namespace kxplat {
 namespace {
 
 std::atomic<bool> g_lost{false};
 std::atomic<void (*)(const char*)> g_onLost{nullptr};
+
+// The connections watched: a break on another one is followed by Xlib's
+// exit.
+constexpr int kWatchedSlots = 8;
+std::atomic<Display*> g_watched[kWatchedSlots];
+
+bool isWatched(Display* display) {
+    for (auto& slot : g_watched)
+        if (display != nullptr && slot.load(std::memory_order_acquire) == display) return true;
+    return false;
+}
+
+// A window being made (DisplayMaking): the line its end adds to the log, the
+// connection's descriptor, the display's name.
+std::atomic<int> g_making{0};
+std::atomic<int> g_makingAtTheBreak{0};
+std::atomic<const char*> g_makingLine{nullptr};
+std::atomic<int> g_makingFd{-1};
+char g_makingName[128];
+
+void writeText(int fd, const char* text) {
+    for (size_t left = std::strlen(text); left > 0;) {
+        const ssize_t n = ::write(fd, text, left);
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+// The end of a program whose display went while its window was made. From a
+// signal handler too: only calls that are safe there (`flush` from Xlib's
+// handler alone, which runs as an ordinary call).
+[[noreturn]] void endWhileMaking(bool flush) {
+    if (!g_lost.exchange(true, std::memory_order_acq_rel)) {
+        // A fault saw the break before Xlib did: the line Xlib's handler says.
+        writeText(STDERR_FILENO, "The connection to the display ");
+        writeText(STDERR_FILENO, g_makingName[0] != '\0' ? g_makingName : "(unnamed)");
+        writeText(STDERR_FILENO, " was lost; the program ends\n");
+    }
+    WriteLastWords(g_makingLine.load(std::memory_order_acquire));
+    if (flush) std::fflush(nullptr);
+    ::_exit(0);
+}
+
+// True when the connection being made on has hung up (the server is gone):
+// a poll and a peek, safe in a signal handler.
+bool makingConnectionHungUp() {
+    const int fd = g_makingFd.load(std::memory_order_acquire);
+    if (fd < 0) return false;
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0) return false;
+    if ((ready.revents & (POLLHUP | POLLERR)) != 0) return true;
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+// A fault while the window is made, after the display has gone: the GL
+// driver's on the connection that broke, ended as the loss ends.
+void onFaultWhileMaking() {
+    if (g_making.load(std::memory_order_acquire) == 0) return;
+    if (g_lost.load(std::memory_order_acquire) || makingConnectionHungUp()) endWhileMaking(false);
+}
 
 // Returning from here (instead of exiting) leaves the connection marked
 // broken: Xlib's later calls on it answer at once without a request. Xlib
@@ -39,13 +111,22 @@ int noteBrokenConnection(Display* display) {
             std::fflush(stderr);
         }
     }
+    if (g_makingAtTheBreak.load(std::memory_order_acquire) > 0) endWhileMaking(true);
+    // Xlib ends the process after an unwatched connection's break: the
+    // program's last words first.
+    if (!isWatched(display)) WriteLastWords(nullptr);
     // Xlib takes the connection's exit step before it calls this handler: a
     // connection that was not watched still ends the process after it.
     return 0;
 }
 
-// The handler of errors of requests that was there before ours.
+// The handler of errors of requests that was there before ours, and the
+// one there before ours came first (SDL puts its own in front of ours and
+// calls ours from it: called back so, ours calls that first one).
 XErrorHandler g_previousErrorHandler = nullptr;
+XErrorHandler g_firstErrorHandler = nullptr;
+std::atomic<bool> g_errorHandlerSet{false};
+thread_local bool t_inErrorHandler = false;
 
 // Once the connection is gone, the errors that the libraries over it make up
 // for their own requests (the GL driver's "GLXBadDrawable" for a swap) are
@@ -53,7 +134,25 @@ XErrorHandler g_previousErrorHandler = nullptr;
 // it does for a broken connection. Before, they go where they went.
 int onRequestError(Display* display, XErrorEvent* error) {
     if (g_lost.load(std::memory_order_acquire)) return 0;
-    return g_previousErrorHandler != nullptr ? g_previousErrorHandler(display, error) : 0;
+    if (t_inErrorHandler) return g_firstErrorHandler != nullptr ? g_firstErrorHandler(display, error) : 0;
+    t_inErrorHandler = true;
+    const int answer = g_previousErrorHandler != nullptr ? g_previousErrorHandler(display, error) : 0;
+    t_inErrorHandler = false;
+    return answer;
+}
+
+// Whether KX_TEST_DISPLAY_END_BEFORE's X server still takes connections.
+bool displayTakesConnections(const char* display) {
+    const char* colon = display != nullptr ? std::strchr(display, ':') : nullptr;
+    if (colon == nullptr) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", std::atoi(colon + 1));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool taken = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return taken;
 }
 
 }  // namespace
@@ -61,8 +160,62 @@ int onRequestError(Display* display, XErrorEvent* error) {
 void WatchDisplayConnection(void* xDisplay) {
     XSetIOErrorHandler(&noteBrokenConnection);
     const XErrorHandler previous = XSetErrorHandler(&onRequestError);
-    if (previous != &onRequestError) g_previousErrorHandler = previous;
-    if (xDisplay != nullptr) XSetIOErrorExitHandler(static_cast<Display*>(xDisplay), &keepRunning, nullptr);
+    if (previous != &onRequestError) {
+        g_previousErrorHandler = previous;
+        if (!g_errorHandlerSet.exchange(true)) g_firstErrorHandler = previous;
+    }
+    if (xDisplay == nullptr) return;
+    auto* display = static_cast<Display*>(xDisplay);
+    XSetIOErrorExitHandler(display, &keepRunning, nullptr);
+    if (isWatched(display)) return;
+    for (auto& slot : g_watched) {
+        Display* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, display)) break;
+    }
+}
+
+DisplayMaking::DisplayMaking(const char* logLine, bool atTheBreak) : m_atTheBreak(atTheBreak) {
+    g_makingLine.store(logLine, std::memory_order_release);
+    const char* name = std::getenv("DISPLAY");
+    std::snprintf(g_makingName, sizeof g_makingName, "%s", name != nullptr ? name : "");
+    // Before SDL opens its connections, so that a break on them is ours.
+    WatchDisplayConnection(nullptr);
+    SetFaultHook(&onFaultWhileMaking);
+    g_making.fetch_add(1, std::memory_order_acq_rel);
+    if (atTheBreak) g_makingAtTheBreak.fetch_add(1, std::memory_order_acq_rel);
+}
+
+DisplayMaking::~DisplayMaking() {
+    if (m_atTheBreak) g_makingAtTheBreak.fetch_sub(1, std::memory_order_acq_rel);
+    if (g_making.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        SetFaultHook(nullptr);
+        g_makingFd.store(-1, std::memory_order_release);
+    }
+}
+
+void DisplayMaking::watch(void* xDisplay) {
+    if (xDisplay == nullptr) return;
+    WatchDisplayConnection(xDisplay);
+    auto* display = static_cast<Display*>(xDisplay);
+    g_makingFd.store(ConnectionNumber(display), std::memory_order_release);
+    if (const char* name = DisplayString(display); name != nullptr && *name != '\0')
+        std::snprintf(g_makingName, sizeof g_makingName, "%s", name);
+}
+
+void DisplayMaking::endIfLost() const {
+    if (g_lost.load(std::memory_order_acquire) || makingConnectionHungUp()) endWhileMaking(true);
+}
+
+void DisplayMaking::waitForTest(const char* name) {
+    const char* wanted = std::getenv("KX_TEST_DISPLAY_END_BEFORE");
+    if (wanted == nullptr || std::strcmp(wanted, name) != 0) return;
+    std::fprintf(stderr, "Waiting before the %s for the display to end\n", name);
+    std::fflush(stderr);
+    const char* display = std::getenv("DISPLAY");
+    for (int i = 0; i < 1000 && displayTakesConnections(display); ++i) {
+        const timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 void SetDisplayLossHandler(void (*onLost)(const char* displayName)) {

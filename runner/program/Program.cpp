@@ -15,6 +15,7 @@
 #include "kxplat/AtomicFile.h"
 #include "kxplat/BundlePaths.h"
 #include "kxplat/Dialogs.h"
+#include "kxplat/EndRequests.h"
 #include "kxplat/UserPaths.h"
 #include "lang/Errors.h"
 #include "lang/Zdr.h"
@@ -362,20 +363,6 @@ void reportDisplayLost(const char* name) {
     if (atOnce) ::_exit(1);
 }
 
-extern "C" void onBrokenPipe(int) {}
-
-// A write to a connection whose other end is gone (the display's, once its
-// server ended) fails with EPIPE instead of ending the process by SIGPIPE: a
-// handler that does nothing, not SIG_IGN, so that the programs a game starts
-// get the default again.
-void keepBrokenPipesFromEndingTheRun() {
-    struct sigaction action {};
-    action.sa_handler = onBrokenPipe;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGPIPE, &action, nullptr);
-}
-
 // The display under the window ended: the game ends as on a close request.
 // A desktop dialog that waits is left at once (its toolkit cannot go on):
 // it answers as closed.
@@ -392,7 +379,10 @@ int PROGRAM_MAIN(int argc, const char* const* argv) {
     // From the start a signal ends the run as a close request does (the game
     // ends once it runs), and nothing waits on a dialog once it came.
     INSTALL_TERMINATION_SIGNALS();
-    keepBrokenPipesFromEndingTheRun();
+    // A write to a connection whose other end is gone (the display's, once
+    // its server ended, or a reader of the output) fails with EPIPE, and one
+    // past the file size limit with EFBIG, instead of ending the process.
+    kxplat::KeepFailedWritesFromEndingTheRun();
     kxplat::SetDisplayLossHandler(onDisplayLost);
     kxplat::SetDesktopDisplayHook(kxplat::WatchDisplayConnection);
     kxplat::SetDialogEndCheck(ENDING_FROM_OUTSIDE);

@@ -37,7 +37,7 @@ bool PWindow::turn() {
     PTTYCallback::Printf(PLOG_INFO, "%s: the program ends as when its window is closed\n", kxplat::EndSignalName(signal));
     m_closed = true;
   } else if (kxplat::DisplayLost()) {
-    PTTYCallback::Printf(PLOG_WARNING, "The display has gone: the program ends as when its window is closed\n");
+    PTTYCallback::Print(PLOG_WARNING, kDisplayGoneLine);
     m_closed = true;
   }
   return !m_closed;
@@ -131,7 +131,13 @@ SDL_Window* PWindow::openWindow(uint32_t width, uint32_t height, Uint32 flags) {
 
 int PWindow::createWindow() {
   PDisplayInfo& display = m_application.getDisplayInfo();
-  auto fail = [this](const char* what) {
+  // From before SDL's first call on the display to the window's end of
+  // making: the display's end there ends the program as at any later moment
+  // (status 0, the line in the log), instead of Xlib's exit or a crash in
+  // the GL driver.
+  kxplat::DisplayMaking making(kDisplayGoneLine);
+  auto fail = [this, &making](const char* what) {
+    making.endIfLost();
     // The window system's own reason, in the engine log.
     PTTYCallback::Printf(PLOG_ERROR, "%s: %s\n", what, SDL_GetError());
     destroyWindow();
@@ -161,6 +167,7 @@ int PWindow::createWindow() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (display.m_fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  kxplat::DisplayMaking::waitForTest("window");
   m_window = openWindow(display.m_width, display.m_height, flags);
   if (m_window == nullptr) {
     // A size no display has (a configuration of width 100000, or garbage
@@ -175,7 +182,8 @@ int PWindow::createWindow() {
     }
   }
   if (m_window == nullptr) return fail("Cannot create the window");
-  watchDisplay();
+  watchDisplay(making);
+  kxplat::DisplayMaking::waitForTest("context");
   m_context = SDL_GL_CreateContext(m_window);
   if (m_context == nullptr) return fail("Cannot create the OpenGL context");
   kxplat::KeepGlDriverLoaded();
@@ -198,11 +206,11 @@ int PWindow::createWindow() {
   return 0;
 }
 
-void PWindow::watchDisplay() {
+void PWindow::watchDisplay(kxplat::DisplayMaking& making) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(m_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
-    kxplat::WatchDisplayConnection(info.info.x11.display);
+    making.watch(info.info.x11.display);
 }
 
 void PWindow::destroyWindow() {

@@ -31,4 +31,42 @@ void SetDisplayLossHandler(void (*onLost)(const char* displayName));
 // True once a watched connection has broken.
 bool DisplayLost();
 
+// While one lives (a window and its GL context being made: the steps before
+// the window's connection can be watched, and the GL driver's, which crashes
+// on a connection that broke under it), the display's end ends the process
+// at once as the program's own end would after it: the loss said as above,
+// `logLine` (or nothing, null) added to the program's last words
+// (kxplat::SetLastWords), status 0. The end comes from Xlib's handler of a
+// broken connection, on any connection (the handlers are installed at the
+// start, before SDL opens its own), from a fault (SIGSEGV, SIGBUS) once the
+// display has gone or the connection given to watch() has hung up, and from
+// endIfLost(). Only the thread that makes the window runs then: the end
+// waits for no other.
+//
+// `atTheBreak` false leaves the break to the watch and ends only on a fault
+// or endIfLost(): for a step while the program runs (a video mode changed
+// for a room), whose end after the break goes on as usual.
+class DisplayMaking {
+public:
+    explicit DisplayMaking(const char* logLine, bool atTheBreak = true);
+    ~DisplayMaking();
+    DisplayMaking(const DisplayMaking&) = delete;
+    DisplayMaking& operator=(const DisplayMaking&) = delete;
+    bool atTheBreak() const { return m_atTheBreak; }
+    // WatchDisplayConnection, and the connection the fault check looks at.
+    void watch(void* xDisplay);
+    // Ends as above when the display has gone: for a step that failed,
+    // perhaps for that reason.
+    void endIfLost() const;
+    // Before the step `name` ("window", "context", "video mode"): with
+    // KX_TEST_DISPLAY_END_BEFORE=name in the environment (a test switch)
+    // "Waiting before the NAME for the display to end" on standard error,
+    // and a wait of at most 10 s until the X server at DISPLAY no longer
+    // takes connections, so that a test ends the display at that moment.
+    static void waitForTest(const char* name);
+
+private:
+    bool m_atTheBreak;
+};
+
 }  // namespace kxplat

@@ -26,7 +26,9 @@ const char* EndSignalName(int signal);
 // (its streams were flushed at the start): for a message box shown once the
 // program's work is done, whose wait the noting handler leaves running (the
 // wait is restarted, so the signal would wait on the user's click). Its end
-// gives the noting handler back.
+// gives the noting handler back. A process forked while it lives (the one
+// SDL shows its box from, and waits for) ends with this process, by SIGKILL,
+// however this one ends: the box is not left on the screen.
 class EndAtOnceOnSignals {
 public:
     explicit EndAtOnceOnSignals(int status);
@@ -34,5 +36,31 @@ public:
     EndAtOnceOnSignals(const EndAtOnceOnSignals&) = delete;
     EndAtOnceOnSignals& operator=(const EndAtOnceOnSignals&) = delete;
 };
+
+// A write to a pipe whose reader has gone (a program reading the output
+// that ended, `| head -c1`) and a write past the file size limit (`ulimit -f`)
+// fail as any write does, with EPIPE and EFBIG ("File too large"), instead of
+// ending the process by SIGPIPE and SIGXFSZ: each is answered by a handler
+// that does nothing (not ignored, so that programs this one starts get the
+// default actions back).
+void KeepFailedWritesFromEndingTheRun();
+
+// The last words of a process that ends by a fault or by a signal it does
+// not catch (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP,
+// SIGSYS), or by a broken display connection it does not watch: `write` is
+// called once before the end, with a line to add (or null), and must be
+// async-signal-safe (a program writes what its log buffered). The handlers
+// are installed at the first call, over the ones there, which take the
+// signal after ours (a sanitizer's report, or the default action: the
+// status is the signal's as before). Null takes the writer away.
+using LastWordsWriter = void (*)(const char* finalLine);
+void SetLastWords(LastWordsWriter write);
+// Runs the writer (none: nothing), at most once in the process's life.
+void WriteLastWords(const char* finalLine);
+// Called on a fault (SIGSEGV, SIGBUS) before the last words, from the
+// handler: it may end the process itself (a fault in a display driver once
+// its display has gone, kxplat/DisplayLoss.h). Null: none. Setting one
+// installs the handlers as SetLastWords does.
+void SetFaultHook(void (*hook)());
 
 }  // namespace kxplat

@@ -46,6 +46,9 @@ const char* FRAMEBUFFER_STATUS_REASON(uint32_t status) {
 
 namespace {
 
+// The wait before the display's open is asked again.
+constexpr Uint32 kDisplayOpenRetryMs = 200;
+
 std::string sdlError() {
     const char* e = SDL_GetError();
     return e != nullptr ? e : "";
@@ -113,7 +116,18 @@ bool SdlGlGraphicsLayer::InitSdl() {
     // is taken as named.
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driverChosen) ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) >= 0;
+    // From before SDL's first call on the display to the end of the mode's
+    // making: the display's end there ends the program as at a later moment
+    // (its line said, status 0), not by a crash in SDL or the GL driver.
+    kxplat::DisplayMaking making(nullptr);
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) >= 0;
+    // SDL opens the display, closes it and opens it again: an X server may
+    // refuse the second connection, made right after a disconnect. Asked once
+    // more after a short wait.
+    if (!started && sdlError().find("Couldn't open X11 display") != std::string::npos) {
+        SDL_Delay(kDisplayOpenRetryMs);
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) >= 0;
+    }
     if (!driverChosen) ::unsetenv("SDL_VIDEODRIVER");  // programs the game starts choose their own
     if (!started) {
         LOG_ERROR("Unable to Initialise SDL : " + sdlError(), "Graphics_Init_SDL");
@@ -145,6 +159,7 @@ bool SdlGlGraphicsLayer::InitSdl() {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
     };
     attributes(OPTION_INTERPOLATE);
+    kxplat::DisplayMaking::waitForTest("video mode");
     G_SCREEN = SDL_SetVideoMode(640, 480, 32, videoFlags_);
     if (G_SCREEN == nullptr && OPTION_INTERPOLATE) {
         // No multisample visual: the same mode without it.
@@ -152,6 +167,7 @@ bool SdlGlGraphicsLayer::InitSdl() {
         G_SCREEN = SDL_SetVideoMode(640, 480, 32, videoFlags_);
     }
     if (G_SCREEN == nullptr) {
+        making.endIfLost();
         LOG_ERROR("Unable to Set SDL Video Mode : " + sdlError(), "Graphics_Init_SDL");
         return false;
     }
@@ -276,6 +292,10 @@ bool SdlGlGraphicsLayer::SetScreen(int32_t width, int32_t height, int32_t depth,
     }
     if (G_SCREEN != nullptr) freeScreenTarget();
     bool ok = true;
+    // A fault of SDL's or the GL driver's once the display went under the
+    // mode's change ends the program (status 0, the loss said) instead of a
+    // crash; the break itself is left to the watch, and the game ends on it.
+    kxplat::DisplayMaking making(nullptr, false);
     G_SCREEN = SDL_SetVideoMode(width, height, depth, videoFlags_);
     if (G_SCREEN == nullptr) {
         LOG_ERROR("Unable to Set SDL Video Mode : " + sdlError() + ". Retrying with ColorDepth 0.",

@@ -131,9 +131,10 @@ protected:
                 {{"close.txt", "close whole"}, {"end.txt", "end whole"}}, ""};
     }
 
-    // Starts the game in a fresh folder, on `display` (empty: headless), and
-    // waits until it runs; -1 when it ended or never got so far.
-    pid_t start(const Game& game, const std::string& display, const std::string& name) {
+    // The environment of a start of `game` on `display` (empty: headless), in
+    // a fresh folder for the run `name` (run_).
+    std::map<std::string, std::string> environment(const Game& game, const std::string& display,
+                                                   const std::string& name) {
         run_ = folder_ / name;
         fs::remove_all(run_);
         fs::create_directories(run_);
@@ -154,6 +155,13 @@ protected:
             std::ofstream(run_ / "script.txt") << game.script;
             env["KXRUN_TEST_SCRIPT"] = (run_ / "script.txt").string();
         }
+        return env;
+    }
+
+    // Starts the game in a fresh folder, on `display` (empty: headless), and
+    // waits until it runs; -1 when it ended or never got so far.
+    pid_t start(const Game& game, const std::string& display, const std::string& name) {
+        const auto env = environment(game, display, name);  // run_ first
         const pid_t pid = startProgram(env, {"-KXDir", run_.string()}, run_);
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         while (!fs::exists(run_ / game.running)) {
@@ -257,6 +265,40 @@ TEST_F(ProgramSessionEndTest, TheDisplayEndingUnderTheGameEndsItAsTheCloseButton
                       std::string::npos)
                 << o.err;
         }
+    }
+}
+
+// The display ended while the window and its video mode are made (the
+// program waits before the mode until its X server is gone, a test switch),
+// a few starts: the program ends at once with status 0 and the loss said,
+// as at a later moment before the game runs, never by a crash in SDL or the
+// GL driver (XStoreColors under the mode's making died by SIGSEGV).
+TEST_F(ProgramSessionEndTest, TheDisplayEndingWhileTheWindowIsMadeEndsTheProgram) {
+    for (int run = 1; run <= 3; ++run) {
+        const std::string name = "making " + std::to_string(run);
+        SCOPED_TRACE(name);
+        OwnDisplay display;
+        ASSERT_FALSE(display.Name().empty()) << "no X server";
+        auto env = environment(demo(), display.Name(), name);
+        env["KX_TEST_DISPLAY_END_BEFORE"] = "video mode";
+        const pid_t pid = startProgram(env, {"-KXDir", run_.string()}, run_);
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        while (readFile(run_ / "stderr.txt").find("Waiting before the video mode for the display to end\n") ==
+               std::string::npos) {
+            if (::waitpid(pid, &status, WNOHANG) == pid || Clock::now() > deadline) {
+                ADD_FAILURE() << "never came to the video mode\n" << programOutcome(status, run_).err;
+                ::kill(pid, SIGKILL);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        display.End();
+        const Outcome o = finish(pid, name);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.err.find("The display " + display.Name() + " was lost; the game ends as when its window is closed."),
+                  std::string::npos)
+            << o.err;
     }
 }
 

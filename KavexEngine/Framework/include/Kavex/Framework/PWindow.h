@@ -15,7 +15,8 @@
 // state: close and SDL's quit event close the window, and so do the
 // desktop's requests to end (kxplat/EndRequests.h: SIGTERM, SIGINT, SIGHUP
 // once the program catches them) and the end of the X display the window is
-// on (kxplat/DisplayLoss.h, watched from the window's creation on);
+// on (kxplat/DisplayLoss.h, watched from before the window is made: an end
+// while it and its GL context are made ends the program at once, status 0);
 // enter, escape, space, digits (the keypad's too), letters and arrows make
 // keys, either shift is key 117; Ctrl-Q closes after its key; mouse
 // positions only inside the window; buttons left 0, right 2, others 1;
@@ -30,6 +31,9 @@
 
 class PApplication;
 class PRenderHost;
+namespace kxplat {
+class DisplayMaking;
+}
 
 struct WindowSize {
   uint32_t width, height;
@@ -79,6 +83,9 @@ class PWindow : private PRenderContextOwner {
   static constexpr int32_t kShiftKeyValue = 117;
   // The longest side SDL makes a window of.
   static constexpr uint32_t kLargestWindowSide = 16384;
+  // The log's line when the display ends (while the window is made too).
+  static constexpr const char* kDisplayGoneLine =
+      "The display has gone: the program ends as when its window is closed\n";
 
  private:
   int createWindow();
@@ -87,7 +94,7 @@ class PWindow : private PRenderContextOwner {
   SDL_Window* openWindow(uint32_t width, uint32_t height, Uint32 flags);
   void destroyWindow();
   // Keeps the window's X connection from Xlib's exit when it breaks.
-  void watchDisplay();
+  void watchDisplay(kxplat::DisplayMaking& making);
   void updatePosition(int32_t x, int32_t y);
   void acquireContext() override;
   PResult releaseContext() override;

@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
   // SIGTERM, SIGINT and SIGHUP end the run as the close button does, from
   // here on (the window turns them into a close).
   kxplat::CatchEndSignals();
+  // A reader of the output that went away (`| head -c1`) and a write past the
+  // file size limit (`ulimit -f`) make the write fail, as a full disk does,
+  // instead of ending the run by SIGPIPE or SIGXFSZ.
+  kxplat::KeepFailedWritesFromEndingTheRun();
   // The game folder is held before the log in it is opened (and emptied);
   // a folder that is not there yet holds no log or save of another copy,
   // and is made and held just after, so that the log is still dropped on a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -186,6 +188,35 @@ TEST(DebugLog, EmptiedAtStartUnprefixedAndDroppedWithoutAFolder) {
   EXPECT_EQ(nowhere.output(2, "dropped\n"), 0);
   DebugLogSink empty("");
   EXPECT_FALSE(empty.hasFile());
+}
+
+// An end by a signal the program does not catch (a fault's, an abort's,
+// SIGQUIT's) keeps the lines the log held, in their order, a run of them
+// larger than the buffer too; the buffering is kept until then. (The log was
+// left with 0 bytes by every such end.)
+TEST(DebugLog, AnEndByASignalKeepsTheLinesBeforeIt) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  char path[kPathBufferSize];
+  GetUserDataPath("debug.log", path, sizeof path);
+  const struct {
+    int signal;
+    int lines;
+  } ends[] = {{SIGABRT, 3}, {SIGQUIT, 3}, {SIGSEGV, 3}, {SIGABRT, 1000}};
+  for (const auto& e : ends) {
+    SCOPED_TRACE(std::to_string(e.signal) + ", " + std::to_string(e.lines) + " lines");
+    std::string expected;
+    for (int i = 0; i < e.lines; ++i) expected += "start-up line " + std::to_string(i) + "\n";
+    EXPECT_EXIT(
+        {
+          InstallDebugLog();
+          for (int i = 0; i < e.lines; ++i) PTTYCallback::Printf(PLOG_INFO, "start-up line %d\n", i);
+          if (e.lines < 10 && !kxtest::ReadWholeFile(path).empty()) _exit(3);  // still buffered
+          raise(e.signal);
+          _exit(0);
+        },
+        [](int status) { return WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 1); }, "");
+    EXPECT_EQ(kxtest::ReadWholeFile(path), expected);
+  }
 }
 
 // A link at the log's name never leads the log elsewhere: the link is
