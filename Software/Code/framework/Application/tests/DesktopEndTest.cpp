@@ -1,10 +1,14 @@
 // The program as the desktop ends it or starts it twice: its display ended
 // under it, the end signals, and a second copy on the same game folder.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -76,6 +80,93 @@ TEST(DesktopEnd, TheProgramEndsWhenItsDisplayEnds) {
     EXPECT_NE(log.find("The display has gone: the program ends as when its window is closed\n"), std::string::npos)
         << log;
     EXPECT_TRUE(endsWithALineBreak(log));
+  }
+}
+
+// The display ended while the window and its GL context are made (the
+// program waits before each step until its X server is gone, a test
+// switch), a few starts at each: it ends as at a later moment, with status 0,
+// the loss said and the log's line, never by a signal. (Xlib's exit gave
+// status 1, and the GL driver crashed under the context's making.)
+TEST(DesktopEnd, TheDisplayEndingWhileTheWindowIsMadeEndsTheProgram) {
+  smallWindow();
+  for (const std::string step : {"window", "context"}) {
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(step + " " + std::to_string(run));
+      vtest::XServer server;
+      ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+      Environment environment = kTrace;
+      environment.emplace_back("KX_TEST_DISPLAY_END_BEFORE", step);
+      vtest::ProgramChild program(KX_GAME_BINARY, {}, server.name().c_str(), outPath("making"), environment);
+      ASSERT_TRUE(program.waitForOutput("Waiting before the " + step + " for the display to end\n", kStartSeconds))
+          << program.output();
+      server.stop();
+      ASSERT_TRUE(program.waitForEnd(kEndSeconds)) << program.output();
+      EXPECT_FALSE(program.endedBySignal()) << program.status();
+      EXPECT_EQ(program.status(), 0) << program.output();
+      const std::string said = "The connection to the display " + server.name() + " was lost; the program ends\n";
+      EXPECT_NE(program.output().find(said), std::string::npos) << program.output();
+      EXPECT_EQ(kxtest::ReadWholeFile(gameFile("debug.log")),
+                "The display has gone: the program ends as when its window is closed\n");
+    }
+  }
+}
+
+// A reader of the program's output that goes away (`VelmoraDunmere | head
+// -c1`) and a file size limit below the save's size (`ulimit -f 100`): the
+// program plays on to its title, the save that cannot be written said as a
+// full disk's is ("File too large"), and SIGTERM then ends it as usual, its
+// log whole. (It died by SIGPIPE and SIGXFSZ, its log left with 0 bytes.)
+TEST(DesktopEnd, AGoneReaderAndAFileSizeLimitLeaveThePlayGoingOn) {
+  smallWindow();
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const int reader = pipeEnds[0], writer = pipeEnds[1];
+  const struct {
+    const char* what;
+    std::function<void()> inChild;
+    const char* said;  // on the program's standard error
+  } cases[] = {
+      {"a reader gone", [=] { ::dup2(writer, 1); ::close(reader); ::close(writer); }, nullptr},
+      {"a file size limit",
+       [] {
+         const rlimit limit{100 * 1024, 100 * 1024};
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+       },
+       "The game could not be saved: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(std::remove(gameFile("SaveData.sav").c_str()) == 0 || errno == ENOENT, true);
+    vtest::ProgramChild program(KX_GAME_BINARY, {}, std::getenv("DISPLAY"), outPath("writes"), kTrace, c.inChild);
+    if (c.said == nullptr) {
+      // The reader takes one byte and goes.
+      ::close(writer);
+      pollfd ready{reader, POLLIN, 0};
+      char byte = 0;
+      const bool came = ::poll(&ready, 1, kStartSeconds * 1000) == 1 && ::read(reader, &byte, 1) == 1;
+      ::close(reader);
+      ASSERT_TRUE(came) << "nothing on the standard output\n" << program.output();
+    }
+    if (!program.waitForOutput("Loaded Room 1\n", kStartSeconds)) {
+      ADD_FAILURE() << "never came to the title: status " << program.status() << "\n" << program.output();
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.waitForEnd(kEndSeconds)) << program.output();
+    EXPECT_FALSE(program.endedBySignal()) << program.status() << "\n" << program.output();
+    EXPECT_EQ(program.status(), 0) << program.output();
+    if (c.said != nullptr) {
+      const std::string said = std::string(c.said);
+      EXPECT_NE(program.output().find(said), std::string::npos) << program.output();
+      EXPECT_NE(program.output().find("File too large\n"), std::string::npos) << program.output();
+    } else {
+      EXPECT_EQ(kxtest::ReadWholeFile(gameFile("SaveData.sav")).size(), 0x40000u) << "the exit save";
+    }
+    const std::string log = kxtest::ReadWholeFile(gameFile("debug.log"));
+    EXPECT_EQ(log.rfind("CSplashScreen::Initialize\n", 0), 0u) << log;
+    EXPECT_NE(log.find("SIGTERM: the program ends as when its window is closed\n"), std::string::npos) << log;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,9 +23,12 @@ namespace vtest {
 class ProgramChild {
  public:
   // Starts `binary` with `args`, its output into `outPath` (emptied first);
-  // `display` replaces DISPLAY (null: unset); `environment` adds variables.
+  // `display` replaces DISPLAY (null: unset); `environment` adds variables;
+  // `inChild` runs in the child just before the program (a limit, another
+  // standard output).
   ProgramChild(const std::string& binary, const std::vector<std::string>& args, const char* display,
-               std::string outPath, const std::vector<std::pair<std::string, std::string>>& environment = {})
+               std::string outPath, const std::vector<std::pair<std::string, std::string>>& environment = {},
+               const std::function<void()>& inChild = {})
       : m_outPath(std::move(outPath)) {
     std::remove(m_outPath.c_str());
     m_pid = fork();
@@ -37,6 +41,7 @@ class ProgramChild {
       else
         setenv("DISPLAY", display, 1);
       for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+      if (inChild) inChild();
       std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
