@@ -8,13 +8,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "ProgramChild.h"
+#include "kxplat/DisplayLoss.h"
+#include "kxplat/EndRequests.h"
 #include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
 #include "kxtest/TimeLimits.h"
@@ -110,6 +115,59 @@ TEST(DesktopEnd, TheDisplayEndingWhileTheWindowIsMadeEndsTheProgram) {
                 "The display has gone: the program ends as when its window is closed\n");
     }
   }
+}
+
+// While a window is made, a fault (the GL driver's on a connection that
+// broke under it) once the display's server has gone, and Xlib meeting the
+// break, end the process with status 0, the loss said and the log's line
+// added to its last words; a fault with the display there still ends the
+// process by it.
+TEST(DisplayMaking, AFaultOrABreakAfterTheDisplayEndedEndsAsTheLossDoes) {
+  const struct {
+    const char* what;
+    bool serverEnds;
+    bool fault;  // else an Xlib call meets the break
+  } cases[] = {
+      {"a fault after the end", true, true},
+      {"Xlib meets the break", true, false},
+      {"a fault with the display there", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vtest::XServer server;
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.name().c_str(), 1);
+    auto body = [&] {
+      Display* display = XOpenDisplay(server.name().c_str());
+      if (display == nullptr) _exit(3);
+      kxplat::SetLastWords([](const char* line) {
+        if (line != nullptr && ::write(STDERR_FILENO, line, std::strlen(line)) < 0) _exit(4);
+      });
+      kxplat::DisplayMaking making("the log's line\n");
+      making.watch(display);
+      if (c.serverEnds) {
+        server.stop();
+        // Until the server takes no connections, and this one has hung up.
+        setenv("KX_TEST_DISPLAY_END_BEFORE", "step", 1);
+        kxplat::DisplayMaking::waitForTest("step");
+        pollfd hungUp{ConnectionNumber(display), POLLIN, 0};
+        for (int i = 0; i < 500 && ::poll(&hungUp, 1, 10) == 0; ++i) {
+        }
+      }
+      if (c.fault)
+        raise(SIGSEGV);
+      else
+        XSync(display, False);
+      _exit(5);
+    };
+    const std::string said = "The connection to the display " + server.name() + " was lost; the program ends\n";
+    if (c.serverEnds) {
+      EXPECT_EXIT(body(), testing::ExitedWithCode(0), said + "the log's line\n");
+    } else {
+      EXPECT_EXIT(body(), [](int status) { return WIFSIGNALED(status) || WEXITSTATUS(status) == 1; }, "");
+    }
+  }
+  unsetenv("KX_TEST_DISPLAY_END_BEFORE");
 }
 
 // A reader of the program's output that goes away (`VelmoraDunmere | head
