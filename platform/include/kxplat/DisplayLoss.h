@@ -40,8 +40,7 @@ bool DisplayLost();
 // broken connection, on any connection (the handlers are installed at the
 // start, before SDL opens its own), from a fault (SIGSEGV, SIGBUS) once the
 // display has gone or the connection given to watch() has hung up, and from
-// endIfLost(). Only the thread that makes the window runs then: the end
-// waits for no other.
+// endIfLost(). The end (by `_exit`) waits for no other thread.
 //
 // `atTheBreak` false leaves the break to the watch and ends only on a fault
 // or endIfLost(): for a step while the program runs (a video mode changed
@@ -52,7 +51,6 @@ public:
     ~DisplayMaking();
     DisplayMaking(const DisplayMaking&) = delete;
     DisplayMaking& operator=(const DisplayMaking&) = delete;
-    bool atTheBreak() const { return m_atTheBreak; }
     // WatchDisplayConnection, and the connection the fault check looks at.
     void watch(void* xDisplay);
     // Ends as above when the display has gone: for a step that failed,
