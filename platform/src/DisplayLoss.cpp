@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstddef>
 #include <ctime>
 
 #include <X11/Xlib.h>
@@ -68,6 +69,36 @@ void writeText(int fd, const char* text) {
     ::_exit(0);
 }
 
+// Whether the local X server named `display` (":N", ":N.S", "unix:N") takes
+// connections: 1 it does, 0 it does not (it has gone), -1 unknown (another
+// host's display, or no name). Only calls that are safe in a signal handler.
+int localDisplayTakesConnections(const char* display) {
+    if (display == nullptr) return -1;
+    const char* number = nullptr;
+    if (display[0] == ':')
+        number = display + 1;
+    else if (std::strncmp(display, "unix:", 5) == 0)
+        number = display + 5;
+    if (number == nullptr || *number < '0' || *number > '9') return -1;
+    char path[32] = "/tmp/.X11-unix/X";
+    size_t at = std::strlen(path);
+    for (; *number >= '0' && *number <= '9' && at + 1 < sizeof path; ++number) path[at++] = *number;
+    path[at] = '\0';
+    // The server's socket in the abstract namespace, then in the file system.
+    for (const bool abstract : {true, false}) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), path, at);
+        const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + at + (abstract ? 1 : 0));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return -1;
+        const bool taken = ::connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0;
+        ::close(fd);
+        if (taken) return 1;
+    }
+    return 0;
+}
+
 // True when the connection being made on has hung up (the server is gone):
 // a poll and a peek, safe in a signal handler.
 bool makingConnectionHungUp() {
@@ -84,7 +115,11 @@ bool makingConnectionHungUp() {
 // driver's on the connection that broke, ended as the loss ends.
 void onFaultWhileMaking() {
     if (g_making.load(std::memory_order_acquire) == 0) return;
-    if (g_lost.load(std::memory_order_acquire) || makingConnectionHungUp()) endWhileMaking(false);
+    // Before the window's connection is known (SDL's window being made) the
+    // display's server itself is asked.
+    if (g_lost.load(std::memory_order_acquire) || makingConnectionHungUp() ||
+        localDisplayTakesConnections(g_makingName) == 0)
+        endWhileMaking(false);
 }
 
 // Returning from here (instead of exiting) leaves the connection marked
@@ -141,19 +176,7 @@ int onRequestError(Display* display, XErrorEvent* error) {
     return answer;
 }
 
-// Whether KX_TEST_DISPLAY_END_BEFORE's X server still takes connections.
-bool displayTakesConnections(const char* display) {
-    const char* colon = display != nullptr ? std::strchr(display, ':') : nullptr;
-    if (colon == nullptr) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", std::atoi(colon + 1));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const bool taken = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return taken;
-}
+
 
 }  // namespace
 
@@ -212,7 +235,7 @@ void DisplayMaking::waitForTest(const char* name) {
     std::fprintf(stderr, "Waiting before the %s for the display to end\n", name);
     std::fflush(stderr);
     const char* display = std::getenv("DISPLAY");
-    for (int i = 0; i < 1000 && displayTakesConnections(display); ++i) {
+    for (int i = 0; i < 1000 && localDisplayTakesConnections(display) == 1; ++i) {
         const timespec pause{0, 10 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }

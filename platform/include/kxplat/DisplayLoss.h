@@ -39,8 +39,8 @@ bool DisplayLost();
 // (kxplat::SetLastWords), status 0. The end comes from Xlib's handler of a
 // broken connection, on any connection (the handlers are installed at the
 // start, before SDL opens its own), from a fault (SIGSEGV, SIGBUS) once the
-// display has gone or the connection given to watch() has hung up, and from
-// endIfLost(). The end (by `_exit`) waits for no other thread.
+// display has gone, the connection given to watch() has hung up or the local
+// X server at DISPLAY takes no more connections, and from endIfLost(). The end (by `_exit`) waits for no other thread.
 //
 // `atTheBreak` false leaves the break to the watch and ends only on a fault
 // or endIfLost(): for a step while the program runs (a video mode changed

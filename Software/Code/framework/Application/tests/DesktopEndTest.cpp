@@ -126,11 +126,14 @@ TEST(DisplayMaking, AFaultOrABreakAfterTheDisplayEndedEndsAsTheLossDoes) {
   const struct {
     const char* what;
     bool serverEnds;
-    bool fault;  // else an Xlib call meets the break
+    bool fault;     // else an Xlib call meets the break
+    bool watched;   // the window's connection known to the guard
   } cases[] = {
-      {"a fault after the end", true, true},
-      {"Xlib meets the break", true, false},
-      {"a fault with the display there", false, true},
+      {"a fault after the end", true, true, true},
+      {"a fault after the end, the window's connection not known yet", true, true, false},
+      {"Xlib meets the break", true, false, true},
+      {"a fault with the display there", false, true, true},
+      {"a fault with the display there, the connection not known", false, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,14 +147,14 @@ TEST(DisplayMaking, AFaultOrABreakAfterTheDisplayEndedEndsAsTheLossDoes) {
         if (line != nullptr && ::write(STDERR_FILENO, line, std::strlen(line)) < 0) _exit(4);
       });
       kxplat::DisplayMaking making("the log's line\n");
-      making.watch(display);
+      if (c.watched) making.watch(display);
       if (c.serverEnds) {
         server.stop();
         // Until the server takes no connections, and this one has hung up.
         setenv("KX_TEST_DISPLAY_END_BEFORE", "step", 1);
         kxplat::DisplayMaking::waitForTest("step");
         pollfd hungUp{ConnectionNumber(display), POLLIN, 0};
-        for (int i = 0; i < 500 && ::poll(&hungUp, 1, 10) == 0; ++i) {
+        for (int i = 0; c.watched && i < 500 && ::poll(&hungUp, 1, 10) == 0; ++i) {
         }
       }
       if (c.fault)
