@@ -44,6 +44,7 @@ std::atomic<int> g_makingAtTheBreak{0};
 std::atomic<const char*> g_makingLine{nullptr};
 std::atomic<int> g_makingFd{-1};
 char g_makingName[128];
+std::atomic<bool> g_makingServerWasThere{false};
 
 void writeText(int fd, const char* text) {
     for (size_t left = std::strlen(text); left > 0;) {
@@ -111,15 +112,20 @@ bool makingConnectionHungUp() {
     return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
+// The display has gone: the loss noted, the window's connection hung up, or
+// (before that connection is known, SDL's window being made) the display's
+// server, which took them when the making began, takes no more (a display
+// that was never there is no display that ended).
+bool displayGoneWhileMaking() {
+    return g_lost.load(std::memory_order_acquire) || makingConnectionHungUp() ||
+           (g_makingServerWasThere.load(std::memory_order_acquire) && localDisplayTakesConnections(g_makingName) == 0);
+}
+
 // A fault while the window is made, after the display has gone: the GL
 // driver's on the connection that broke, ended as the loss ends.
 void onFaultWhileMaking() {
     if (g_making.load(std::memory_order_acquire) == 0) return;
-    // Before the window's connection is known (SDL's window being made) the
-    // display's server itself is asked.
-    if (g_lost.load(std::memory_order_acquire) || makingConnectionHungUp() ||
-        localDisplayTakesConnections(g_makingName) == 0)
-        endWhileMaking(false);
+    if (displayGoneWhileMaking()) endWhileMaking(false);
 }
 
 // Returning from here (instead of exiting) leaves the connection marked
@@ -201,6 +207,7 @@ DisplayMaking::DisplayMaking(const char* logLine, bool atTheBreak) : m_atTheBrea
     g_makingLine.store(logLine, std::memory_order_release);
     const char* name = std::getenv("DISPLAY");
     std::snprintf(g_makingName, sizeof g_makingName, "%s", name != nullptr ? name : "");
+    g_makingServerWasThere.store(localDisplayTakesConnections(g_makingName) == 1, std::memory_order_release);
     // Before SDL opens its connections, so that a break on them is ours.
     WatchDisplayConnection(nullptr);
     SetFaultHook(&onFaultWhileMaking);
@@ -226,7 +233,7 @@ void DisplayMaking::watch(void* xDisplay) {
 }
 
 void DisplayMaking::endIfLost() const {
-    if (g_lost.load(std::memory_order_acquire) || makingConnectionHungUp()) endWhileMaking(true);
+    if (displayGoneWhileMaking()) endWhileMaking(true);
 }
 
 void DisplayMaking::waitForTest(const char* name) {

@@ -121,7 +121,7 @@ TEST(DesktopEnd, TheDisplayEndingWhileTheWindowIsMadeEndsTheProgram) {
 // broke under it) once the display's server has gone, and Xlib meeting the
 // break, end the process with status 0, the loss said and the log's line
 // added to its last words; a fault with the display there still ends the
-// process by it.
+// process by it, and a display never there is none that ended.
 TEST(DisplayMaking, AFaultOrABreakAfterTheDisplayEndedEndsAsTheLossDoes) {
   const struct {
     const char* what;
@@ -171,6 +171,21 @@ TEST(DisplayMaking, AFaultOrABreakAfterTheDisplayEndedEndsAsTheLossDoes) {
     }
   }
   unsetenv("KX_TEST_DISPLAY_END_BEFORE");
+  // A display that was not there when the making began never ended: a step
+  // that failed goes on to its own failure (no window, status 1).
+  {
+    vtest::XServer gone;
+    ASSERT_FALSE(gone.name().empty()) << "Xvfb did not start";
+    gone.stop();
+    setenv("DISPLAY", gone.name().c_str(), 1);
+    EXPECT_EXIT(
+        {
+          kxplat::DisplayMaking making("the log's line\n");
+          making.endIfLost();
+          _exit(6);
+        },
+        testing::ExitedWithCode(6), "");
+  }
 }
 
 // A reader of the program's output that goes away (`VelmoraDunmere | head
