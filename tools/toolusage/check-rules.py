@@ -10,7 +10,9 @@ Each SHAPE is one call of a tool, its words split by spaces, with marks:
   @OUT=NAME@   an output the tool writes into the run's folder (a file or a folder)
   NAME=@IN=PATH@, ...   a mark may stand inside a word
 
-A shape is a call that succeeds (status 0). For each the test checks:
+A shape is a call that succeeds (status 0), or, marked by a leading "!", a
+wrong call (status 2, nothing written) once "--" stands in it: a switch's name
+after "--" is no switch. For each call that succeeds the test checks:
 
   dash     with "--" before them, paths beginning with "-" are taken as they stand
   switch   each path that is a word of its own, given as "--bogus" (no "--"),
@@ -153,12 +155,21 @@ def control_bytes(text):
 
 
 def check(shape, preload, scratch):
-    call = Call(shape)
+    wrong = shape.startswith("!")
+    call = Call(shape[1:] if wrong else shape)
     tool = call.words[0]
 
     def fresh(style):
         folder = tempfile.mkdtemp(dir=scratch)
         return folder, call.stage(folder, style)
+
+    if wrong:
+        folder, inputs = fresh("dash")
+        status, text = run([tool] + call.arguments("dash")[1:], folder)
+        after = snapshot(folder, inputs)
+        if status != 2 or after:
+            fail(shape, "wrong call", f"status {status}, wrote {sorted(after)[:5]}: {text[-300:]!r}")
+        return
 
     # The call as it stands, plain names: the old outputs of the later cases.
     folder, inputs = fresh("plain")
