@@ -20,7 +20,7 @@ namespace kxplat {
 namespace detail {
 
 struct PendingOutput {
-    std::atomic<int> state{0};
+    std::atomic<int> state{0};  // kFree
     std::atomic<PendingOutput*> next{nullptr};
     size_t capacity = 0;
     char* path = nullptr;
@@ -34,10 +34,10 @@ using detail::PendingOutput;
 
 std::atomic<bool> durable{true};
 
-// The outputs not yet in place: every temporary a set holds and every folder
-// it made, in a list a signal handler may walk. An entry is taken for a path
-// (state 1 while its bytes are written, then kTemporary or kFolder) and given
-// back (state 0) when the output is committed or given up; given-back
+// The outputs not yet in place: every temporary a set holds, every folder it
+// made and every scratch folder, in a list a signal handler may walk. An
+// entry is taken for a path (kFilling while the path is copied in, then its
+// kind) and given back (kFree) when the output is committed or given up; given-back
 // entries are taken again for later paths, so the list grows no longer than
 // the most outputs pending at once. Entries are never freed: the handler may
 // stand anywhere in the list when it runs.

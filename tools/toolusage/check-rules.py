@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """The rules every tool keeps, walked for every tool through one table.
 
-  check-rules.py STOP-AT-RENAME.so SHAPE...
+  check-rules.py STOP-AT-RENAME.so [--prepare=NAME WORD...]... SHAPE...
 
 Each SHAPE is one call of a tool, its words split by spaces, with marks:
 
   @--@         where "--" stands when the paths begin with "-" (left out otherwise)
   @IN=PATH@    an input: PATH (a file or a folder) copied into the run's folder
   @OUT=NAME@   an output the tool writes into the run's folder (a file or a folder)
+  @OUT=NAME<PATH@  an output folder the tool also reads: a copy of PATH at first
   NAME=@IN=PATH@, ...   a mark may stand inside a word
+
+A PATH %NAME%/... is below the folder of the preparation NAME: its words
+(%DIR% standing for that folder) run once before the calls, to make the
+fixtures that one tool writes and another reads.
 
 A shape is a call that succeeds (status 0), or, marked by a leading "!", a
 wrong call (status 2, nothing written) once "--" stands in it: a switch's name
@@ -85,7 +90,7 @@ class Call:
         self.writes = any("@OUT=" in w for w in self.words)
 
     def name(self, kind, value, style):
-        base = os.path.basename(value.rstrip("/")) if kind == "IN" else value
+        base = os.path.basename(value.rstrip("/")) if kind == "IN" else value.partition("<")[0]
         prefix = {"plain": "", "dash": "-", "control": CONTROL}[style]
         return prefix + ("in-" if kind == "IN" else "") + base
 
@@ -114,17 +119,26 @@ class Call:
         return [i for i, w in enumerate(self.words) if MARK.fullmatch(w) and w != "@--@"]
 
     def stage(self, folder, style):
-        """The inputs copied into `folder` under the style's names; their names."""
+        """The inputs copied into `folder` under the style's names, and the
+        outputs that start as copies; the inputs' names."""
         names = set()
         for value in self.inputs:
             name = self.name("IN", value, style)
-            target = os.path.join(folder, name)
-            if os.path.isdir(value):
-                shutil.copytree(value, target, dirs_exist_ok=True)
-            else:
-                shutil.copyfile(value, target)
+            copy(value, os.path.join(folder, name))
             names.add(name)
+        for w in self.words:
+            for m in MARK.finditer(w):
+                kind, _, value = m.group(1).partition("=")
+                if kind == "OUT" and "<" in value:
+                    copy(value.partition("<")[2], os.path.join(folder, self.name(kind, value, style)))
         return names
+
+
+def copy(source, target):
+    if os.path.isdir(source):
+        shutil.copytree(source, target, dirs_exist_ok=True)
+    else:
+        shutil.copyfile(source, target)
 
 
 def run(words, folder, stop=None, limit=None, preload=None, scratch=None):
@@ -165,10 +179,11 @@ def check(shape, preload, scratch):
 
     if wrong:
         folder, inputs = fresh("dash")
+        before = snapshot(folder, inputs)
         status, text = run([tool] + call.arguments("dash")[1:], folder)
         after = snapshot(folder, inputs)
-        if status != 2 or after:
-            fail(shape, "wrong call", f"status {status}, wrote {sorted(after)[:5]}: {text[-300:]!r}")
+        if status != 2 or after != before:
+            fail(shape, "wrong call", f"status {status}, {describe(before, after)}: {text[-300:]!r}")
         return
 
     # The call as it stands, plain names: the old outputs of the later cases.
@@ -184,16 +199,17 @@ def check(shape, preload, scratch):
     status, text = run([tool] + call.arguments("dash")[1:], dash)
     if status != 0:
         fail(shape, "dash", f"status {status}: {text[-400:]!r}")
-    elif call.writes and not snapshot(dash, dash_inputs):
+    elif call.writes and snapshot(dash, dash_inputs) == snapshot(fresh("dash")[0], dash_inputs):
         fail(shape, "dash", "nothing written")
 
     # A switch where a path stands.
     for index in call.path_words():
         empty, empty_inputs = fresh("plain")
+        before = snapshot(empty, empty_inputs)
         status, _ = run([tool] + call.arguments("plain", bogus=index)[1:], empty)
         after = snapshot(empty, empty_inputs)
-        if status != 2 or after:
-            fail(shape, f"switch at word {index}", f"status {status}, wrote {sorted(after)[:5]}")
+        if status != 2 or after != before:
+            fail(shape, f"switch at word {index}", f"status {status}, {describe(before, after)}")
 
     # Control bytes in the input names, the inputs there and missing.
     if call.inputs:
@@ -237,11 +253,24 @@ def check(shape, preload, scratch):
 
 def main():
     preload, shapes = sys.argv[1], sys.argv[2:]
+    preparations = [s[len("--prepare="):] for s in shapes if s.startswith("--prepare=")]
+    shapes = [s for s in shapes if not s.startswith("--prepare=")]
     if not os.path.isfile(preload) or not shapes:
         print(__doc__, file=sys.stderr)
         return 2
     with tempfile.TemporaryDirectory() as scratch:
+        folders = {}
+        for preparation in preparations:
+            name, *words = preparation.split()
+            folders[name] = os.path.join(scratch, "prepared-" + name)
+            os.mkdir(folders[name])
+            words = [w.replace("%DIR%", folders[name]) for w in words]
+            done = subprocess.run(words, cwd=folders[name], stdin=subprocess.DEVNULL, capture_output=True)
+            if done.returncode != 0:
+                failures.append(f"preparation {preparation}: status {done.returncode}: {done.stderr[-300:]!r}")
         for shape in shapes:
+            for name, folder in folders.items():
+                shape = shape.replace(f"%{name}%", folder)
             check(shape, os.path.abspath(preload), scratch)
     for f in failures:
         print("FAIL " + f)
