@@ -25,8 +25,8 @@ after "--" is no switch. For each call that succeeds the test checks:
   control  input names holding a line break and an escape byte, present and
            missing, bring no control byte to standard output or error
 and for a shape with an output:
-  signal   SIGTERM (over the old outputs), SIGINT and SIGHUP (into an empty
-           folder), raised when the first temporary would be renamed, end the
+  signal   SIGTERM, SIGINT and SIGHUP over the old outputs, and SIGINT into an
+           empty folder, raised when the first temporary would be renamed, end the
            tool by that signal and leave every output as it was, nothing else
            (nor anything in its TMPDIR)
   limit    under a file size limit the run fails with status 1 and "File too
@@ -223,7 +223,8 @@ def check(shape, preload, scratch):
     if not call.writes:
         return
     # A signal mid-write: over the old outputs, and into an empty folder.
-    for stop, over_old in ((signal.SIGTERM, True), (signal.SIGINT, False), (signal.SIGHUP, False)):
+    for stop, over_old in ((signal.SIGTERM, True), (signal.SIGINT, True), (signal.SIGHUP, True),
+                           (signal.SIGINT, False)):
         if over_old:
             where, skip = folder, inputs
         else:
