@@ -286,6 +286,41 @@ TEST_F(AtomicFileTest, ASetGivenUpRemovesTheFoldersItMade) {
     EXPECT_EQ(read(folder_ + "/a/b/x.bin"), "x");
 }
 
+// What a signal handler removes: the temporaries and made folders of the sets
+// not yet committed, and the scratch folders, whole; a committed set's files
+// and the old files stay. Entries given back are taken again by later sets.
+TEST_F(AtomicFileTest, PendingOutputsAreRemovedAtOnceAndCommittedOnesStay) {
+    write(path_, "old");
+    std::string error;
+    kxplat::AtomicFileSet done;
+    ASSERT_TRUE(done.AddMakingFolders(folder_ + "/kept/k.bin", "k", &error)) << error;
+    ASSERT_TRUE(done.Commit(&error)) << error;
+    {
+        kxplat::AtomicFileSet given;  // given up: its entries are free again
+        ASSERT_TRUE(given.AddMakingFolders(folder_ + "/gone/g.bin", "g", &error)) << error;
+    }
+    kxplat::AtomicFileSet pending;
+    ASSERT_TRUE(pending.Add(path_, "new", &error)) << error;
+    ASSERT_TRUE(pending.AddMakingFolders(folder_ + "/made/deeper/m.bin", "m", &error)) << error;
+    kxplat::ScratchFolder scratch("atomic-scratch");
+    ASSERT_FALSE(scratch.path().empty());
+    ::mkdir((scratch.path() + "/sub").c_str(), 0755);
+    write(scratch.path() + "/sub/s.bin", "s");
+    write(scratch.path() + "/t.bin", "t");
+    const std::vector<std::string> before = entries();
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_EQ(before[0].rfind(".settings.cfg." + std::to_string(::getpid()) + ".", 0), 0u) << before[0];
+    EXPECT_EQ(std::vector<std::string>(before.begin() + 1, before.end()),
+              (std::vector<std::string> {"kept", "made", "settings.cfg"}));
+
+    kxplat::RemovePendingOutputs();
+    EXPECT_EQ(entries(), (std::vector<std::string> {"kept", "settings.cfg"}));
+    EXPECT_EQ(read(path_), "old");
+    EXPECT_EQ(read(folder_ + "/kept/k.bin"), "k");
+    struct stat st {};
+    EXPECT_NE(::stat(scratch.path().c_str(), &st), 0);
+}
+
 // A folder that cannot be made is refused with the system's reason for it.
 struct FolderCase {
     const char* name;

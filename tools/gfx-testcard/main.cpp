@@ -79,9 +79,9 @@ int draw(const std::string& path) {
 constexpr const char* kUsage = "usage: gfx-testcard OUT.bmp | gfx-testcard --check CARD.bmp\n";
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--check" && literal > 1) return check(argv[2]);
-    if (argc == 2 && !kxtool::SwitchWherePathStands(argv, literal, {1})) return draw(argv[1]);
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
+    if (argc == 3 && args.Is(1, "--check") && !args.Switch(2)) return check(argv[2]);
+    if (argc == 2 && !args.SwitchAmong({1})) return draw(argv[1]);
     return kxtool::WrongCall(kUsage);
 }

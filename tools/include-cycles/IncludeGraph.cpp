@@ -161,7 +161,7 @@ bool ReadEdgeList(const std::string& text, std::set<Edge>& edges, std::string& e
         const std::string to = arrow == std::string::npos ? "" : trim(line.substr(arrow + 2));
         if (from.empty() || to.empty() || from.find_first_of(" \t") != std::string::npos ||
             to.find_first_of(" \t") != std::string::npos) {
-            error = "line " + std::to_string(number) + ": expected FROM -> TO, got \"" + line + "\"";
+            error = "line " + std::to_string(number) + ": expected FROM -> TO, got \"" + kxplat::QuotedInput(line) + "\"";
             return false;
         }
         edges.insert(Edge {from, to});
@@ -176,20 +176,21 @@ std::vector<std::string> Check(const Graph& graph, const std::set<Edge>& pending
         if (pending.count(edge) == 0) edges.insert(edge);
     for (const std::vector<std::string>& part : FindCycles(edges)) {
         std::string line = "cycle:";
-        for (const std::string& folder : part) line += " " + folder;
+        for (const std::string& folder : part) line += " " + kxplat::QuotedName(folder);
         report.push_back(line);
         const std::set<std::string> inPart(part.begin(), part.end());
         for (const Edge& e : edges) {
             if (inPart.count(e.from) == 0 || inPart.count(e.to) == 0) continue;
             const std::vector<std::string>& files = graph.at(e);
-            std::string by = files.front();
+            std::string by = kxplat::QuotedName(files.front());
             if (files.size() > 1) by += " and " + std::to_string(files.size() - 1) + " more";
-            report.push_back("  " + e.from + " -> " + e.to + " (" + by + ")");
+            report.push_back("  " + kxplat::QuotedName(e.from) + " -> " + kxplat::QuotedName(e.to) + " (" + by + ")");
         }
     }
     for (const Edge& e : pending) {
         if (graph.count(e) == 0)
-            report.push_back("pending edge no longer included (remove it from the list): " + e.from + " -> " + e.to);
+            report.push_back("pending edge no longer included (remove it from the list): " + kxplat::QuotedName(e.from) +
+                             " -> " + kxplat::QuotedName(e.to));
     }
     return report;
 }

@@ -11,17 +11,18 @@
 constexpr const char* kUsage = "usage: include-cycles ROOT... [--pending FILE] [--skip FOLDER]...\n";
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
     using namespace include_cycles;
     std::vector<std::string> roots;
     std::string pendingFile;
     std::set<std::string> skipped;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--pending") == 0 && i + 1 < argc) {
+        if (args.Is(i, "--pending") && i + 1 < argc && !args.Switch(i + 1)) {
             pendingFile = argv[++i];
-        } else if (std::strcmp(argv[i], "--skip") == 0 && i + 1 < argc) {
+        } else if (args.Is(i, "--skip") && i + 1 < argc) {
             skipped.insert(argv[++i]);
-        } else if (argv[i][0] != '-') {
+        } else if (!args.Switch(i)) {
             roots.push_back(argv[i]);
         } else {
             roots.clear();
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     for (const std::string& line : report) std::printf("%s\n", line.c_str());
     if (report.empty()) {
         std::string names;
-        for (const std::string& root : roots) names += (names.empty() ? "" : " ") + root;
+        for (const std::string& root : roots) names += (names.empty() ? "" : " ") + kxplat::QuotedName(root);
         std::printf("no include cycle between the folders of %s\n", names.c_str());
     }
     return report.empty() ? 0 : 1;

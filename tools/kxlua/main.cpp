@@ -63,8 +63,9 @@ std::string SyntaxMessage(const std::string& message, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-  if (argc < 2 || argc > 3 || argv[1][0] == '-') return Usage();
+  kxtool::Arguments args(argc, argv);
+  if (args.Help(kUsage)) return 0;
+  if (argc < 2 || argc > 3 || args.Switch(1) || args.Switch(2)) return Usage();
   long updates = 1;
   if (argc == 3) {
     char* end = nullptr;

@@ -1,5 +1,7 @@
 #include "Lister.h"
 
+#include "kxplat/QuotedInput.h"
+
 #include "world/Loader.h"
 #include "core/Options.h"
 #include "core/RunGlobals.h"
@@ -112,7 +114,7 @@ int ListPackage(const std::string& path, std::ostream& out, std::ostream& err) {
     }
     for (const std::string& line : logMessages(logPath, "=== WARNING")) err << "warning: " << line << "\n";
 
-    out << "package: " << path << "\n";
+    out << "package: " << kxplat::QuotedName(path) << "\n";
     out << "game id: " << GAME_ID << "\n";
     out << "guid: ";
     for (uint8_t b : GAME_GUID) out << std::hex << std::setw(2) << std::setfill('0') << int(b);

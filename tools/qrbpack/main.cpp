@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
@@ -19,17 +20,18 @@ int usage() { return kxtool::WrongCall(kUsage); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
     if (argc != 3) return usage();
     const std::string first = argv[1];
-    if (first == "--list" && literal > 1) {
+    if (args.Is(1, "--list")) {
+        if (args.Switch(2)) return usage();
         // Read by the runner's loader: a FIFO, a device or a folder is
         // refused before it is opened.
         if (!kxtool::CheckInput("qrbpack", argv[2])) return kxtool::kUnreadableStatus;
         return qrb::ListPackage(argv[2], std::cout, std::cerr);
     }
-    if (kxtool::SwitchWherePathStands(argv, literal, {1, 2})) return usage();
+    if (args.SwitchAmong({1, 2})) return usage();
 
     qrb::Game game;
     std::string error;
@@ -43,6 +45,6 @@ int main(int argc, char** argv) {
         std::cerr << "qrbpack: " << writeError << "\n";
         return 1;
     }
-    std::cout << "qrbpack: wrote " << outPath << " (" << std::filesystem::file_size(outPath) << " bytes)\n";
+    std::cout << "qrbpack: wrote " << kxplat::QuotedName(outPath) << " (" << std::filesystem::file_size(outPath) << " bytes)\n";
     return 0;
 }

@@ -79,8 +79,8 @@ std::string Describe(vrtkit::FakeGame& game) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
     int frames = 14;
     int saveFrame = 9;
     const char* statePath = nullptr;
@@ -92,12 +92,12 @@ int main(int argc, char** argv) {
         return true;
     };
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+        if (args.Is(i, "--frames") && i + 1 < argc) {
             if (!number(argv[++i], frames)) return Usage();
-        } else if (std::strcmp(argv[i], "--save-frame") == 0 && i + 1 < argc) {
+        } else if (args.Is(i, "--save-frame") && i + 1 < argc) {
             if (!number(argv[++i], saveFrame)) return Usage();
-        } else if (std::strcmp(argv[i], "--write-state") == 0 && i + 1 < argc) {
-            if (kxtool::SwitchWherePathStands(argv, literal, {i + 1})) return Usage();
+        } else if (args.Is(i, "--write-state") && i + 1 < argc) {
+            if (args.Switch(i + 1)) return Usage();
             statePath = argv[++i];
         } else {
             return Usage();

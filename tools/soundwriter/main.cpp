@@ -71,12 +71,11 @@ int wavs(const char* table, const std::string& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "wavs") == 0 && !kxtool::SwitchWherePathStands(argv, literal, {3}))
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
+    if (argc == 4 && std::strcmp(argv[1], "wavs") == 0 && args.Literal() > 1 && !args.SwitchAmong({2, 3}))
         return wavs(argv[2], argv[3]);
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "ogg") == 0 &&
-        !kxtool::SwitchWherePathStands(argv, literal, {2})) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "ogg") == 0 && args.Literal() > 1 && !args.Switch(2)) {
         const float seconds = argc == 4 ? std::strtof(argv[3], nullptr) : 4.0f;
         if (!(seconds > 0.0f && seconds <= 600.0f)) return usage();
         const std::string track = soundwriter::EncodeOgg(2, 44100, seconds, 220.0f);

@@ -49,8 +49,9 @@ int Call(const std::string& name, const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) return List();
-    if (argc >= 3 && std::strcmp(argv[1], "--call") == 0) return Call(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
+    if (argc == 2 && args.Is(1, "--list")) return List();
+    if (argc >= 3 && args.Is(1, "--call")) return Call(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     return Usage();
 }

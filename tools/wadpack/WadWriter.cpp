@@ -4,6 +4,7 @@
 #include <set>
 
 #include "kxplat/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 
 namespace wadpack {
 
@@ -27,7 +28,7 @@ std::string EncodeWadIndex(uint32_t base, const std::vector<WadRecord>& records)
 bool WadWriter::Add(const std::string& name, const std::string& bytes, std::string* error) {
     for (const Entry& e : m_entries) {
         if (e.name == name) {
-            if (error) *error = "the name \"" + name + "\" is already in the archive";
+            if (error) *error = "the name \"" + kxplat::QuotedName(name) + "\" is already in the archive";
             return false;
         }
     }

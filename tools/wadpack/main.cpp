@@ -65,7 +65,7 @@ int list(const char* path) {
     std::cout << "base " << archive.GetBase() << ", " << archive.GetEntryCount() << " entries\n";
     for (uint32_t i = 0; i < archive.GetEntryCount(); ++i) {
         const vgm::WadEntry* e = archive.GetEntryInfo(int32_t(i));
-        std::printf("%10u %10u  %s\n", e->size, e->offset, e->name);
+        std::printf("%10u %10u  %s\n", e->size, e->offset, kxplat::QuotedName(e->name).c_str());
     }
     std::fflush(stdout);
     return 0;
@@ -74,12 +74,13 @@ int list(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    kxtool::Arguments arguments(argc, argv);
+    if (arguments.Help(kUsage)) return 0;
     if (argc < 3) return usage();
     const std::string first = argv[1];
-    if (first == "--list" && literal > 1) return argc == 3 ? list(argv[2]) : usage();
-    if (kxtool::SwitchWherePathStands(argv, literal, {1})) return usage();
+    if (arguments.Is(1, "--list")) return argc == 3 && !arguments.Switch(2) ? list(argv[2]) : usage();
+    for (int i = 1; i < argc; ++i)
+        if (arguments.Switch(i)) return usage();
 
     // The entries: the arguments, a list file's lines in the place of its
     // @LIST argument.
@@ -123,6 +124,6 @@ int main(int argc, char** argv) {
         std::cerr << "wadpack: " << error << "\n";
         return 1;
     }
-    std::cout << "wadpack: wrote " << first << " (" << writer.Count() << (writer.Count() == 1 ? " entry)\n" : " entries)\n");
+    std::cout << "wadpack: wrote " << kxplat::QuotedName(first) << " (" << writer.Count() << (writer.Count() == 1 ? " entry)\n" : " entries)\n");
     return 0;
 }

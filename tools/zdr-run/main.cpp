@@ -59,13 +59,14 @@ int main(int argc, char** argv) {
     bool expression = false;
     const char* path = nullptr;
     const char* package = nullptr;
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--expression") == 0 && !expression && !path)
+        if (args.Is(i, "--expression") && !expression && !path)
             expression = true;
-        else if (std::strcmp(argv[i], "--package") == 0 && !package && !path && i + 1 < argc)
+        else if (args.Is(i, "--package") && !package && !path && i + 1 < argc && !args.Switch(i + 1))
             package = argv[++i];
-        else if (!path && argv[i][0] != '-')
+        else if (!path && !args.Switch(i))
             path = argv[i];
         else
             return usage();

@@ -19,6 +19,10 @@
 
 namespace kxplat {
 
+namespace detail {
+struct PendingOutput;
+}
+
 // What a symbolic link at the path means: the user's file kept elsewhere
 // (Follow: the file it leads to is replaced, the link stays), or a name the
 // writer must not be led away from (Replace: the link itself is replaced by
@@ -82,12 +86,45 @@ private:
     struct Staged {
         std::string target;
         std::string temporary;
+        detail::PendingOutput* pending;
     };
     void abandon();
+    void forgetFolders();
 
     LinkAtPath link_;
     std::vector<Staged> staged_;
     std::vector<std::string> folders_;
+    std::vector<detail::PendingOutput*> folderEntries_;
+};
+
+// The outputs of every set not yet committed nor given up (its temporaries,
+// and the folders it made, when empty) removed at once: what a process ending
+// on a signal leaves behind otherwise. Safe to call from a signal handler.
+void RemovePendingOutputs() noexcept;
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the pending outputs and then end
+// the process by the same signal, as its default action does (a signal the
+// process was started ignoring stays ignored), and ignores SIGXFSZ, so that a
+// write past the file size limit fails with EFBIG ("File too large") and is
+// reported as any failed write. For programs that write the user's files and
+// keep no handlers of their own for these signals (the tools).
+void RemovePendingOutputsOnSignals();
+
+// A folder of the process's own scratch files, made afresh under $TMPDIR (or
+// /tmp) as PREFIX.XXXXXX and removed with all it holds when the object goes,
+// or when the process ends on a signal (RemovePendingOutputs). path() is
+// empty when it could not be made.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& prefix);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    detail::PendingOutput* entry_ = nullptr;
 };
 
 // Whether writes reach the disk before the rename (fsync of the file and the

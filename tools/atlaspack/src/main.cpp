@@ -79,13 +79,16 @@ std::u32string Characters(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
     if (argc < 3) return Usage();
-    // The output path, and the font's description path: a mistyped switch
-    // there is a wrong call, not a file.
-    if (kxtool::SwitchWherePathStands(argv, literal, {2}) ||
-        (std::string(argv[1]) == "font" && argc > 3 && kxtool::SwitchWherePathStands(argv, literal, {3})))
+    // The paths (the output, the font's description, the pictures and the
+    // picture source): a mistyped switch there is a wrong call, not a file.
+    if (args.SwitchAmong({2, 3}) || (std::string(argv[1]) == "atlas" && [&] {
+            for (int i = 4; i < argc; ++i)
+                if (args.Switch(i)) return true;
+            return false;
+        }()))
         return Usage();
     // Before any picture is read: no picture, whatever its kind, makes the
     // tool hold more than this.
@@ -107,7 +110,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "content") {
         uint32_t side = 2048;
-        if (argc == 6 && std::string(argv[4]) == "--side") {
+        if (argc == 6 && args.Is(4, "--side")) {
             char* end = nullptr;
             side = uint32_t(std::strtoul(argv[5], &end, 10));
             if (!end || *end) return Usage();

@@ -26,6 +26,13 @@ bool InspectCluster(const std::string& path, Inspection what, std::string& out, 
         PLogCapture log;
         r = PBinary::analyzeClusterFile(stream, nullptr, &section);
         out = log.text;
+        // The engine's report names the file as it was given: shown escaped,
+        // as the tools show a name.
+        const std::string quoted = kxplat::QuotedName(path);
+        for (size_t at = out.find(path); at != std::string::npos && !path.empty();
+             at = out.find(path, at + quoted.size())) {
+            out.replace(at, path.size(), quoted);
+        }
     } else {
         PBinary::PClusterFileSections file;
         r = PBinary::readClusterFile(stream, file, true);
@@ -39,7 +46,7 @@ bool InspectCluster(const std::string& path, Inspection what, std::string& out, 
             std::snprintf(line, sizeof line, ": %u lists, %u pointer fixups, %u array fixups, %u pointer-array fixups\n",
                           file.header.m_instanceListCount, file.header.m_pointerFixupCount,
                           file.header.m_arrayFixupCount, file.header.m_pointerArrayFixupCount);
-            out = path + line;
+            out = kxplat::QuotedName(path) + line;
         }
     }
     if (r == kResultOk) return true;

@@ -22,12 +22,13 @@ constexpr size_t kMaxDescriptionBytes = size_t{16} << 20;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
     if (argc < 3) return usage();
+    // The paths: a mistyped switch there is a wrong call, not a file.
+    if (args.SwitchAmong({2, 3})) return usage();
     std::string command = argv[1];
     if (command == "write" && argc == 4) {
-        if (kxtool::SwitchWherePathStands(argv, literal, {3})) return usage();
         std::string text;
         if (!kxtool::ReadInput("clusterwriter", argv[2], text, kMaxDescriptionBytes)) return kxtool::kUnreadableStatus;
         kxcw::ClusterDesc desc;

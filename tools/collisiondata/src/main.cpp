@@ -27,9 +27,13 @@ bool ReadAll(const char* path, std::string& out) { return kxtool::ReadInput("col
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--list") == 0) {
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
+    // Every argument after the first is a path: a mistyped switch there is a
+    // wrong call, not a file.
+    for (int i = 2; i < argc; ++i)
+        if (args.Switch(i)) return Usage();
+    if (argc == 3 && args.Is(1, "--list")) {
         std::string bytes;
         if (!ReadAll(argv[2], bytes)) return kxtool::kUnreadableStatus;
         const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -53,7 +57,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "sample") == 0) {
-        if (kxtool::SwitchWherePathStands(argv, literal, {2})) return Usage();
         std::string error;
         if (!collisiondata::WriteSampleSet(argv[2], &error)) {
             std::fprintf(stderr, "collisiondata: %s\n", error.c_str());
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 4 || (std::strcmp(argv[1], "events") != 0 && std::strcmp(argv[1], "masks") != 0) ||
-        kxtool::SwitchWherePathStands(argv, literal, {3}))
+        args.Literal() < 2)
         return Usage();
     std::string text;
     if (!ReadAll(argv[2], text)) return kxtool::kUnreadableStatus;

@@ -129,9 +129,12 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-  const int literal = kxtool::TakeEndOfOptions(argc, argv);
-  if (argc < 4 || kxtool::SwitchWherePathStands(argv, literal, {2})) return kxtool::WrongCall(kUsage);
+  kxtool::Arguments args(argc, argv);
+  if (args.Help(kUsage)) return 0;
+  if (argc < 4) return kxtool::WrongCall(kUsage);
+  // Every argument is a path: a mistyped switch is a wrong call, not a file.
+  for (int i = 1; i < argc; ++i)
+    if (args.Switch(i)) return kxtool::WrongCall(kUsage);
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
   std::set<Row> rows;

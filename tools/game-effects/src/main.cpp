@@ -17,9 +17,9 @@
 constexpr const char* kUsage = "usage: gameeffects OUT_DIR\n";
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
-    if (argc != 2 || kxtool::SwitchWherePathStands(argv, literal, {1})) return kxtool::WrongCall(kUsage);
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
+    if (argc != 2 || args.SwitchAmong({1})) return kxtool::WrongCall(kUsage);
     Kavex::PSerialization::PUtilitySerialization::GetModule();
     PGeometry::PUtilityGeometry::GetModule();
     PRendering::Install();

@@ -567,46 +567,58 @@ constexpr const char* kUsage =
     "       gamesim [--pack WAD] [--french | --kit-texts] [--content-check] --room-tour [--seed N] | --bench-room N\n";
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    kxtool::Arguments arguments(argc, argv);
+    if (arguments.Help(kUsage)) return 0;
+    std::vector<std::string> args = arguments.Strings();
+    // The arguments are taken from the front; those from `literal` on (after
+    // "--") stand as they are, switches or not.
+    size_t taken = 0;
+    const size_t literal = static_cast<size_t>(arguments.Literal() - 1);
+    auto is = [&](size_t k, const char* name) { return k < args.size() && taken + k < literal && args[k] == name; };
+    auto take = [&](size_t n) {
+        args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(n));
+        taken += n;
+    };
+    auto isSwitch = [&](size_t k) { return k < args.size() && taken + k < literal && !args[k].empty() && args[k][0] == '-'; };
     // The held room's world is gone before the entered room's worlds begin.
-    if (args.size() == 1 && args[0] == "--bench") return Bench() != 0 ? 2 : BenchEntered(175, 12345u);
-    if (args.size() == 1 && args[0] == "--bench-level") return BenchLevel();
+    if (args.size() == 1 && is(0, "--bench")) return Bench() != 0 ? 2 : BenchEntered(175, 12345u);
+    if (args.size() == 1 && is(0, "--bench-level")) return BenchLevel();
     std::string pack, keys;
     bool summary = false, kitTexts = false, french = false, contentCheck = false;
     for (;;) {
-        if (args.size() >= 2 && (args[0] == "--pack" || args[0] == "--keys")) {
+        if (args.size() >= 2 && (is(0, "--pack") || is(0, "--keys"))) {
+            if (isSwitch(1)) return kxtool::WrongCall(kUsage);
             (args[0] == "--pack" ? pack : keys) = args[1];
-            args.erase(args.begin(), args.begin() + 2);
-        } else if (!args.empty() && (args[0] == "--kit-texts" || args[0] == "--french")) {
+            take(2);
+        } else if (is(0, "--kit-texts") || is(0, "--french")) {
             (args[0] == "--french" ? french : kitTexts) = true;
-            args.erase(args.begin());
-        } else if (!args.empty() && args[0] == "--content-check") {
+            take(1);
+        } else if (is(0, "--content-check")) {
             contentCheck = true;
-            args.erase(args.begin());
+            take(1);
         } else {
             break;
         }
     }
     if (kitTexts && french) return kxtool::WrongCall(kUsage);
-    if (!keys.empty() && args.size() == 1 && args[0] == "--trace") {
+    if (!keys.empty() && args.size() == 1 && is(0, "--trace")) {
         summary = true;
-        args.clear();
+        take(1);
     }
     bool tour = false, benchRoom = false;
     int seed = 1, room = -1;
-    if (keys.empty() && args.size() == 2 && args[0] == "--bench-room") {
+    if (keys.empty() && args.size() == 2 && is(0, "--bench-room")) {
         if (!ToInt(args[1], room) || room < 0) return kxtool::WrongCall(kUsage);
         benchRoom = true;
-        args.clear();
+        take(2);
     }
-    if (keys.empty() && !args.empty() && args[0] == "--room-tour") {
-        if (!(args.size() == 1 || (args.size() == 3 && args[1] == "--seed" && ToInt(args[2], seed) && seed >= 0)))
+    if (keys.empty() && is(0, "--room-tour")) {
+        if (!(args.size() == 1 || (args.size() == 3 && is(1, "--seed") && ToInt(args[2], seed) && seed >= 0)))
             return kxtool::WrongCall(kUsage);
         tour = true;
-        args.clear();
+        take(args.size());
     }
-    if (tour || benchRoom ? !args.empty() : keys.empty() ? args.size() != 1 || args[0][0] == '-' : !args.empty())
+    if (tour || benchRoom ? !args.empty() : keys.empty() ? args.size() != 1 || isSwitch(0) : !args.empty())
         return kxtool::WrongCall(kUsage);
     // The content check watches a tour or a key script.
     if (contentCheck && !tour && keys.empty()) return kxtool::WrongCall(kUsage);

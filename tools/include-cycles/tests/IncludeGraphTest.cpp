@@ -140,3 +140,36 @@ TEST(IncludeCyclesTest, EdgeListLines) {
         EXPECT_NE(error.find("line 1"), std::string::npos) << bad;
     }
 }
+
+// The user's bytes in the report and the messages are shown escaped: a
+// folder or file name whole, a pending line's first 48 bytes then "...".
+TEST(IncludeCyclesTest, NamesAndLinesAreShownEscaped) {
+    const Graph graph = {
+        {Edge {"a\x1b[31m", "b\nc"}, {"a\x1b[31m/A.cpp"}},
+        {Edge {"b\nc", "a\x1b[31m"}, {"b\nc/B\x7f.cpp"}},
+    };
+    EXPECT_EQ(Check(graph, {}), (std::vector<std::string> {
+                                    "cycle: a\\x1b[31m b\\nc",
+                                    "  a\\x1b[31m -> b\\nc (a\\x1b[31m/A.cpp)",
+                                    "  b\\nc -> a\\x1b[31m (b\\nc/B\\x7f.cpp)",
+                                }));
+    EXPECT_EQ(Check(Graph {}, edges({{"x\x1b", "y"}})),
+              std::vector<std::string> {"pending edge no longer included (remove it from the list): x\\x1b -> y"});
+
+    struct Case {
+        std::string line;
+        std::string shown;
+    };
+    const std::string longLine(200, 'w');
+    const Case cases[] = {
+        {"red \x1b[31m here", "red \\x1b[31m here"},
+        {std::string("cut\0here", 8), "cut\\x00here"},
+        {longLine, std::string(48, 'w') + "..."},
+    };
+    for (const Case& c : cases) {
+        std::set<Edge> out;
+        std::string error;
+        EXPECT_FALSE(ReadEdgeList(c.line + "\n", out, error));
+        EXPECT_EQ(error, "line 1: expected FROM -> TO, got \"" + c.shown + "\"");
+    }
+}

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+
+#include "kxplat/AtomicFile.h"
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -260,22 +262,8 @@ const char* kFontDescription = R"(<font><common lineHeight="8" base="8" scaleW="
 </font>)";
 
 // A folder of its own under the temporary folder, removed when it ends.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::error_code ignored;
-        std::string pattern = (std::filesystem::temp_directory_path(ignored) / "scene2d.XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
+// The scene's own files, gone with it (also when a signal ends the tool).
+using TemporaryFolder = kxplat::ScratchFolder;
 
 bool Fail(std::string& error, const char* what) {
     error = what;
@@ -369,7 +357,7 @@ SceneLayout OwnLayout() {
 SceneLayout DemoLayout() {
     SceneLayout layout;
     layout.writeArchive = [](wadpack::WadWriter& writer, std::string& error) {
-        TemporaryFolder content;
+        TemporaryFolder content("scene2d");
         if (content.path().empty()) return Fail(error, "no temporary folder");
         if (!tablewriter::WriteSampleSet(content.path(), &error) ||
             !atlaspack::WriteSampleContent(content.path(), error))
@@ -406,7 +394,7 @@ bool Render(const SceneLayout& layout, SceneImage& image, std::string& error) {
 
     // The content in an archive, as the managers read it, with the game's
     // effects written as the content pack holds them.
-    TemporaryFolder folder;
+    TemporaryFolder folder("scene2d");
     if (folder.path().empty()) return Fail(error, "no temporary folder");
     wadpack::WadWriter writer;
     if (!layout.writeArchive(writer, error)) return false;
@@ -416,9 +404,12 @@ bool Render(const SceneLayout& layout, SceneImage& image, std::string& error) {
         writer.Add("GL/" + gamefx::ClusterName(name) + ".kavex", std::string(bytes.begin(), bytes.end()));
     }
     vgm::WadArchive archive;
-    if (!writer.WriteFile(folder.path() + "/scene.wad", &error) ||
-        archive.Open((folder.path() + "/scene.wad").c_str()) != PE_NOERROR)
-        return Fail(error, "the scene's archive cannot be written");
+    if (!writer.WriteFile(folder.path() + "/scene.wad", &error)) {
+        error = "the scene's archive cannot be written: " + error;
+        return false;
+    }
+    if (archive.Open((folder.path() + "/scene.wad").c_str()) != PE_NOERROR)
+        return Fail(error, "the scene's archive cannot be opened");
     vgm::SetApplicationArchive(&archive);
     struct ArchiveReset {
         ~ArchiveReset() { vgm::SetApplicationArchive(nullptr); }

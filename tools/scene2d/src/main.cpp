@@ -15,10 +15,11 @@
 constexpr const char* kUsage = "usage: scene2d [--demo] OUT.ppm\n";
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
+    const int literal = args.Literal();
     const bool demo = argc == 3 && std::string(argv[1]) == "--demo" && literal > 1;
-    if ((argc != 2 && !demo) || kxtool::SwitchWherePathStands(argv, literal, {argc - 1})) return kxtool::WrongCall(kUsage);
+    if ((argc != 2 && !demo) || args.SwitchAmong({argc - 1})) return kxtool::WrongCall(kUsage);
     const char* out = argv[argc - 1];
     kxscene::SceneImage image;
     std::string error;

@@ -219,10 +219,10 @@ int list(const std::string& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--list") == 0) return list(argv[2]);
-    if (argc != 3 || std::strcmp(argv[1], "sample") != 0 || kxtool::SwitchWherePathStands(argv, literal, {2}))
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
+    if (argc == 3 && args.Is(1, "--list") && !args.Switch(2)) return list(argv[2]);
+    if (argc != 3 || std::strcmp(argv[1], "sample") != 0 || args.SwitchAmong({2}))
         return usage();
     std::string error;
     if (!tablewriter::WriteSampleSet(argv[2], &error)) {

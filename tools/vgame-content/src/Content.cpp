@@ -576,20 +576,22 @@ constexpr const char* kUsage =
     "       --needs SOURCE.txt CODE-DIR BUILD-DIR\n";
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
-    if (argc == 4 && std::string(argv[1]) == "--texts") return CheckTexts(argv[2], argv[3]);
-    if (argc == 3 && std::string(argv[1]) == "--census") {
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
+    // The paths: a mistyped switch there is a wrong call, not a file.
+    if (args.SwitchAmong({2, 3, 4})) return kxtool::WrongCall(kUsage);
+    if (argc == 4 && args.Is(1, "--texts")) return CheckTexts(argv[2], argv[3]);
+    if (argc == 3 && args.Is(1, "--census")) {
         Source census;
         int status = 0;
         return ReadSource(argv[2], census, status) ? PrintCensus(census) : status;
     }
-    if (argc == 5 && std::string(argv[1]) == "--needs") {
+    if (argc == 5 && args.Is(1, "--needs")) {
         Source source;
         int status = 0;
         return ReadSource(argv[2], source, status) ? PrintNeeds(source, argv[3], argv[4]) : status;
     }
-    if (argc != 3 || kxtool::SwitchWherePathStands(argv, literal, {1, 2})) return kxtool::WrongCall(kUsage);
+    if (argc != 3 || args.SwitchAmong({1, 2})) return kxtool::WrongCall(kUsage);
     Source s;
     int status = 0;
     if (!ReadSource(argv[1], s, status)) return status;

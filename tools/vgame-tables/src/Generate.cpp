@@ -1669,21 +1669,21 @@ constexpr const char* kUsage =
     "       --listing LISTING-TEXTS OUT.inc\n";
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    const int literal = kxtool::TakeEndOfOptions(argc, argv);
-    // The outputs: a mistyped switch there is a wrong call, not a file.
-    const std::string mode = argc > 1 && literal > 1 ? argv[1] : "";
-    if (argc > 3 && kxtool::SwitchWherePathStands(argv, literal, {3}) && mode != "--literal")
-        return kxtool::WrongCall(kUsage);
-    if ((mode == "--scripts" || mode == "--literal") && argc > 4 && kxtool::SwitchWherePathStands(argv, literal, {4}))
-        return kxtool::WrongCall(kUsage);
-    if (argc == 5 && std::string(argv[1]) == "--scripts") return WriteScripts(argv[2], argv[3], argv[4]);
-    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--creation")
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
+    // The mode, when one is given, stands first (before "--"); every other
+    // argument is a path: a mistyped switch there is a wrong call, not a file.
+    const bool moded = args.Switch(1);
+    for (int i = moded ? 2 : 1; i < argc; ++i)
+        if (args.Switch(i)) return kxtool::WrongCall(kUsage);
+    const std::string mode = moded ? argv[1] : "";
+    if (argc == 5 && mode == "--scripts") return WriteScripts(argv[2], argv[3], argv[4]);
+    if ((argc == 4 || argc == 5) && mode == "--creation")
         return WriteCreationCode(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
-    if (argc == 4 && std::string(argv[1]) == "--dialogue") return WriteDialogueTable(argv[2], argv[3]);
-    if (argc == 4 && std::string(argv[1]) == "--listing") return WriteListing(argv[2], argv[3]);
-    if (argc == 5 && std::string(argv[1]) == "--literal") return WriteLiteralDialogue(argv[2], argv[3], argv[4]);
-    if ((argc != 4 && argc != 5) || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
+    if (argc == 4 && mode == "--dialogue") return WriteDialogueTable(argv[2], argv[3]);
+    if (argc == 4 && mode == "--listing") return WriteListing(argv[2], argv[3]);
+    if (argc == 5 && mode == "--literal") return WriteLiteralDialogue(argv[2], argv[3], argv[4]);
+    if ((argc != 4 && argc != 5) || moded) return kxtool::WrongCall(kUsage);
     static Data d;
     for (int& p : d.parent) p = -1;
     ReadParents(argv[2], d);

@@ -40,13 +40,14 @@ int Usage() { return kxtool::WrongCall(kUsage); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    kxtool::Arguments args(argc, argv);
+    if (args.Help(kUsage)) return 0;
     vgame::Install();
-    if (argc == 2 && std::strcmp(argv[1], "--census") == 0) {
+    if (argc == 2 && args.Is(1, "--census")) {
         std::fputs(vgametables::CensusText(vgame::kScriptInfo, vgame::kScriptInfoCount).c_str(), stdout);
         return 0;
     }
-    if (argc == 5 && std::strcmp(argv[1], "--lookup") == 0) {
+    if (argc == 5 && args.Is(1, "--lookup")) {
         int object = 0, kind = 0, number = 0;
         if (!ParseInt(argv[2], object) || !ParseInt(argv[3], kind) || !ParseInt(argv[4], number)) return Usage();
         // An object or kind the game does not have is a wrong call, not a

@@ -25,6 +25,10 @@ test "$(cat "$dir/names.txt")" = "GL/a.txt GL/b.txt GL/c.txt GL/d.txt "
 # Duplicate names and missing files are refused and write nothing.
 ! "$tool" "$dir/dup.wad" "x=$dir/a.txt" "x=$dir/a.txt" 2> "$dir/err.txt"
 grep -q 'already in the archive' "$dir/err.txt"
+# A name holding an escape byte and a line break is shown escaped.
+odd=$(printf 'x\033[31m\ny')
+! "$tool" "$dir/dup.wad" "$odd=$dir/a.txt" "$odd=$dir/a.txt" 2> "$dir/err.txt"
+test "$(cat "$dir/err.txt")" = 'wadpack: the name "x\x1b[31m\ny" is already in the archive'
 ! "$tool" "$dir/missing.wad" "$dir/nothing-here" 2> /dev/null
 test ! -e "$dir/dup.wad" && test ! -e "$dir/missing.wad"
 

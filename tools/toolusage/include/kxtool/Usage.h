@@ -1,16 +1,22 @@
-// How every tool in tools/ answers a call for help and a wrong call:
+// How every tool in tools/ reads its arguments, answers a call for help and
+// a wrong call:
 //
-//   if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;   // --help / -h: usage on stdout, exit 0
+//   kxtool::Arguments args(argc, argv);       // first thing in main: takes "--" out
+//   if (args.Help(kUsage)) return 0;          // --help / -h: usage on stdout, exit 0
+//   if (args.Is(1, "--list")) ...             // a switch: only before "--"
+//   if (args.Switch(2)) return kxtool::WrongCall(kUsage);   // a path that begins with "-" before "--"
 //   ...
-//   return kxtool::WrongCall(kUsage);                         // usage on stderr, exit 2
+//   return kxtool::WrongCall(kUsage);         // usage on stderr, exit 2
 //
-// `kUsage` is the tool's whole usage text, ending in a newline.
+// `kUsage` is the tool's whole usage text, ending in a newline. After "--"
+// every argument is taken as it stands, a path that begins with "-" among
+// them; before it an argument beginning with "-" where a path stands is a
+// mistyped switch, a wrong call that writes nothing.
 //
-// An argument beginning with "-" where an output path stands is a mistyped
-// switch, a wrong call that writes nothing, unless it follows "--":
-//
-//   const int literal = kxtool::TakeEndOfOptions(argc, argv);
-//   if (kxtool::SwitchWherePathStands(argv, literal, {2})) return kxtool::WrongCall(kUsage);
+// The reader also makes the tool end as every tool does on SIGINT, SIGTERM
+// and SIGHUP (the temporaries and folders of its pending outputs removed,
+// then the signal's own end) and report a write past the file size limit
+// ("cannot write OUT: File too large"): kxplat::RemovePendingOutputsOnSignals.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +25,12 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+namespace kxplat {
+// kxplat/AtomicFile.h (declared here alone: a program that reads no argument
+// with the reader below needs no platform library).
+void RemovePendingOutputsOnSignals();
+}  // namespace kxplat
 
 namespace kxtool {
 
@@ -58,28 +70,56 @@ inline int TakeEndOfOptions(int& argc, char** argv) {
     return argc;
 }
 
-// The same for arguments held as strings (the program's name not among
-// them): the index in `args` from which they are taken as they stand.
-inline size_t TakeEndOfOptions(std::vector<std::string>& args) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--") continue;
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-        return i;
+// A tool's arguments, argv[1] to argv[argc - 1] once "--" is taken out.
+class Arguments {
+public:
+    Arguments(int& argc, char** argv) : argc_(argc), argv_(argv) {
+        kxplat::RemovePendingOutputsOnSignals();
+        literal_ = TakeEndOfOptions(argc, argv);
+        argc_ = argc;
     }
-    return args.size();
-}
 
-// True when an argument at one of the indices `at`, where an output path
-// stands, begins with "-" and stands before `literal` (TakeEndOfOptions).
-inline bool SwitchWherePathStands(char** argv, int literal, std::initializer_list<int> at) {
-    for (int i : at)
-        if (i < literal && argv[i] != nullptr && argv[i][0] == '-') return true;
-    return false;
-}
+    // The index from which every argument stands as it is (argc without "--").
+    int Literal() const { return literal_; }
+    int Count() const { return argc_; }
 
-// The same for one argument: `path`, the argument at `index`.
-inline bool SwitchWherePathStands(const std::string& path, size_t index, size_t literal) {
-    return index < literal && !path.empty() && path[0] == '-';
-}
+    // True when "--help" or "-h" stands before "--"; the usage has then been
+    // written to standard output.
+    bool Help(const char* usage) const {
+        for (int i = 1; i < literal_ && i < argc_; ++i) {
+            if (std::strcmp(argv_[i], "--help") == 0 || std::strcmp(argv_[i], "-h") == 0) {
+                std::fputs(usage, stdout);
+                std::fflush(stdout);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // True when argv[i] is the switch `name`: it stands before "--".
+    bool Is(int i, const char* name) const {
+        return i > 0 && i < argc_ && i < literal_ && std::strcmp(argv_[i], name) == 0;
+    }
+
+    // True when argv[i] begins with "-" and stands before "--": a switch, or
+    // a mistyped one where a path or value stands.
+    bool Switch(int i) const { return i > 0 && i < argc_ && i < literal_ && argv_[i][0] == '-'; }
+
+    // True when one of the arguments at `at` is such a switch.
+    bool SwitchAmong(std::initializer_list<int> at) const {
+        for (int i : at)
+            if (Switch(i)) return true;
+        return false;
+    }
+
+    // The arguments as strings, the program's name left out: the one at
+    // index k stands as it is from index Literal() - 1 on.
+    std::vector<std::string> Strings() const { return std::vector<std::string>(argv_ + 1, argv_ + argc_); }
+
+private:
+    int argc_;
+    char** argv_;
+    int literal_ = 0;
+};
 
 }  // namespace kxtool

@@ -14,6 +14,7 @@
 #include "velmora/GameTestSwitches.h"
 #include "kxplat/EndRequests.h"
 #include "kxplat/FolderLock.h"
+#include "kxplat/QuotedInput.h"
 #include "kxplat/UserPaths.h"
 #include "CompiledGame.h"
 
@@ -35,7 +36,8 @@ bool HoldGameFolder(kxplat::FolderLock& hold) {
       return true;
     case kxplat::FolderLock::State::HeldByAnother: break;
   }
-  const std::string text = std::string(GameApplication::kTitle) + " is already running: another copy uses " + folder;
+  const std::string text = std::string(GameApplication::kTitle) + " is already running: another copy uses " +
+                           kxplat::QuotedName(folder);
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
   GameApplication::ShowErrorBox(text + ".");
