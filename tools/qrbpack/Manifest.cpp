@@ -46,11 +46,15 @@ std::string quotedAttribute(std::string_view name, std::string_view value) {
     return text;
 }
 
+// A code file (a script, an event's code) is read within the bound of every
+// tool's program texts.
+constexpr size_t kMaxCodeBytes = size_t{16} << 20;
+
 // A FIFO, a device or a folder is refused (not waited on, nor read), as is a
-// file over the platform's bound.
-std::vector<uint8_t> readBytes(const std::string& path) {
+// file over `maxBytes` (the platform's bound for a data file).
+std::vector<uint8_t> readBytes(const std::string& path, size_t maxBytes = kxplat::kMaxRegularFileBytes) {
     std::string bytes, why;
-    if (!kxplat::ReadRegularFile(path, bytes, kxplat::kMaxRegularFileBytes, &why))
+    if (!kxplat::ReadRegularFile(path, bytes, maxBytes, &why))
         throw ManifestError("cannot read " + why);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
@@ -181,7 +185,7 @@ private:
     std::string code(const TiXmlElement* e) const {
         const std::string file = attr(e, "file");
         if (!file.empty()) {
-            std::vector<uint8_t> b = readBytes(path(file));
+            std::vector<uint8_t> b = readBytes(path(file), kMaxCodeBytes);
             return std::string(b.begin(), b.end());
         }
         const char* text = e->GetText();
