@@ -167,6 +167,11 @@ def content_counts(tools, work):
 
 
 def same_files(case, a, b):
+    """The files a and b, or every file of the folder a and its peer under b, hold the same bytes."""
+    if os.path.isfile(a):
+        if not os.path.isfile(b) or open(a, "rb").read() != open(b, "rb").read():
+            fail(case, f"{os.path.basename(b)} differs from {os.path.basename(a)}")
+        return
     for root, _, files in os.walk(a):
         for name in files:
             left = os.path.join(root, name)
@@ -191,15 +196,13 @@ def crlf(tools, work):
     lf, crlf_out = (run(tools, folder, ["@gamesim", name]) for name in ("lf.sim", "crlf.sim"))
     if lf[0] != 0 or crlf_out[:2] != lf[:2]:
         fail("crlf: gamesim", f"status {crlf_out[0]}, {lf[0]}; {crlf_out[2].strip()[:300]}")
-    scripts = open(os.path.join(source, "Software/Code/generated/data/scripts.txt"), "rb").read()
-    write(folder, "lf-scripts.txt", scripts)
-    write(folder, "crlf-scripts.txt", scripts.replace(b"\n", b"\r\n"))
+    code = open(os.path.join(source, "Software/Code/generated/data/creation-code.txt"), "rb").read()
+    write(folder, "lf-code.txt", code)
+    write(folder, "crlf-code.txt", code.replace(b"\n", b"\r\n"))
     for name in ("lf", "crlf"):
         expect(f"crlf: vgame-tablegen {name}", tools, folder,
-               ["@vgame-tablegen", "--scripts", f"{name}-scripts.txt", f"{name}.h", f"{name}.cpp"], 0)
-    for ext in ("h", "cpp"):
-        if open(os.path.join(folder, f"lf.{ext}"), "rb").read() != open(os.path.join(folder, f"crlf.{ext}"), "rb").read():
-            fail("crlf: vgame-tablegen", f"the .{ext} differs")
+               ["@vgame-tablegen", "--creation", f"{name}-code.txt", f"{name}.cpp"], 0)
+    same_files("crlf: vgame-tablegen", os.path.join(folder, "lf.cpp"), os.path.join(folder, "crlf.cpp"))
 
 
 def statuses(tools, work):
