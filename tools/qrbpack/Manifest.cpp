@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "kxplat/QuotedInput.h"
+#include "kxplat/TextInput.h"
 #include "kxplat/RegularFile.h"
 
 #include <algorithm>
@@ -654,6 +655,9 @@ bool LoadSourceFolder(const std::string& folder, Game& game, std::string& error)
     // Read here, not by the parser: a FIFO, a device or a folder is refused.
     std::string text;
     if (!kxplat::ReadRegularFile(manifest, text, kMaxManifestBytes, &error)) return false;
+    // The parser would end the document at a NUL byte and take what stands
+    // before it for the whole.
+    if (!kxplat::HoldsNoNul(manifest, text, &error)) return false;
     // Line ends as the parser's own file loading gives them: CR LF and a
     // lone CR become LF.
     std::string lines;

@@ -102,6 +102,13 @@ def text_inputs(tools, work):
         argv = tool + (["in.txt", "out.bin"] if tool[0] != "@wadpack" else [])
         expect(f"{case}", tools, folder, argv, 1, says, absent=["out.bin"])
     folder = tempfile.mkdtemp(dir=work)
+    shutil.copytree(os.path.join(tools["source"], "tools/qrbpack/example"), os.path.join(folder, "src"))
+    lines = open(os.path.join(folder, "src/manifest.xml"), "rb").read().split(b"\n")
+    lines[1] += b"\0"
+    write(folder, "src/manifest.xml", b"\n".join(lines))
+    expect("manifest NUL", tools, folder, ["@qrbpack", "src", "out.qrb"], 1, "manifest.xml:2: a NUL byte",
+           absent=["out.qrb"])
+    folder = tempfile.mkdtemp(dir=work)
     write(folder, "in.txt", "3: 4, 5\n7:\n")
     expect("events without a fault", tools, folder, ["@collisiondata", "events", "in.txt", "out.bin"], 0,
            present=["out.bin"])
