@@ -4,8 +4,9 @@
     scripts/clang-syntax.py [--all] BUILD_DIR [JOBS]
 
 Reads BUILD_DIR/compile_commands.json (written by the normal g++ build's
-configuration) and runs the commands of the units the fuzz targets are built
-from (every library each one links, as BUILD_DIR's Ninja files give them)
+configuration) and runs the commands of the units the fuzz targets and the
+project's tools are built from (every library each one links, as BUILD_DIR's
+Ninja files give them: a tool's reader may become a fuzz target's)
 with clang in syntax-only mode: nothing is written. It fails when any unit
 is refused, printing clang's errors, so a construct g++ takes and clang
 refuses fails the test run, not the next fuzz build (docs/package-fuzzing.md).
@@ -57,11 +58,11 @@ def copy_header(header):
 
 
 def fuzz_units(build):
-    """The object files the fuzz targets are built from (None: the build is not Ninja's)."""
+    """The object files the fuzz targets and the tools are built from (None: the build is not Ninja's)."""
     if not os.path.exists(os.path.join(build, "build.ninja")) or shutil.which("ninja") is None:
         return None
     with open(os.path.join(build, "kx-test-targets.txt")) as f:
-        targets = [name for kind, _, name in (line.strip().partition(" ") for line in f) if kind == "fuzz"]
+        targets = [name for kind, _, name in (line.strip().partition(" ") for line in f) if kind in ("fuzz", "tool")]
     commands = subprocess.run(["ninja", "-C", build, "-t", "commands", *targets], capture_output=True, text=True,
                               check=True).stdout
     objects = set()

@@ -6,6 +6,7 @@
 #include "IncludeGraph.h"
 #include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
+#include "kxtool/TextInput.h"
 #include "kxtool/Usage.h"
 
 constexpr const char* kUsage = "usage: include-cycles ROOT... [--pending FILE] [--skip FOLDER]...\n";
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     if (!pendingFile.empty()) {
         // A FIFO, a device, a folder or a file over the bound is refused at once.
         std::string text;
-        if (!kxtool::ReadInput("include-cycles", pendingFile, text, kMaxSourceBytes)) return kxtool::kUnreadableStatus;
+        if (const int status = kxtool::ReadTextInput("include-cycles", pendingFile, text, kMaxSourceBytes)) return status;
         if (!ReadEdgeList(text, pending, error)) {
             std::fprintf(stderr, "include-cycles: %s: %s\n", kxplat::QuotedName(pendingFile).c_str(), error.c_str());
             return 2;

@@ -22,6 +22,7 @@
 #include "resources/Script.h"
 #include "resources/Sound.h"
 #include "resources/Sprite.h"
+#include "kxplat/QuotedInput.h"
 
 #include <fstream>
 #include <iomanip>
@@ -108,6 +109,8 @@ int ListPackage(const std::string& path, std::ostream& out, std::ostream& err) {
     SetGraphicsLayer(nullptr);
 
     if (!ok) {
+        // The package named first, then the loader's own lines.
+        err << "qrbpack: the package " << kxplat::QuotedName(path) << " could not be loaded:\n";
         for (const std::string& line : logMessages(logPath, "*** ERROR")) err << line << "\n";
         DESTROYTEMPDIR();
         return 1;

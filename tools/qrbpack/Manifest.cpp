@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "kxplat/QuotedInput.h"
+#include "kxplat/TextInput.h"
 #include "kxplat/RegularFile.h"
 
 #include <algorithm>
@@ -46,11 +47,15 @@ std::string quotedAttribute(std::string_view name, std::string_view value) {
     return text;
 }
 
+// A code file (a script, an event's code) is read within the bound of every
+// tool's program texts.
+constexpr size_t kMaxCodeBytes = size_t{16} << 20;
+
 // A FIFO, a device or a folder is refused (not waited on, nor read), as is a
-// file over the platform's bound.
-std::vector<uint8_t> readBytes(const std::string& path) {
+// file over `maxBytes` (the platform's bound for a data file).
+std::vector<uint8_t> readBytes(const std::string& path, size_t maxBytes = kxplat::kMaxRegularFileBytes) {
     std::string bytes, why;
-    if (!kxplat::ReadRegularFile(path, bytes, kxplat::kMaxRegularFileBytes, &why))
+    if (!kxplat::ReadRegularFile(path, bytes, maxBytes, &why))
         throw ManifestError("cannot read " + why);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
@@ -181,7 +186,7 @@ private:
     std::string code(const TiXmlElement* e) const {
         const std::string file = attr(e, "file");
         if (!file.empty()) {
-            std::vector<uint8_t> b = readBytes(path(file));
+            std::vector<uint8_t> b = readBytes(path(file), kMaxCodeBytes);
             return std::string(b.begin(), b.end());
         }
         const char* text = e->GetText();
@@ -650,6 +655,9 @@ bool LoadSourceFolder(const std::string& folder, Game& game, std::string& error)
     // Read here, not by the parser: a FIFO, a device or a folder is refused.
     std::string text;
     if (!kxplat::ReadRegularFile(manifest, text, kMaxManifestBytes, &error)) return false;
+    // The parser would end the document at a NUL byte and take what stands
+    // before it for the whole.
+    if (!kxplat::HoldsNoNul(manifest, text, &error)) return false;
     // Line ends as the parser's own file loading gives them: CR LF and a
     // lone CR become LF.
     std::string lines;

@@ -195,7 +195,7 @@ int Run(const std::string& out) {
     for (int y = kSize - 1; y >= 0; --y)
       ppm.append(reinterpret_cast<const char*>(&rgb[y * kSize * 3]), kSize * 3);
     if (!kxplat::WriteFileAtomically(out, ppm, &error)) {
-      std::fprintf(stderr, "render-quad: %s: %s\n", kxplat::QuotedName(out).c_str(), error.c_str());
+      std::fprintf(stderr, "render-quad: %s\n", error.c_str());  // "cannot write FILE: why"
       status = 1;
     }
     const int probes[5][2] = {{24, 24}, {40, 24}, {24, 40}, {40, 40}, {4, 4}};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "SoundWriter.h"
 #include "kxplat/AtomicFile.h"
@@ -13,6 +14,7 @@
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 #include "kxplat/QuotedInput.h"
+#include "kxplat/TextInput.h"
 
 namespace {
 
@@ -41,6 +43,19 @@ int wavs(const char* table, const std::string& outDir) {
         std::fprintf(stderr, "soundwriter: %s refused (%d)\n", kxplat::QuotedName(table).c_str(), static_cast<int>(result));
         return 1;
     }
+    // Every record's name becomes a file name in OUTDIR: one that is not a
+    // plain name (empty, "../x") is refused before anything is written.
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < tables.GetSoundCount(); ++i) {
+        const vgm::SoundRecord* record = tables.GetSoundRecordAt(static_cast<int32_t>(i));
+        const std::string& name = names.emplace_back(record->name, strnlen(record->name, sizeof record->name));
+        if (!kxplat::IsPlainFileName(name)) {
+            std::fprintf(stderr, "soundwriter: %s: sound %d: the name \"%s\" is no plain file name\n",
+                         kxplat::QuotedName(table).c_str(), static_cast<int>(record->soundIndex),
+                         kxplat::QuotedInput(name).c_str());
+            return 1;
+        }
+    }
     // The folder is made as every folder writer makes its own; every sound
     // or none is written.
     kxplat::AtomicFileSet set;
@@ -48,15 +63,13 @@ int wavs(const char* table, const std::string& outDir) {
         std::fprintf(stderr, "soundwriter: %s\n", error.c_str());
         return 1;
     }
-    for (uint32_t i = 0; i < tables.GetSoundCount(); ++i) {
-        const vgm::SoundRecord* record = tables.GetSoundRecordAt(static_cast<int32_t>(i));
+    for (uint32_t i = 0; i < names.size(); ++i) {
         soundwriter::WavLayout layout;
         layout.channels = i % 2 == 0 ? 1 : 2;
         layout.bitsPerSample = i % 3 == 2 ? 8 : 16;
         layout.frames = layout.sampleRate / 4;
         layout.frequency = 330.0f + 110.0f * static_cast<float>(i);
-        const std::string name(record->name, strnlen(record->name, sizeof record->name));
-        if (!set.Add(outDir + "/" + name + ".wav", soundwriter::MakeWav(layout), &error)) {
+        if (!set.Add(outDir + "/" + names[i] + ".wav", soundwriter::MakeWav(layout), &error)) {
             std::fprintf(stderr, "soundwriter: %s\n", error.c_str());
             return 1;
         }

@@ -12,8 +12,10 @@
 #include "kxplat/AtomicFile.h"
 #include "kxplat/QuotedInput.h"
 #include "vgm/WadArchive.h"
+#include "vgm/WadLayout.h"
 #include "kxtool/EngineLog.h"
 #include "kxtool/Input.h"
+#include "kxtool/TextInput.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -46,20 +48,8 @@ int list(const char* path) {
         std::cerr << "wadpack: " << kxplat::QuotedName(path) << ": refused: " << PError::getErrorString(result) << "\n";
         return 1;
     }
-    // The header holds no mark: a file whose index does not lead to its data
-    // (a file of zeros reads as "no entries, data at byte 0") is no archive.
-    uint64_t indexEnd = 8;
-    bool dataInIndex = false;
-    for (uint32_t i = 0; i < archive.GetEntryCount(); ++i) indexEnd += 12 + std::strlen(archive.GetEntryInfo(int32_t(i))->name);
-    for (uint32_t i = 0; i < archive.GetEntryCount(); ++i) {
-        const vgm::WadEntry* e = archive.GetEntryInfo(int32_t(i));
-        dataInIndex = dataInIndex || (e->size > 0 && uint64_t(archive.GetBase()) + e->offset < indexEnd);
-    }
-    std::error_code ec;
-    const uint64_t fileSize = std::filesystem::file_size(path, ec);
-    if (dataInIndex || (archive.GetEntryCount() == 0 && (archive.GetBase() < indexEnd || archive.GetBase() > fileSize))) {
-        std::cerr << "wadpack: " << kxplat::QuotedName(path)
-                  << ": refused: no valid archive header (its data would begin inside its index or past its end)\n";
+    if (const char* fault = vgm::WadLayoutFault(archive, path)) {
+        std::cerr << "wadpack: " << kxplat::QuotedName(path) << ": refused: " << fault << "\n";
         return 1;
     }
     std::cout << "base " << archive.GetBase() << ", " << archive.GetEntryCount() << " entries\n";
@@ -92,7 +82,7 @@ int main(int argc, char** argv) {
             continue;
         }
         std::string text;
-        if (!kxtool::ReadInput("wadpack", arg.substr(1), text, kMaxListBytes)) return kxtool::kUnreadableStatus;
+        if (const int status = kxtool::ReadTextInput("wadpack", arg.substr(1), text, kMaxListBytes)) return status;
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Rendering/PSprite.h"
@@ -139,7 +140,13 @@ bool PackAtlasWithin(const std::vector<SpriteSource>& sprites, uint32_t maxSide,
                      std::string& error, std::vector<PackedFrame>* placed, Image* atlasImage) {
     std::vector<Box> boxes;
     std::vector<PackedFrame> frames;
+    std::set<std::string> names;
     for (const SpriteSource& s : sprites) {
+        // A second animation of one name: the sprite manager would find one.
+        if (!names.insert(s.name).second) {
+            error = "the sprite " + kxplat::QuotedName(s.name) + " is given twice";
+            return false;
+        }
         if (!FrameBoxes(s, boxes, error)) return false;
         for (uint32_t f = 0; f < s.frames; ++f) frames.push_back({"Sprites/" + s.name + "_" + std::to_string(f)});
     }
@@ -474,7 +481,32 @@ Image LookFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t spri
 
 namespace {
 
-// The file of the face fontconfig matches best (substitutes included).
+// The names fontconfig gives to a face of its choice: a pattern naming one of
+// them takes whatever face it stands for.
+bool GenericFamily(const FcChar8* family) {
+    for (const char* generic : {"sans-serif", "sans", "serif", "monospace", "mono", "cursive", "fantasy", "system-ui",
+                                "emoji", "math"})
+        if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(generic)) == 0) return true;
+    return false;
+}
+
+// Whether the face `match` is one of the families `requested` names (its
+// own or a generic one), or `requested` names none. Without this, a family
+// fontconfig does not have is matched by its fallback face.
+bool MatchesFamily(FcPattern* requested, FcPattern* match) {
+    FcChar8* wanted = nullptr;
+    if (FcPatternGetString(requested, FC_FAMILY, 0, &wanted) != FcResultMatch) return true;
+    for (int i = 0; FcPatternGetString(requested, FC_FAMILY, i, &wanted) == FcResultMatch; ++i) {
+        if (GenericFamily(wanted)) return true;
+        FcChar8* family = nullptr;
+        for (int j = 0; FcPatternGetString(match, FC_FAMILY, j, &family) == FcResultMatch; ++j)
+            if (FcStrCmpIgnoreCase(wanted, family) == 0) return true;
+    }
+    return false;
+}
+
+// The file of the face fontconfig matches best (substitutes included), of a
+// family the pattern names.
 bool FindFace(const std::string& pattern, std::string& file, int& index, std::string& error) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
@@ -483,18 +515,21 @@ bool FindFace(const std::string& pattern, std::string& file, int& index, std::st
     }
     bool found = false;
     if (FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
+        FcPattern* requested = FcPatternDuplicate(p);
         FcConfigSubstitute(config, p, FcMatchPattern);
         FcDefaultSubstitute(p);
         FcResult result = FcResultNoMatch;
         if (FcPattern* match = FcFontMatch(config, p, &result)) {
             FcChar8* path = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+            if (requested && MatchesFamily(requested, match) &&
+                FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
                 file = reinterpret_cast<const char*>(path);
                 if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
                 found = true;
             }
             FcPatternDestroy(match);
         }
+        if (requested) FcPatternDestroy(requested);
         FcPatternDestroy(p);
     }
     FcConfigDestroy(config);
@@ -524,8 +559,8 @@ struct Glyph {
 bool PackFont(const FontSource& source, PackedFont& font, std::string& error) {
     int faceIndex = 0;
     if (!FindFace(source.family, font.faceFile, faceIndex, error)) return false;
-    if (source.pixelSize == 0 || source.pixelSize > 512) {
-        error = "a font size of 1 to 512 pixels";
+    if (source.pixelSize == 0 || source.pixelSize > kMaxFontPixels) {
+        error = "a font size of 1 to " + std::to_string(kMaxFontPixels) + " pixels";
         return false;
     }
     FT_Library library = nullptr;

@@ -15,6 +15,7 @@
 #include "kxplat/AtomicFile.h"
 #include "kxplat/QuotedInput.h"
 #include "kxplat/RegularFile.h"
+#include "kxplat/TextInput.h"
 #include "tablewriter/TableWriter.h"
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
@@ -48,6 +49,7 @@ bool ReadSpriteLines(const fs::path& path, const char* what, Take&& take, std::s
     if (!fs::exists(path, ec)) return true;
     std::string text;
     if (!ReadText(path, text, error)) return unreadable = true, false;
+    if (!kxplat::HoldsNoNul(path.string(), text, &error)) return false;
     std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
@@ -84,14 +86,9 @@ bool ReadLooks(const fs::path& path, std::map<int32_t, Look>& looks, std::string
     return ReadSpriteLines(path, "LOOK", take, error, unreadable);
 }
 
-// A name that becomes a file name under the folder: letters, digits, '_'
-// and '-' only (never a path that leaves the folder).
-bool PlainName(const std::string& name) {
-    if (name.empty()) return false;
-    for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
-    return true;
-}
+// A name that becomes a file name under the folder (the check every tool
+// makes on a name it reads).
+bool PlainName(const std::string& name) { return kxplat::IsPlainFileName(name); }
 
 // The rest of a line, without the blanks around it.
 std::string Rest(std::istringstream& words) {
@@ -106,6 +103,7 @@ std::string Rest(std::istringstream& words) {
 bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::string& error) {
     std::string text;
     if (!ReadText(path, text, error)) return false;
+    if (!kxplat::HoldsNoNul(path, text, &error)) return false;
     std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
@@ -128,7 +126,9 @@ bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::st
         } else if (key == "font") {
             long index = 0, size = 0;
             std::string face;
-            good = (words >> index >> size) && index >= 0 && index <= 0xFFFF && size >= 1 && size <= 512;
+            // The size is a word of its own: "12zz" is no size followed by a face.
+            good = (words >> index >> size) && (words.peek() == EOF || std::isspace(words.peek())) && index >= 0 &&
+                   index <= 0xFFFF && size >= 1 && size <= 512;
             std::string pattern = Rest(words);
             const bool outlined = pattern == "outlined" || pattern.rfind("outlined ", 0) == 0;
             if (outlined) pattern = pattern.size() > 9 ? pattern.substr(9) : std::string();
@@ -259,7 +259,7 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
         PackedFont font;
         if (!PlainName(source.name)) {
             error = kxplat::QuotedName((data / vgm::kFontsFile).string()) + ": font " + std::to_string(r->fontIndex) + ": the name \"" +
-                    source.name + "\" is no plain file name";
+                    kxplat::QuotedInput(source.name) + "\" is no plain file name";
             return false;
         }
         if (!PackFont(source, font, error)) {

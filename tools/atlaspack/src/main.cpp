@@ -112,8 +112,10 @@ int main(int argc, char** argv) {
         uint32_t side = 2048;
         if (argc == 6 && args.Is(4, "--side")) {
             char* end = nullptr;
-            side = uint32_t(std::strtoul(argv[5], &end, 10));
-            if (!end || *end) return Usage();
+            const unsigned long value = std::strtoul(argv[5], &end, 10);
+            // A power of two up to the largest texture, or a wrong call.
+            if (!end || *end || value == 0 || value > atlaspack::kMaxSide || (value & (value - 1)) != 0) return Usage();
+            side = uint32_t(value);
         } else if (argc != 4) {
             return Usage();
         }
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
         const std::string description = argv[3];
         char* end = nullptr;
         const unsigned long size = std::strtoul(argv[5], &end, 10);
-        if (!end || *end) return Usage();
+        if (!end || *end || size < 1 || size > atlaspack::kMaxFontPixels) return Usage();
         atlaspack::FontSource source;
         source.family = argv[4];
         source.pixelSize = uint32_t(size);

@@ -7,6 +7,7 @@
 #include "clusterwriter/ClusterWriter.h"
 #include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
+#include "kxtool/TextInput.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     if (command == "write" && argc == 4) {
         std::string text;
-        if (!kxtool::ReadInput("clusterwriter", argv[2], text, kMaxDescriptionBytes)) return kxtool::kUnreadableStatus;
+        if (const int status = kxtool::ReadTextInput("clusterwriter", argv[2], text, kMaxDescriptionBytes)) return status;
         kxcw::ClusterDesc desc;
         std::string error;
         std::vector<uint8_t> bytes;

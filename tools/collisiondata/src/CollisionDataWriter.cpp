@@ -3,10 +3,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "kxplat/AtomicFile.h"
 #include "kxplat/QuotedInput.h"
+#include "kxplat/TextInput.h"
 #include "vrt/CollisionData.h"
 
 namespace collisiondata {
@@ -27,7 +29,8 @@ bool ParseInt(const std::string& word, int32_t& out) {
     if (word.empty()) return false;
     char* end = nullptr;
     const long v = std::strtol(word.c_str(), &end, 10);
-    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    // The whole word is the number (a NUL inside it does not end it).
+    if (end != word.c_str() + word.size() || v < INT32_MIN || v > INT32_MAX) return false;
     out = static_cast<int32_t>(v);
     return true;
 }
@@ -91,9 +94,11 @@ MaskRecord MaskFromPictures(int32_t sprite, const std::vector<std::vector<std::s
 
 bool ParseEventsText(const std::string& text, std::vector<EventEntry>& out, std::string* error) {
     out.clear();
+    if (const size_t nul = kxplat::LineWithNul(text)) return Fail(error, int(nul), kxplat::kNulInText);
     std::istringstream in(text);
     std::string line;
     int number = 0;
+    std::map<int32_t, int> lineOf;  // the line that gave each object
     while (std::getline(in, line)) {
         ++number;
         line = Trim(line);
@@ -102,6 +107,11 @@ bool ParseEventsText(const std::string& text, std::vector<EventEntry>& out, std:
         if (colon == std::string::npos) return Fail(error, number, "expected \"object: others\"");
         EventEntry e;
         if (!ParseInt(Trim(line.substr(0, colon)), e.object)) return Fail(error, number, "bad object index");
+        // A second line would replace the first without a word.
+        const auto [first, fresh] = lineOf.emplace(e.object, number);
+        if (!fresh)
+            return Fail(error, number, "object " + std::to_string(e.object) + " again (first on line " +
+                                           std::to_string(first->second) + ")");
         std::string rest = line.substr(colon + 1);
         for (char& c : rest) {
             if (c == ',') c = ' ';
@@ -121,6 +131,7 @@ bool ParseEventsText(const std::string& text, std::vector<EventEntry>& out, std:
 
 bool ParseMasksText(const std::string& text, std::vector<MaskRecord>& out, std::string* error) {
     out.clear();
+    if (const size_t nul = kxplat::LineWithNul(text)) return Fail(error, int(nul), kxplat::kNulInText);
     std::istringstream in(text);
     std::string line;
     int number = 0;

@@ -8,6 +8,7 @@
 #include "vrt/CollisionData.h"
 #include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
+#include "kxtool/TextInput.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
         args.Literal() < 2)
         return Usage();
     std::string text;
-    if (!ReadAll(argv[2], text)) return kxtool::kUnreadableStatus;
+    if (const int status = kxtool::ReadTextInput("collisiondata", argv[2], text, kMaxInputBytes)) return status;
     std::string error;
     collisiondata::Bytes bytes;
     if (std::strcmp(argv[1], "events") == 0) {

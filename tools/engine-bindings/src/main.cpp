@@ -21,9 +21,10 @@
 // without duplicates.
 //
 // Exit status: 0 written, 1 nothing was found or the table cannot be
-// written, 2 wrong arguments or a source that cannot be read (a FIFO, a
+// written, 2 wrong arguments, a ROOT that is not a folder or a source that cannot be read (a FIFO, a
 // device, a folder or a file over 16 MiB is refused without being read).
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -34,6 +35,7 @@
 #include "kxplat/AtomicFile.h"
 #include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
+#include "kxtool/TextInput.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -124,7 +126,26 @@ void Scan(const std::string& text, const std::string& file, std::set<Row>& rows)
   }
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+// A C++ string literal of `s`: a quote, a backslash and every byte outside
+// printable ASCII escaped (three octal digits, which no following character
+// can extend), so that any file name makes a table that compiles.
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte > 0x7e) {
+      char octal[5];
+      std::snprintf(octal, sizeof octal, "\\%03o", byte);
+      out += octal;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
 
 }  // namespace
 
@@ -136,11 +157,17 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (args.Switch(i)) return kxtool::WrongCall(kUsage);
   std::string root = argv[1];
+  // The sources' names are taken relative to ROOT: one that is not there
+  // is a mistyped call, not a table of full names.
+  if (std::error_code ec; !std::filesystem::is_directory(root, ec)) {
+    std::fprintf(stderr, "engine-bindings: %s: not a folder\n", kxplat::QuotedName(root).c_str());
+    return kxtool::kUnreadableStatus;
+  }
   if (!root.empty() && root.back() != '/') root += '/';
   std::set<Row> rows;
   for (int i = 3; i < argc; ++i) {
     std::string text;
-    if (!kxtool::ReadInput("engine-bindings", argv[i], text, kMaxSourceBytes)) return kxtool::kUnreadableStatus;
+    if (const int status = kxtool::ReadTextInput("engine-bindings", argv[i], text, kMaxSourceBytes)) return status;
     std::string file = argv[i];
     if (file.rfind(root, 0) == 0) file = file.substr(root.size());
     Scan(text, file, rows);

@@ -48,6 +48,7 @@
 #include "kxplat/QuotedInput.h"
 #include "kxtool/EngineLog.h"
 #include "kxtool/Input.h"
+#include "kxtool/TextInput.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -634,7 +635,8 @@ int main(int argc, char** argv) {
     // a device, a folder or a file over the bound is refused at once.
     std::string text;
     const std::string& input = keys.empty() ? (tour || benchRoom ? std::string() : args[0]) : keys;
-    if (!input.empty() && !kxtool::ReadInput("gamesim", input, text, kMaxInputBytes)) return kxtool::kUnreadableStatus;
+    if (!input.empty())
+        if (const int status = kxtool::ReadTextInput("gamesim", input, text, kMaxInputBytes)) return status;
     std::unique_ptr<vgame::TestWorld> world;
     if (!pack.empty()) {
         std::string error;

@@ -117,7 +117,8 @@ TEST(Manifest, ListReportsTheLoadersMessages) {
     writeText(pkg, std::string("\x11\x22\x33\x44\xBC\x02\x00\x00", 8));
     std::ostringstream out, err;
     EXPECT_EQ(qrb::ListPackage(pkg, out, err), 1);
-    EXPECT_EQ(err.str(), "Error: Not a valid game file.\n");
+    // The package named, then the loader's own line.
+    EXPECT_EQ(err.str(), "qrbpack: the package " + pkg + " could not be loaded:\nError: Not a valid game file.\n");
     EXPECT_EQ(out.str(), "");
 }
 

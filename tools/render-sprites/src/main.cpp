@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!kxplat::WriteFileAtomically(argv[1], kxrs::EncodePPM(image), &error)) {
-    std::fprintf(stderr, "render-sprites: cannot write %s: %s\n", kxplat::QuotedName(argv[1]).c_str(), error.c_str());
+    std::fprintf(stderr, "render-sprites: %s\n", error.c_str());  // "cannot write FILE: why"
     return 1;
   }
   const int probes[4][2] = {{14, 14}, {24, 24}, {34, 34}, {56, 8}};

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!kxplat::WriteFileAtomically(out, kxscene::EncodePPM(image), &error)) {
-        std::fprintf(stderr, "scene2d: cannot write %s: %s\n", kxplat::QuotedName(out).c_str(), error.c_str());
+        std::fprintf(stderr, "scene2d: %s\n", error.c_str());  // "cannot write FILE: why"
         return 1;
     }
     const auto& points = demo ? kxscene::DemoScenePoints() : kxscene::ScenePoints();

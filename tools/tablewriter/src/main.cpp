@@ -19,6 +19,7 @@
 #include "vgm/FileReader.h"
 #include "vgm/LocalizationTable.h"
 #include "vgm/WadArchive.h"
+#include "vgm/WadLayout.h"
 #include "vrt/Utf8.h"
 #include "kxplat/QuotedInput.h"
 #include "kxtool/EngineLog.h"
@@ -160,9 +161,10 @@ int list(const std::string& source) {
         }
     } else {
         const PResult opened = archive.Open(source.c_str());
-        if (opened != PE_NOERROR && opened != PE_NAME_EXISTS) {
-            std::fprintf(stderr, "tablewriter: %s: refused: %s\n", kxplat::QuotedName(source).c_str(),
-                         PError::getErrorString(opened));
+        const char* fault = opened != PE_NOERROR && opened != PE_NAME_EXISTS ? PError::getErrorString(opened)
+                                                                             : vgm::WadLayoutFault(archive, source);
+        if (fault != nullptr) {
+            std::fprintf(stderr, "tablewriter: %s: refused: %s\n", kxplat::QuotedName(source).c_str(), fault);
             return 1;
         }
         reasons.Take();

@@ -45,282 +45,35 @@
 #include "vgm/PlaceholderScreens.h"
 #include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
+#include "kxtool/TextInput.h"
 #include "kxtool/Usage.h"
 #include "vgamecensus/Census.h"
+#include "Source.h"
+
+using namespace vgcontent;
 
 namespace {
-
-struct SpriteLine {
-    int index, width, height, frames, originX, originY;
-};
-struct ObjectLine {
-    int index;
-    std::vector<std::pair<std::string, int>> cells;
-};
-struct ViewLine {
-    int room;
-    int words[8];  // view x, y, w, h, port x, y, w, h as the game sees them
-};
-struct InstanceLine {
-    int room, id, object, x, y;
-};
-// `key ROOM ID OBJECT X Y`: the instance of a creation-code key placed as
-// another object than the grid's, at its own place.
-using KeyLine = InstanceLine;
-
-struct Source {
-    int rooms = 176, roomWidth = 1280, roomHeight = 720;
-    int placed = 2;
-    int sprites = 1508, spriteWidth = 16, spriteHeight = 16;
-    int fonts = 56, sounds = 79;
-    int firstText = 0, lastText = 0;
-    std::vector<std::pair<std::string, std::string>> languages;  // name, suffix
-    std::vector<int> order;
-    std::vector<SpriteLine> spriteLines;
-    std::vector<ObjectLine> objectLines;
-    std::vector<ViewLine> views;
-    std::vector<InstanceLine> instances;
-    std::map<int, KeyLine> keys;  // by key id
-    std::map<int, std::string> texts;  // readable placeholder texts by id (the others read "T<id>")
-    std::map<int, std::string> spriteLooks;  // `look WORD sprite N...`
-    std::map<int, std::string> familyLooks;  // `look WORD object N`: the object and its descendants
-    std::vector<vgm::PlaceholderScreen> placeholders;  // `placeholder ROOM NAME-TEXT NAME-FONT HINT-TEXT HINT-FONT`
-};
-
-// The looks the pack's picture writer draws (atlaspack's looks file).
-bool IsLook(const std::string& word) {
-    for (const char* look : {"figure", "actor", "block", "item", "panel", "backdrop", "numbered"})
-        if (word == look) return true;
-    return false;
-}
-
-bool InRange(int v, int low, int high) { return v >= low && v <= high; }
-
-bool QuotedTexts(const std::string& line, size_t from, std::vector<std::string>& texts);
-
-// One line of the source; false when it is malformed or out of range.
-bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
-    if (key == "rooms") return static_cast<bool>(words >> s.rooms >> s.roomWidth >> s.roomHeight) &&
-                               InRange(s.rooms, 1, 176) && s.roomWidth > 0 && s.roomHeight > 0;
-    if (key == "placed") return static_cast<bool>(words >> s.placed) && InRange(s.placed, 0, vgame::kTableSize - 1);
-    if (key == "sprites") return static_cast<bool>(words >> s.sprites >> s.spriteWidth >> s.spriteHeight) &&
-                                 InRange(s.sprites, 0, 1508) && s.spriteWidth > 0 && s.spriteHeight > 0;
-    if (key == "fonts") return static_cast<bool>(words >> s.fonts) && InRange(s.fonts, 0, 56);
-    if (key == "sounds") return static_cast<bool>(words >> s.sounds) && InRange(s.sounds, 0, 80);
-    if (key == "texts") return static_cast<bool>(words >> s.firstText >> s.lastText) && s.firstText >= 0 &&
-                               InRange(s.lastText, s.firstText, 100000);
-    if (key == "text") {
-        int id = 0;
-        std::string rest;
-        std::vector<std::string> quoted;
-        if (!(words >> id) || !InRange(id, 0, 100000) || s.texts.count(id) != 0) return false;
-        std::getline(words, rest);
-        if (!QuotedTexts(rest, 0, quoted) || quoted.size() != 1 || quoted[0].empty()) return false;
-        s.texts[id] = quoted[0];
-        return true;
-    }
-    if (key == "look") {
-        std::string look, kind;
-        int index = 0;
-        if (!(words >> look >> kind) || !IsLook(look) || (kind != "sprite" && kind != "object")) return false;
-        bool any = false;
-        while (words >> index) {
-            if (kind == "sprite" ? !InRange(index, 0, s.sprites - 1) || s.spriteLooks.count(index) != 0
-                                 : !InRange(index, 0, vgame::kTableSize - 1) || s.familyLooks.count(index) != 0)
-                return false;
-            (kind == "sprite" ? s.spriteLooks : s.familyLooks)[index] = look;
-            any = true;
-        }
-        return any && words.eof();
-    }
-    if (key == "placeholder") {
-        vgm::PlaceholderScreen p;
-        if (!(words >> p.room >> p.nameText >> p.nameFont >> p.hintText >> p.hintFont) ||
-            !InRange(p.room, 0, s.rooms - 1) || !InRange(p.nameFont, 0, s.fonts - 1) ||
-            !InRange(p.hintFont, 0, s.fonts - 1) || p.nameText < 0 || p.hintText < 0)
-            return false;
-        for (const vgm::PlaceholderScreen& other : s.placeholders)
-            if (other.room == p.room) return false;
-        s.placeholders.push_back(p);
-        return true;
-    }
-    if (key == "language") {
-        std::string name, suffix;
-        if (!(words >> name >> suffix)) return false;
-        s.languages.emplace_back(name, suffix == "-" ? "" : " " + suffix);
-        return true;
-    }
-    if (key == "order") {
-        int room = 0;
-        bool any = false;
-        while (words >> room) {
-            if (!InRange(room, 0, s.rooms - 1)) return false;
-            for (int r : s.order)
-                if (r == room) return false;
-            s.order.push_back(room);
-            any = true;
-        }
-        return any && words.eof();
-    }
-    if (key == "sprite") {
-        SpriteLine l{};
-        if (!(words >> l.index >> l.width >> l.height >> l.frames)) return false;
-        l.originX = l.width / 2;
-        l.originY = l.height / 2;
-        int originX = 0;
-        if (words >> originX) {
-            if (!(words >> l.originY)) return false;
-            l.originX = originX;
-        } else if (!words.eof()) {
-            return false;
-        }
-        s.spriteLines.push_back(l);
-        return InRange(l.index, 0, s.sprites - 1) && InRange(l.width, 1, 4096) && InRange(l.height, 1, 4096) &&
-               InRange(l.frames, 1, 1000);
-    }
-    if (key == "object") {
-        ObjectLine l{};
-        if (!(words >> l.index) || !InRange(l.index, 0, vgame::kTableSize - 1)) return false;
-        std::string cell;
-        int value = 0;
-        while (words >> cell) {
-            static const char* const kCells[] = {"sprite", "mask", "depth", "solid", "visible", "persistent", "collision", "pooled"};
-            bool known = false;
-            for (const char* k : kCells) known = known || cell == k;
-            if (!known || !(words >> value)) return false;
-            if (cell != "depth" && !InRange(value, cell == "sprite" || cell == "mask" ? -1 : 0,
-                                            cell == "sprite" || cell == "mask" ? s.sprites - 1 : 1))
-                return false;
-            l.cells.emplace_back(cell, value);
-        }
-        s.objectLines.push_back(l);
-        return !l.cells.empty();
-    }
-    if (key == "view") {
-        ViewLine l{};
-        if (!(words >> l.room)) return false;
-        for (int& w : l.words)
-            if (!(words >> w) || w < 0) return false;
-        s.views.push_back(l);
-        return InRange(l.room, 0, s.rooms - 1);
-    }
-    if (key == "key") {
-        KeyLine l{};
-        if (!(words >> l.room >> l.id >> l.object >> l.x >> l.y) || !InRange(l.room, 0, s.rooms - 1) ||
-            !InRange(l.object, 0, vgame::kTableSize - 1) || s.keys.count(l.id) != 0)
-            return false;
-        if (vgame::FindCreationEntry(l.room, l.id) == nullptr) return false;  // no key of that room
-        s.keys[l.id] = l;
-        return true;
-    }
-    if (key == "instance" || key == "row") {
-        InstanceLine l{};
-        int dx = 0, dy = 0, count = 1;
-        if (!(words >> l.room >> l.id >> l.object >> l.x >> l.y)) return false;
-        if (key == "row" && !(words >> dx >> dy >> count)) return false;
-        if (!InRange(l.room, 0, s.rooms - 1) || !InRange(l.object, 0, vgame::kTableSize - 1) || l.id < 1 ||
-            !InRange(count, 1, 10000))
-            return false;
-        for (int i = 0; i < count; ++i)
-            s.instances.push_back({l.room, l.id + i, l.object, l.x + i * dx, l.y + i * dy});
-        return true;
-    }
-    return false;
-}
 
 // A source, a dialogue text or a listing is some thousands of lines: a
 // larger file is refused before it is read.
 constexpr size_t kMaxSourceBytes = size_t{16} << 20;
 
-// The whole text of `path`, or kxtool::kUnreadableStatus in `status` (a
-// FIFO, a device, a folder, a file over the bound: one line on stderr).
+// The whole text of `path`, or its status in `status` (2: a FIFO, a device,
+// a folder, a file over the bound; 1: a NUL byte; one line on stderr).
 bool ReadText(const char* path, std::string& text, int& status) {
-    if (kxtool::ReadInput("vgame-content", path, text, kMaxSourceBytes)) return true;
-    status = kxtool::kUnreadableStatus;
-    return false;
+    status = kxtool::ReadTextInput("vgame-content", path, text, kMaxSourceBytes);
+    return status == 0;
 }
-
 // The source's lines into `s`; false, with the lines named on stderr, when
 // one is malformed (status 1) or the file cannot be read (status 2).
 bool ReadSource(const char* path, Source& s, int& status) {
-    status = 1;
     std::string text;
     if (!ReadText(path, text, status)) return false;
-    std::istringstream in(text);
-    text = std::string();
-    std::string line;
-    bool ok = true;
-    for (int n = 1; std::getline(in, line); ++n) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string key, rest;
-        if (!(words >> key)) continue;
-        if (!ReadLine(words, key, s) || (words >> rest)) {
-            std::fprintf(stderr, "vgame-content: %s:%d: malformed or out of range\n", kxplat::QuotedName(path).c_str(), n);
-            ok = false;
-        }
-    }
-    if (ok && s.languages.empty()) {
-        std::fprintf(stderr, "vgame-content: %s: no language\n", kxplat::QuotedName(path).c_str());
-        ok = false;
-    }
-    // A placeholder screen shows readable texts, in a room that holds nothing
-    // else: no creation-code key and no placed instance of the source.
-    for (const vgm::PlaceholderScreen& p : s.placeholders) {
-        for (int id : {p.nameText, p.hintText})
-            if (ok && s.texts.count(id) == 0) {
-                std::fprintf(stderr, "vgame-content: %s: the placeholder screen of room %d shows text %d, which has no text line\n",
-                             kxplat::QuotedName(path).c_str(), p.room, id);
-                ok = false;
-            }
-        bool holds = false;
-        for (int i = 0; i < vgame::kCreationEntryCount; ++i) holds = holds || vgame::kCreationEntries[i].room == p.room;
-        for (const InstanceLine& l : s.instances) holds = holds || l.room == p.room;
-        if (ok && holds) {
-            std::fprintf(stderr, "vgame-content: %s: room %d has a placeholder screen but holds instances\n", kxplat::QuotedName(path).c_str(),
-                         p.room);
-            ok = false;
-        }
-    }
-    for (const auto& [id, text] : s.texts)
-        if (ok && !InRange(id, s.firstText, s.lastText)) {
-            std::fprintf(stderr, "vgame-content: %s: text %d lies outside the texts %d-%d\n", kxplat::QuotedName(path).c_str(), id, s.firstText,
-                         s.lastText);
-            ok = false;
-        }
-    return ok;
-}
-
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
-// A horizontal view word as the table holds it: the loader multiplies it by
-// the room scale.
-int32_t Unscaled(int word) { return static_cast<int32_t>(std::lround(word / vgm::kRoomScale)); }
-
-// The port space views are placed in, whatever the window's size: 4096 / 3
-// units wide (as a whole word) by 768. A port over all of it fills the
-// window's view; a port of the room's pixel size (1280 x 720) covered 15/16
-// of it, pinned to the top-left corner.
-constexpr int kPortSpaceWidth = 1365, kPortSpaceHeight = 768;
-
-// The quoted texts of a line after its key ("page ..."); false when a text
-// is not closed or holds a character outside printable ASCII.
-bool QuotedTexts(const std::string& line, size_t from, std::vector<std::string>& texts) {
-    size_t i = from;
-    while (i < line.size()) {
-        if (line[i] == ' ') {
-            ++i;
-            continue;
-        }
-        if (line[i] != '"') return false;
-        const size_t end = line.find('"', i + 1);
-        if (end == std::string::npos) return false;
-        const std::string text = line.substr(i + 1, end - i - 1);
-        for (char c : text)
-            if (c < 32 || c > 126) return false;
-        texts.push_back(text);
-        i = end + 1;
-    }
-    return true;
+    std::vector<std::string> errors;
+    if (ParseSource(text, kxplat::QuotedName(path), s, errors)) return true;
+    for (const std::string& e : errors) std::fprintf(stderr, "vgame-content: %s\n", e.c_str());
+    status = 1;
+    return false;
 }
 
 // Checks the literal dialogue texts ("row ID LANGUAGE LONGEST", then "page
@@ -346,7 +99,7 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
             return true;
         };
         int n = 0;
-        for (n = 1; std::getline(in, line); ++n) {
+        for (n = 1; NextLine(in, line); ++n) {
             if (line.empty() || line[0] == '#') continue;
             std::istringstream words(line);
             std::string key, language, rest;
@@ -385,7 +138,7 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
         if (!ReadText(listingPath, text, status)) return status;
         std::istringstream in(text);
         std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
+        for (int n = 1; NextLine(in, line); ++n) {
             if (line.empty() || line[0] == '#') continue;
             std::vector<std::string> texts;
             const size_t space = line.find(' ', 5);
@@ -416,43 +169,6 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
     std::printf("listing: %d pages, %d rows, %zu texts, longest %zu, %d with edge blanks, %d shared with the dialogue\n",
                 listingPages, listingRows, listingTexts.size(), listingLongest, blankEdged, shared);
     return 0;
-}
-
-// The object records: parents from the compiled game's parent table, the
-// collision flag on both sides of every collision event (an object tests the
-// objects it has a collision handler for, its own or inherited; no precise
-// masks), then the source's object lines (sprites, masks and the other
-// flags; an instance gets a collision body when its object has the flag and
-// names a sprite or a mask).
-std::vector<vgm::ObjectRecord> BuildObjects(const Source& s, std::vector<collisiondata::EventEntry>* collisions) {
-    std::vector<vgm::ObjectRecord> objects;
-    for (int o = 0; o < vgame::kTableSize; ++o) objects.push_back(tablewriter::MakeObject(o, vgame::kObjectParent[o]));
-    for (int o = 0; o < vgame::kTableSize; ++o) {
-        collisiondata::EventEntry entry;
-        entry.object = o;
-        for (int other = 0; other < vgame::kTableSize; ++other)
-            if (vgame::DispatchOf(o, vrt::ev_collision, other)) {
-                entry.others.push_back(other);
-                objects[static_cast<size_t>(o)].collision = 1;
-                objects[static_cast<size_t>(other)].collision = 1;
-            }
-        if (!entry.others.empty() && collisions != nullptr) collisions->push_back(entry);
-    }
-    for (const ObjectLine& l : s.objectLines) {
-        vgm::ObjectRecord& o = objects[static_cast<size_t>(l.index)];
-        for (const auto& [cell, value] : l.cells) {
-            int32_t* field = cell == "sprite"       ? &o.spriteIndex
-                             : cell == "mask"       ? &o.maskIndex
-                             : cell == "depth"      ? &o.depth
-                             : cell == "solid"      ? &o.solid
-                             : cell == "visible"    ? &o.visible
-                             : cell == "persistent" ? &o.persistent
-                             : cell == "collision"  ? &o.collision
-                                                    : &o.pooled;
-            *field = value;
-        }
-    }
-    return objects;
 }
 
 // The placeholder counts of a source (Software/Content/README.md lists
@@ -570,7 +286,6 @@ int PrintNeeds(const Source& s, const char* code, const char* build) {
 }
 
 }  // namespace
-
 constexpr const char* kUsage =
     "usage: vgame-content SOURCE.txt OUT-DIR | --texts DIALOGUE.txt LISTING.txt | --census SOURCE.txt |\n"
     "       --needs SOURCE.txt CODE-DIR BUILD-DIR\n";
@@ -595,166 +310,22 @@ int main(int argc, char** argv) {
     Source s;
     int status = 0;
     if (!ReadSource(argv[1], s, status)) return status;
-
-    std::vector<collisiondata::EventEntry> collisions;
-    std::vector<vgm::ObjectRecord> objects = BuildObjects(s, &collisions);
-
-    std::vector<tablewriter::RoomSource> rooms;
-    for (int r = 0; r < s.rooms; ++r) {
-        rooms.push_back(tablewriter::MakeRoom(r, s.roomWidth, s.roomHeight));
-        vgm::RoomView& v = rooms.back().header.views[0];  // one view over the room, as the game sees it
-        v.viewWidth = Unscaled(s.roomWidth);
-        v.portWidth = Unscaled(kPortSpaceWidth);
-        v.portHeight = kPortSpaceHeight;
-    }
-    std::vector<int32_t> order(s.order.begin(), s.order.end());
-    for (int r = 0; r < s.rooms; ++r)
-        if (std::find(s.order.begin(), s.order.end(), r) == s.order.end()) order.push_back(r);
-    for (const ViewLine& l : s.views) {
-        vgm::RoomView& v = rooms[static_cast<size_t>(l.room)].header.views[0];
-        v.visible = 1;
-        v.viewX = Unscaled(l.words[0]);
-        v.viewY = l.words[1];
-        v.viewWidth = Unscaled(l.words[2]);
-        v.viewHeight = l.words[3];
-        v.portX = Unscaled(l.words[4]);
-        v.portY = l.words[5];
-        v.portWidth = Unscaled(l.words[6]);
-        v.portHeight = l.words[7];
-    }
-    // A placed instance for every creation-code key, on a grid of the room,
-    // unless a key line places it as another object at its own place.
-    int column = 0;
-    std::set<int> ids;
-    for (int i = 0; i < vgame::kCreationEntryCount; ++i) {
-        const vgame::CreationEntry& e = vgame::kCreationEntries[i];
-        if (e.room >= s.rooms) continue;
-        if (i == 0 || e.room != vgame::kCreationEntries[i - 1].room) column = 0;
-        const int32_t x = 32 * (column % (s.roomWidth / 32));
-        const int32_t y = 32 * (column / (s.roomWidth / 32));
-        const auto keyed = s.keys.find(e.id);
-        if (keyed != s.keys.end())
-            rooms[static_cast<size_t>(e.room)].instances.push_back(
-                {e.id, keyed->second.object, keyed->second.x, keyed->second.y, 0});
-        else
-            rooms[static_cast<size_t>(e.room)].instances.push_back({e.id, s.placed, x, y, 0});
-        ids.insert(e.id);
-        ++column;
-    }
-    // The instances the source places; an id is the instance's own across
-    // every room.
-    for (const InstanceLine& l : s.instances) {
-        if (!ids.insert(l.id).second) {
-            std::fprintf(stderr, "vgame-content: %s: instance id %d placed twice\n", kxplat::QuotedName(argv[1]).c_str(), l.id);
-            return 1;
-        }
-        rooms[static_cast<size_t>(l.room)].instances.push_back({l.id, l.object, l.x, l.y, 0});
-    }
-
-    std::vector<vgm::SpriteRecord> sprites;
-    std::vector<int> frames(static_cast<size_t>(s.sprites), 1);
-    for (int i = 0; i < s.sprites; ++i)
-        sprites.push_back(tablewriter::MakeSprite(i, "spr_" + std::to_string(i), s.spriteWidth, s.spriteHeight));
-    for (const SpriteLine& l : s.spriteLines) {
-        vgm::SpriteRecord& r = sprites[static_cast<size_t>(l.index)];
-        r = tablewriter::MakeSprite(l.index, "spr_" + std::to_string(l.index), l.width, l.height);
-        r.originX = l.originX;
-        r.originY = l.originY;
-        frames[static_cast<size_t>(l.index)] = l.frames;
-    }
-    // Frame counts, one line per sprite, "SPRITE FRAMES": atlaspack draws
-    // that many frames into the sprite's atlas (the game keeps them there
-    // only); the test world reads this file.
-    std::string frameLines;
-    for (int i = 0; i < s.sprites; ++i)
-        frameLines += std::to_string(i) + " " + std::to_string(frames[static_cast<size_t>(i)]) + "\n";
-    // Looks, one line per sprite an object or a `look` line names, "SPRITE
-    // LOOK": atlaspack draws each such sprite as what it is. A sprite's own
-    // line holds; else the objects that show it decide, the first of: a
-    // family's look (the nearest ancestor, the object itself included, with
-    // a `look ... object` line), "block" for a solid object, "item" for one
-    // with the collision flag. Figures and actors outrank blocks, blocks
-    // items. The other sprites stay numbered.
-    std::map<int, std::string> looks;
-    auto rank = [](const std::string& look) {
-        return look == "figure" ? 4 : look == "actor" ? 3 : look == "block" ? 2 : look == "item" ? 1 : 0;
-    };
-    for (const vgm::ObjectRecord& o : objects) {
-        if (o.spriteIndex < 0 || o.spriteIndex >= s.sprites) continue;
-        std::string look;
-        std::set<int> seen;
-        for (int a = o.objectIndex; a >= 0 && a < vgame::kTableSize && seen.insert(a).second;
-             a = vgame::kObjectParent[a]) {
-            const auto family = s.familyLooks.find(a);
-            if (family != s.familyLooks.end()) {
-                look = family->second;
-                break;
-            }
-        }
-        if (look.empty()) look = o.solid != 0 ? "block" : o.collision != 0 ? "item" : "";
-        std::string& kept = looks[o.spriteIndex];
-        if (rank(look) > rank(kept)) kept = look;
-    }
-    for (const auto& [sprite, look] : s.spriteLooks) looks[sprite] = look;
-    // Placeholder screens, one line per room, as the managers read them.
-    std::string screenLines;
-    for (const vgm::PlaceholderScreen& p : s.placeholders)
-        screenLines += std::to_string(p.room) + " " + std::to_string(p.nameText) + " " + std::to_string(p.nameFont) +
-                       " " + std::to_string(p.hintText) + " " + std::to_string(p.hintFont) + "\n";
-    std::string lookLines;
-    for (const auto& [sprite, look] : looks)
-        if (!look.empty()) lookLines += std::to_string(sprite) + " " + look + "\n";
-    // Fonts: the font manager holds 42 slots and loads the first 42 records,
-    // so the fonts the game names (its 42 font constants) come first, in
-    // ascending index; the others follow.
-    std::vector<vgm::FontRecord> fonts;
-    std::vector<bool> named(static_cast<size_t>(s.fonts), false);
-    for (int index : vgame::kFontOrder)
-        if (index < s.fonts) {
-            named[static_cast<size_t>(index)] = true;
-            fonts.push_back(tablewriter::MakeFont(index, "fnt_" + std::to_string(index)));
-        }
-    for (int i = 0; i < s.fonts; ++i)
-        if (!named[static_cast<size_t>(i)]) fonts.push_back(tablewriter::MakeFont(i, "fnt_" + std::to_string(i)));
-    std::vector<vgm::SoundRecord> sounds;
-    for (int i = 0; i < s.sounds; ++i) sounds.push_back(tablewriter::MakeSound(i, "snd_" + std::to_string(i)));
-    std::vector<tablewriter::LanguageBlock> languages;
-    for (const auto& [name, suffix] : s.languages) {
-        tablewriter::LanguageBlock block{Wide(name), {}};
-        for (int id = s.firstText; id <= s.lastText; ++id) {
-            const auto readable = s.texts.find(id);
-            const std::string text = readable != s.texts.end() ? readable->second : "T" + std::to_string(id);
-            block.texts.emplace_back(static_cast<uint32_t>(id), Wide(text + suffix));
-        }
-        languages.push_back(std::move(block));
+    std::vector<PackFile> files;
+    std::string error;
+    if (!BuildPack(s, kxplat::QuotedName(argv[1]), files, error)) {
+        std::fprintf(stderr, "vgame-content: %s\n", error.c_str());
+        return 1;
     }
 
     const std::filesystem::path folder = std::filesystem::path(argv[2]) / vgm::kDataFolderName;
     // Every table or none: a run that fails leaves the folder as it was.
     kxplat::AtomicFileSet set;
-    std::string error;
     if (!set.MakeFolders(folder.string(), &error)) {
         std::fprintf(stderr, "vgame-content: %s\n", error.c_str());
         return 1;
     }
-    const std::vector<std::pair<const char*, tablewriter::Bytes>> files = {
-        {vgm::kBackgroundsFile, tablewriter::WriteBackgrounds({tablewriter::MakeBackground(0, "bg_0")})},
-        {vgm::kRoomsFile, tablewriter::WriteRooms(rooms, order)},
-        {vgm::kClustersFile, tablewriter::WriteRoomClusters({})},
-        {vgm::kSpritesFile, tablewriter::WriteSprites(sprites)},
-        {vgm::kObjectsFile, tablewriter::WriteObjects(objects)},
-        {vgm::kFontsFile, tablewriter::WriteFonts(fonts)},
-        {vgm::kSoundsFile, tablewriter::WriteSounds(sounds)},
-        {vgm::kLocalizationFile,
-         tablewriter::WriteLocalization(static_cast<uint32_t>(s.lastText + 1), languages)},
-        {"velmora_frames.txt", tablewriter::Bytes(frameLines.begin(), frameLines.end())},
-        {"velmora_looks.txt", tablewriter::Bytes(lookLines.begin(), lookLines.end())},
-        {vgm::kPlaceholderScreensFile, tablewriter::Bytes(screenLines.begin(), screenLines.end())},
-        {"velmora_collision_events.bin", collisiondata::EncodeEvents(collisions)},
-        {"velmora_collision_masks.bin", collisiondata::EncodeMasks({})},
-    };
-    for (const auto& [name, bytes] : files) {
-        if (!set.Add((folder / name).string(), bytes.data(), bytes.size(), &error)) {
+    for (const PackFile& file : files) {
+        if (!set.Add((folder / file.name).string(), file.bytes.data(), file.bytes.size(), &error)) {
             std::fprintf(stderr, "vgame-content: %s\n", error.c_str());
             return 1;
         }

@@ -14,6 +14,7 @@
 #include "kxplat/AtomicFile.h"
 #include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
+#include "kxtool/TextInput.h"
 
 namespace rowfiles {
 
@@ -61,10 +62,10 @@ inline std::string Trim(const std::string& t) {
 // The text of an input, read as every tool reads one: an input that cannot
 // be read (missing, a FIFO, a device, a folder, over the bound) stops the
 // run at once, before anything is written, with "vgame-tablegen: FILE: why"
-// and status 2.
+// and status 2; a NUL byte with its line and status 1. CR LF ends a line.
 inline void OpenInput(const char* path, std::istringstream& in) {
     std::string text;
-    if (!kxtool::ReadInput("vgame-tablegen", path, text, kMaxTextBytes)) std::exit(kxtool::kUnreadableStatus);
+    if (const int status = kxtool::ReadTextInput("vgame-tablegen", path, text, kMaxTextBytes)) std::exit(status);
     in.str(std::move(text));
 }
 

@@ -24,6 +24,8 @@ namespace atlaspack {
 // The largest texture side the packer makes, and so the largest picture it
 // takes.
 constexpr uint32_t kMaxSide = 4096;
+// The largest font size in pixels.
+constexpr uint32_t kMaxFontPixels = 512;
 
 // RGBA8 pixels, rows from the top, one word per pixel (bytes R, G, B, A).
 struct Image {

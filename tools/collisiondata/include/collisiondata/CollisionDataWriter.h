@@ -42,6 +42,9 @@ Bytes EncodeMasks(const std::vector<MaskRecord>& masks);
 // of the first; shorter rows are clear on the right).
 MaskRecord MaskFromPictures(int32_t sprite, const std::vector<std::vector<std::string>>& frames);
 
+// The texts of the tool (tools/README.md); false with *error "line N: why"
+// for a malformed line, a NUL byte, or (events) an object given on a
+// second line.
 bool ParseEventsText(const std::string& text, std::vector<EventEntry>& out, std::string* error);
 bool ParseMasksText(const std::string& text, std::vector<MaskRecord>& out, std::string* error);
 

@@ -1997,9 +1997,10 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
         // A use that shows the pack's sprite: one a create handler makes
         // before it sets a sprite, or one in a phase entered without a
         // sprite set, where the create handler sets none.
+        const int owner = object;  // a structured binding is not captured (clang refuses it)
         auto showsPack = [&](const Fact& f) {
             return (f.kind == Fact::Kind::Frames || f.kind == Fact::Kind::Shown) &&
-                   (f.pack || (f.phaseUnset && createSets.count(object) == 0));
+                   (f.pack || (f.phaseUnset && createSets.count(owner) == 0));
         };
         for (const Attributed& a : list) {
             if (showsPack(a.fact) && packWhy.empty()) packWhy = a.where + ": " + a.fact.text;

@@ -51,6 +51,7 @@
 #include "vgm/TablesService.h"
 #include "vgm/TextFileServiceAdapter.h"
 #include "vgm/WadArchive.h"
+#include "vgm/WadLayout.h"
 
 namespace vgame {
 
@@ -664,8 +665,10 @@ bool ReadFrames(const uint8_t* data, uint32_t size, std::map<int, int>& frames) 
 std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::string& error, PackTexts texts) {
     auto pack = std::make_unique<Pack>();
     const PResult opened = pack->archive.Open(path.c_str());
-    if (opened != PE_NOERROR && opened != PE_NAME_EXISTS) {
-        error = kxplat::QuotedName(path) + ": not a readable archive: " + PError::getErrorString(opened);
+    const char* fault = opened != PE_NOERROR && opened != PE_NAME_EXISTS ? PError::getErrorString(opened)
+                                                                         : vgm::WadLayoutFault(pack->archive, path);
+    if (fault != nullptr) {
+        error = kxplat::QuotedName(path) + ": not a readable archive: " + fault;
         return nullptr;
     }
     struct Step {
