@@ -329,6 +329,22 @@ std::vector<std::string> Sources::ReachedOnSelf(const std::string& key) const {
     return order;
 }
 
+std::vector<std::string> Sources::ReachedByAnyCall(const std::vector<std::string>& keys) const {
+    std::vector<std::string> order;
+    std::set<std::string> seen;
+    std::vector<std::string> todo(keys.rbegin(), keys.rend());
+    while (!todo.empty()) {
+        const std::string k = todo.back();
+        todo.pop_back();
+        if (k.empty() || nodes_.count(k) == 0 || !seen.insert(k).second) continue;
+        order.push_back(k);
+        const auto next = calls_.find(k);
+        if (next == calls_.end()) continue;
+        for (auto it = next->second.rbegin(); it != next->second.rend(); ++it) todo.push_back(*it);
+    }
+    return order;
+}
+
 std::string Sources::Resolve(const std::string& name, const std::string& file) const {
     if (!file.empty() && nodes_.count(name + "@" + file) != 0) return name + "@" + file;
     if (nodes_.count(name) != 0) return name;

@@ -64,6 +64,11 @@ public:
     // own) through calls that hand its self on, `key` first.
     std::vector<std::string> ReachedOnSelf(const std::string& key) const;
 
+    // The functions reached from `keys` through any call (a name as
+    // argument counts: `RunScript(scripts::Name, ...)`), each once, in the
+    // order met.
+    std::vector<std::string> ReachedByAnyCall(const std::vector<std::string>& keys) const;
+
     // The key a call of `name` from a function of `file` resolves to, or
     // empty when the sources define no such function.
     std::string Resolve(const std::string& name, const std::string& file) const;
