@@ -135,13 +135,15 @@ constexpr int kMaskFrames = 27;
 // More frames than index k: frames wrap at the count.
 int FramesAbove(double k) { return k < 0 ? 0 : static_cast<int>(std::floor(k)) + 1; }
 
-std::set<int> SpriteConstants(const std::string& text) {
-    static const std::regex& sprite = Re(R"(\bSprite<(\d+)>)");
+// The numbers of a text's constants of a kind (`Sprite<N>`, `Object<N>`).
+std::set<int> Constants(const std::string& text, const std::regex& constant) {
     std::set<int> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), sprite); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), constant); it != std::sregex_iterator(); ++it)
         found.insert(std::stoi((*it)[1]));
     return found;
 }
+
+std::set<int> SpriteConstants(const std::string& text) { return Constants(text, Re(R"(\bSprite<(\d+)>)")); }
 
 // The argument list of the call whose name ends just before `open` (the
 // index of its "("), split at its top-level commas.
@@ -738,13 +740,7 @@ std::map<int, std::set<int>>& SlotObjects() {
     return objects;
 }
 
-std::set<int> ObjectConstants(const std::string& text) {
-    static const std::regex& object = Re(R"(\bObject<(\d+)>)");
-    std::set<int> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), object); it != std::sregex_iterator(); ++it)
-        found.insert(std::stoi((*it)[1]));
-    return found;
-}
+std::set<int> ObjectConstants(const std::string& text) { return Constants(text, Re(R"(\bObject<(\d+)>)")); }
 
 // A value's constants of a kind (`Sprite<N>`, `Object<N>`), else those of
 // the rows of the table it is a member of.

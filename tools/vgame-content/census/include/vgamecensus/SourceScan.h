@@ -89,6 +89,9 @@ public:
     const std::vector<std::string>& Errors() const { return errors_; }
 
 private:
+    // The keys reached from `keys` through `graph`, each once, in the order met.
+    std::vector<std::string> Walked(const std::vector<std::string>& keys,
+                                    const std::map<std::string, std::set<std::string>>& graph) const;
     static std::string Key(const Function& f) { return f.local ? f.name + "@" + f.file : f.name; }
     std::map<std::string, std::vector<Function>> nodes_;
     std::map<std::string, std::string> files_;
