@@ -234,6 +234,13 @@ vgamecensus::PackGiven PackOf(const Source& s) {
         pack.objects.push_back({o.spriteIndex, o.maskIndex, o.collision});
     pack.frames.assign(static_cast<size_t>(s.sprites), 1);
     for (const SpriteLine& l : s.spriteLines) pack.frames[static_cast<size_t>(l.index)] = l.frames;
+    for (const auto& [id, text] : s.texts) pack.texts.insert(id);
+    for (const InstanceLine& l : s.instances) pack.laidOut.insert(l.room);
+    for (const vgm::PlaceholderScreen& p : s.placeholders) pack.laidOut.insert(p.room);
+    // The order's head, then every other room ascending.
+    pack.order = s.order;
+    for (int r = 0; r < s.rooms; ++r)
+        if (std::find(s.order.begin(), s.order.end(), r) == s.order.end()) pack.order.push_back(r);
     return pack;
 }
 
@@ -255,7 +262,15 @@ int PrintNeeds(const Source& s, const char* code, const char* build) {
     std::map<vgamecensus::NeedKind, std::pair<int, int>> counts;  // needs, unmet
     std::set<int> objects, sprites;
     for (const vgamecensus::Finding& f : findings) {
-        std::printf("%s object %d", vgamecensus::KindName(f.kind), f.object);
+        if (f.kind == vgamecensus::NeedKind::Text || f.kind == vgamecensus::NeedKind::Room)
+            std::printf("%s %d", vgamecensus::KindName(f.kind), f.sprite);
+        else
+            std::printf("%s object %d", vgamecensus::KindName(f.kind), f.object);
+        if (f.kind == vgamecensus::NeedKind::NewSprite) {
+            std::printf(": not one of");
+            for (int o : f.oneOf) std::printf(" %d", o);
+            std::printf(", has %d", f.sprite);
+        }
         if (f.kind == vgamecensus::NeedKind::Frames) {
             if (f.sprite >= 0) std::printf(" sprite %d: needs %d frames, has %d", f.sprite, f.needed, f.given);
             else std::printf(" (no sprite): needs %d frames", f.needed);
@@ -269,18 +284,21 @@ int PrintNeeds(const Source& s, const char* code, const char* build) {
         std::printf("%s (%s)\n", f.met ? "" : ": unmet", f.why.c_str());
         ++counts[f.kind].first;
         counts[f.kind].second += f.met ? 0 : 1;
-        objects.insert(f.object);
+        if (f.object >= 0) objects.insert(f.object);
         if (f.kind == vgamecensus::NeedKind::Frames && f.sprite >= 0) sprites.insert(f.sprite);
     }
     for (const std::string& d : census.DataFrames()) std::printf("frame from data: %s\n", d.c_str());
     for (const std::string& r : census.SizeReads()) std::printf("size read: %s\n", r.c_str());
     int unmet = 0;
     for (const auto& [kind, c] : counts) unmet += c.second;
-    std::printf("needs: %zu objects, %d frame needs on %zu sprites, %d pictures, %d bodies, %d start sprites; %d unmet; "
+    std::printf("needs: %zu objects, %d frame needs on %zu sprites, %d pictures, %d bodies, %d start sprites, "
+                "%d new sprites, %d texts (%d unmet), %d rooms (%d unmet); %d unmet; "
                 "%zu frame writes from data, %zu size reads\n",
                 objects.size(), counts[vgamecensus::NeedKind::Frames].first, sprites.size(),
                 counts[vgamecensus::NeedKind::Picture].first, counts[vgamecensus::NeedKind::Body].first,
-                counts[vgamecensus::NeedKind::StartSprite].first, unmet,
+                counts[vgamecensus::NeedKind::StartSprite].first, counts[vgamecensus::NeedKind::NewSprite].first,
+                counts[vgamecensus::NeedKind::Text].first, counts[vgamecensus::NeedKind::Text].second,
+                counts[vgamecensus::NeedKind::Room].first, counts[vgamecensus::NeedKind::Room].second, unmet,
                 census.DataFrames().size(), census.SizeReads().size());
     return 0;
 }

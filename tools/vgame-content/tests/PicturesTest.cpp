@@ -204,7 +204,7 @@ TEST(BuiltPack, EveryAtlasLoadsAndEverySpriteFindsItsFrames) {
             ASSERT_EQ(found[f], FrameLine(r->spriteIndex, int(f), r->width, r->height));
         frames += found.size();
     }
-    EXPECT_EQ(frames, 6729u) << "1,508 sprites, 1,067 stated by sprite lines, 696 of one frame";
+    EXPECT_EQ(frames, 6767u) << "1,508 sprites, 1,072 stated by sprite lines, 691 of one frame";
     EXPECT_EQ(subTextures, frames) << "every frame once, in one atlas";
 
     // Sprites with stated sizes, frame counts and origins, and plain ones.

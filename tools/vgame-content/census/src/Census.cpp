@@ -135,13 +135,15 @@ constexpr int kMaskFrames = 27;
 // More frames than index k: frames wrap at the count.
 int FramesAbove(double k) { return k < 0 ? 0 : static_cast<int>(std::floor(k)) + 1; }
 
-std::set<int> SpriteConstants(const std::string& text) {
-    static const std::regex& sprite = Re(R"(\bSprite<(\d+)>)");
+// The numbers of a text's constants of a kind (`Sprite<N>`, `Object<N>`).
+std::set<int> Constants(const std::string& text, const std::regex& constant) {
     std::set<int> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), sprite); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), constant); it != std::sregex_iterator(); ++it)
         found.insert(std::stoi((*it)[1]));
     return found;
 }
+
+std::set<int> SpriteConstants(const std::string& text) { return Constants(text, Re(R"(\bSprite<(\d+)>)")); }
 
 // The argument list of the call whose name ends just before `open` (the
 // index of its "("), split at its top-level commas.
@@ -273,12 +275,12 @@ SpriteTests TestsIn(const std::string& text, const std::string& name) {
     const std::string testers = SpriteTesters().empty() ? std::string("Shows") : "Shows|" + SpriteTesters();
     const std::regex& test = Re(R"((!\s*)?(?:\bEqual\(\s*)" + SpriteOf(name) + R"(\s*,\s*Sprite<(\d+)>\(\)\s*\)|\b(?:)" +
                                 testers + R"()\(\s*)" + name + R"(\s*,\s*Sprite<(\d+)>\(\)\s*\)|\bShowsAnyOf\(\s*)" +
-                                SpriteOf(name) + R"(\s*,\s*\{([^}]*)\}\s*\)|\bSpriteIn<([\d,\s]+)>\(\s*)" + name +
-                                R"(\s*\)))");
+                                SpriteOf(name) + R"(\s*,\s*\{([^}]*)\}\s*\)|\b(?:SpriteIn<([\d,\s]+)>\(\s*)" + name +
+                                R"(|IsSprite<([\d,\s]+)>\(\s*)" + SpriteOf(name) + R"()\s*\)))");
     SpriteTests t;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), test); it != std::sregex_iterator(); ++it) {
         std::set<int>& into = (*it)[1].matched ? t.negated : t.positive;
-        for (int k = 2; k <= 5; ++k) {
+        for (int k = 2; k <= 6; ++k) {
             if (!(*it)[k].matched) continue;
             if (k == 2 || k == 3) {
                 into.insert(std::stoi((*it)[k]));
@@ -466,8 +468,10 @@ std::vector<std::string> EnclosingConditions(const std::string& body, size_t at)
 
 // The names a struct's members are declared with, in order (`int32_t a,
 // b;` declares two).
-std::vector<std::string> MemberNames(const std::string& members) {
+std::vector<std::string> MemberNames(const std::string& declared) {
     static const std::regex& declarator = Re(R"((\w+)\s*(?:=[^,;]*)?\s*[,;])");
+    // (A function pointer, `ConstantRef (*gives)();`, by its name.)
+    const std::string members = std::regex_replace(declared, Re(R"(\(\s*\*\s*(\w+)\s*\)\s*\([^)]*\))"), "$1");
     std::vector<std::string> names;
     for (auto it = std::sregex_iterator(members.begin(), members.end(), declarator); it != std::sregex_iterator(); ++it)
         names.push_back((*it)[1]);
@@ -618,6 +622,363 @@ std::vector<std::pair<std::string, std::string>> TextsByStructCall(const Sources
         }
     }
     return out;
+}
+
+// ------------------------------------------------ tables, new instances,
+// texts and rooms
+
+// The rows of an array of brace-initialised rows (`const Row kRows[] = {
+// {...}, ... };`, in the function's text or its file's), each split into its
+// fields, with the member names of the rows' struct; empty where the array
+// is not found so.
+struct Table {
+    std::vector<std::string> members;
+    std::vector<std::vector<std::string>> rows;
+};
+Table TableOf(const std::string& array, const std::string& body, const std::string& file) {
+    Table t;
+    for (const std::string* text : {&body, &file}) {
+        std::smatch d;
+        if (!std::regex_search(*text, d, Re(R"(\b(\w+)\s+)" + array + R"(\s*\[[^\]]*\]\s*=\s*\{)"))) continue;
+        const std::string type = d[1];
+        std::smatch declared;
+        if (!std::regex_search(file, declared, Re(R"(\bstruct\s+)" + type + R"(\s*\{([^}]*)\})")) &&
+            !std::regex_search(body, declared, Re(R"(\bstruct\s+)" + type + R"(\s*\{([^}]*)\})")))
+            return t;
+        t.members = MemberNames(declared[1]);
+        const size_t open = static_cast<size_t>(d.position() + d.length()) - 1;
+        for (const std::string& each : Arguments(*text, open)) {
+            const size_t brace = each.find('{');
+            if (brace == std::string::npos) continue;
+            std::vector<std::string> fields = Arguments(each, brace);
+            for (std::string& f : fields) f = Trim(f);
+            t.rows.push_back(std::move(fields));
+        }
+        return t;
+    }
+    return t;
+}
+
+// The arrays a row expression's base stands for: `rows` of `rows[i]` (and
+// the arrays a pointer of that name is chosen among, `const Row* rows = c ?
+// plain : variant;`), or the array a reference to one row is bound to
+// (`const Row& r = kRows[i];`).
+std::vector<std::string> ArraysOf(const std::string& base, bool indexed, const std::string& body) {
+    std::vector<std::string> arrays;
+    std::smatch p;
+    if (indexed) {
+        arrays.push_back(base);
+        if (std::regex_search(body, p, Re(R"(\*\s*)" + base + R"(\s*=\s*([^;]*);)"))) {
+            static const std::regex& word = Re(R"(\b([A-Za-z_]\w*)\b)");
+            const std::string chosen = p[1];
+            for (auto w = std::sregex_iterator(chosen.begin(), chosen.end(), word); w != std::sregex_iterator(); ++w)
+                arrays.push_back((*w)[1]);
+        }
+    } else if (std::regex_search(body, p, Re(R"(&\s*)" + base + R"(\s*=\s*(\w+)\s*\[)"))) {
+        arrays.push_back(p[1]);
+    }
+    return arrays;
+}
+
+// A member of a table's row (`kRows[i].sprite`, `rows[i].sprite()`, `r.label`
+// of a reference to a row, `row.shown` of a loop's row): the base, the
+// member, and whether the base is indexed; false for another value.
+bool RowMember(const std::string& value, std::string& base, std::string& member, bool& indexed) {
+    std::string v = Trim(value);
+    if (v.size() > 2 && v.compare(v.size() - 2, 2, "()") == 0) v = Trim(v.substr(0, v.size() - 2));
+    std::smatch m;
+    if (!std::regex_match(v, m, Re(R"(^&?\s*(\w+)\s*(\[[^\]]*\])?\s*(?:\.|->)\s*(\w+)$)"))) return false;
+    base = m[1];
+    member = m[3];
+    indexed = m[2].matched;
+    return true;
+}
+
+// The values a member of a table's rows takes, every row's.
+std::vector<std::string> TableValues(const std::string& value, const std::string& body, const std::string& file) {
+    std::string base, member;
+    bool indexed = false;
+    if (!RowMember(value, base, member, indexed)) return {};
+    std::string plain = Trim(value);
+    if (plain.size() > 2 && plain.compare(plain.size() - 2, 2, "()") == 0) plain = Trim(plain.substr(0, plain.size() - 2));
+    std::vector<std::string> out = RowValues(plain, body, file);
+    if (!out.empty()) return out;
+    for (const std::string& array : ArraysOf(base, indexed, body)) {
+        const Table t = TableOf(array, body, file);
+        const auto at = std::find(t.members.begin(), t.members.end(), member);
+        if (at == t.members.end()) continue;
+        const size_t index = static_cast<size_t>(at - t.members.begin());
+        for (const std::vector<std::string>& row : t.rows)
+            if (index < row.size()) out.push_back(row[index]);
+    }
+    return out;
+}
+
+// The slot a slot expression names: a number, or a constant of the file
+// (`kSprites` of `constexpr int32_t kSprites = 50;`); -1 when neither.
+int SlotNumber(const std::string& slot, const std::string& file) {
+    const std::string s = Trim(slot);
+    if (std::regex_match(s, Re(R"(\d+)"))) return std::stoi(s);
+    std::smatch m;
+    if (std::regex_match(s, Re(R"([A-Za-z_]\w*)")) &&
+        std::regex_search(file, m, Re(R"(\b)" + s + R"(\s*=\s*(\d+)\s*[,;])")))
+        return std::stoi(m[1]);
+    return -1;
+}
+
+// The sprites held in an instance variable's elements, by slot (the
+// controls screen's sprite of each page, element i of variable 50 set from
+// its table's row i), and the objects written into an instance variable,
+// by slot (the kind a downed actor gets up as, variable 119): filled by the
+// census before it reads the objects.
+std::map<int, std::set<int>>& ElementSprites() {
+    static std::map<int, std::set<int>> sprites;
+    return sprites;
+}
+std::map<int, std::set<int>>& SlotObjects() {
+    static std::map<int, std::set<int>> objects;
+    return objects;
+}
+
+std::set<int> ObjectConstants(const std::string& text) { return Constants(text, Re(R"(\bObject<(\d+)>)")); }
+
+// A value's constants of a kind (`Sprite<N>`, `Object<N>`), else those of
+// the rows of the table it is a member of.
+std::set<int> ConstantsOrRows(const std::string& value, const std::string& body, const std::string& file,
+                              std::set<int> (*constants)(const std::string&)) {
+    std::set<int> found = constants(value);
+    if (!found.empty()) return found;
+    for (const std::string& row : TableValues(value, body, file)) {
+        const std::set<int> r = constants(row);
+        found.insert(r.begin(), r.end());
+    }
+    return found;
+}
+
+// Fills ElementSprites and SlotObjects from every function of the sources.
+void ReadSlots(const Sources& sources) {
+    ElementSprites().clear();
+    SlotObjects().clear();
+    static const std::regex& setCall = Re(R"(\bSet\s*\()");
+    static const std::regex& elementOf = Re(R"(^Element\(\s*Var\(\s*\w+\s*,\s*(\w+)\s*\)\s*,)");
+    static const std::regex& varOf = Re(R"(^Var\(\s*\w+\s*,\s*(\w+)\s*\)$)");
+    for (const std::string& key : sources.Keys())
+        for (const Function& f : sources.Bodies(key)) {
+            const std::string& b = f.body;
+            if (b.find("Set") == std::string::npos) continue;
+            const std::string& file = sources.FileText(f.file);
+            for (auto it = std::sregex_iterator(b.begin(), b.end(), setCall); it != std::sregex_iterator(); ++it) {
+                const std::vector<std::string> a = Arguments(b, static_cast<size_t>(it->position() + it->length()) - 1);
+                if (a.size() != 2) continue;
+                std::string target = Trim(a[0]);
+                // A local bound to the target: `Tmp e = Element(...);`,
+                // `ScriptValueInterface& kind = Var(self, 119);`.
+                std::smatch local;
+                if (std::regex_match(target, Re(R"([A-Za-z_]\w*)")) &&
+                    std::regex_search(b, local, Re(R"(\b(?:Tmp|ScriptValueInterface\s*&)\s*)" + target + R"(\s*=\s*([^;]*);)")))
+                    target = Trim(local[1]);
+                std::smatch m;
+                if (std::regex_search(target, m, elementOf)) {
+                    const int slot = SlotNumber(m[1], file);
+                    const std::set<int> s = ConstantsOrRows(a[1], b, file, SpriteConstants);
+                    if (slot >= 0 && !s.empty()) ElementSprites()[slot].insert(s.begin(), s.end());
+                } else if (std::regex_match(target, m, varOf)) {
+                    const int slot = SlotNumber(m[1], file);
+                    const std::set<int> o = ObjectConstants(a[1]);
+                    if (slot >= 0 && !o.empty()) SlotObjects()[slot].insert(o.begin(), o.end());
+                }
+            }
+        }
+}
+
+// The conditions of `body` around `at` that are more than a test that an
+// instance is there (`p != nullptr`, `Self n = ...`): true when the use at
+// `at` runs only on some paths (an `if`'s statement, an `else`, a ternary's
+// branch).
+bool OnATest(const std::string& body, size_t at) {
+    static const std::regex& presence =
+        Re(R"(^(?:!\s*)?\w+(?:\s*[!=]=\s*nullptr)?$|^Self\s+\w+\s*=.*$|^\w+\s*!=\s*nullptr$)");
+    for (const std::string& part : EnclosingConditions(body, at)) {
+        const std::string p = Trim(part);
+        if (std::regex_search(p, Re(R"(\belse\b)"))) return true;
+        std::smatch m;
+        if (!std::regex_search(p, m, Re(R"(\bif\s*\()"))) continue;
+        std::string condition = Bracketed(p, static_cast<size_t>(m.position() + m.length()));
+        if (!condition.empty() && condition.back() == ')') condition.pop_back();
+        for (const std::string& c : TopLevelParts(condition, "&&"))
+            if (!std::regex_match(Trim(c), presence)) return true;
+    }
+    return false;
+}
+
+// The place of `c` in `text` at its top level (outside brackets), from
+// `from`; npos when there is none.
+size_t TopLevelChar(const std::string& text, char c, size_t from = 0) {
+    int depth = 0;
+    for (size_t i = from; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '(' || ch == '[' || ch == '{') ++depth;
+        if (ch == ')' || ch == ']' || ch == '}') --depth;
+        if (depth != 0 || ch != c) continue;
+        if (c == ':' && ((i + 1 < text.size() && text[i + 1] == ':') || (i > 0 && text[i - 1] == ':'))) continue;
+        return i;
+    }
+    return std::string::npos;
+}
+
+// The localisation ids a value gives: a number, each branch of a choice
+// (`c ? 1840 : 1841`), every row's value of a table's member, what a
+// function of the sources returns (`SecondText(row)`), a local or a
+// constant of the file made of those; a few deep.
+std::set<int> IdsOf(const std::string& value, const std::string& body, const std::string& fileName,
+                    const Sources& sources, int depth) {
+    std::set<int> ids;
+    std::string v = Trim(value);
+    // (A value in brackets, as a call's argument is written into what the
+    // callee returns.)
+    while (v.size() > 1 && v.front() == '(' && Bracketed(v, 1).size() == v.size() - 1) v = Trim(v.substr(1, v.size() - 2));
+    if (v.empty() || depth > 4) return ids;
+    auto add = [&](const std::set<int>& more) { ids.insert(more.begin(), more.end()); };
+    if (std::regex_match(v, Re(R"(\d+)"))) {
+        if (const int n = std::stoi(v); n > 0) ids.insert(n);
+        return ids;
+    }
+    const std::string& file = sources.FileText(fileName);
+    if (const size_t q = TopLevelChar(v, '?'); q != std::string::npos) {
+        const size_t colon = TopLevelChar(v, ':', q + 1);
+        if (colon == std::string::npos) return ids;
+        add(IdsOf(v.substr(q + 1, colon - q - 1), body, fileName, sources, depth + 1));
+        add(IdsOf(v.substr(colon + 1), body, fileName, sources, depth + 1));
+        return ids;
+    }
+    for (const std::string& row : TableValues(v, body, file)) add(IdsOf(row, body, fileName, sources, depth + 1));
+    if (!ids.empty()) return ids;
+    std::smatch m;
+    if (std::regex_match(v, m, Re(R"(^(?:\w+::)*(\w+)\s*\((.*)\)$)")) && Bracketed(v, static_cast<size_t>(m.position(2))) == m[2].str() + ")") {
+        const std::vector<std::string> args = Arguments(v, static_cast<size_t>(m.position(2)) - 1);
+        for (const Function& g : sources.Bodies(sources.Resolve(m[1], fileName))) {
+            static const std::regex& ret = Re(R"(\breturn\s+([^;]*);)");
+            for (auto it = std::sregex_iterator(g.body.begin(), g.body.end(), ret); it != std::sregex_iterator(); ++it) {
+                // What it returns, its parameters written as the call gives
+                // them (`ByScheme(1484, 1485)` returns one of the two).
+                std::string returned = (*it)[1];
+                bool given = false;
+                for (size_t k = 0; k < g.parameters.size() && k < args.size(); ++k) {
+                    if (g.parameters[k].empty()) continue;
+                    const std::string before = returned;
+                    returned = std::regex_replace(returned, Re(R"(\b)" + g.parameters[k] + R"(\b)"), "(" + Trim(args[k]) + ")");
+                    given = given || returned != before;
+                }
+                add(given ? IdsOf(returned, body, fileName, sources, depth + 1)
+                          : IdsOf(returned, g.body, g.file, sources, depth + 1));
+            }
+        }
+        return ids;
+    }
+    if (std::regex_match(v, Re(R"([A-Za-z_]\w*)"))) {
+        std::smatch d;
+        if (std::regex_search(body, d, Re(R"(\b)" + v + R"(\s*=\s*([^;=][^;]*);)")) ||
+            std::regex_search(file, d, Re(R"(\b)" + v + R"(\s*=\s*(\d+)\s*[,;])")))
+            add(IdsOf(d[1], body, fileName, sources, depth + 1));
+    }
+    return ids;
+}
+
+// The functions that hand one of their parameters on, in the place a
+// function of `seeds` takes it (`MakeText(out, id)`'s id), by name with the
+// parameter's place: the seeds and every function that passes its own
+// parameter there, followed to a fixed point.
+std::map<std::string, size_t> HandingOn(const Sources& sources, std::map<std::string, size_t> seeds) {
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const std::string& key : sources.Keys())
+            for (const Function& f : sources.Bodies(key)) {
+                if (seeds.count(f.name) != 0 || f.parameters.empty()) continue;
+                for (const auto& [callee, place] : std::map<std::string, size_t>(seeds)) {
+                    if (f.body.find(callee) == std::string::npos) continue;
+                    const std::regex& call = Re(R"((^|[^\w.>])()" + callee + R"()\s*\()");
+                    for (auto it = std::sregex_iterator(f.body.begin(), f.body.end(), call); it != std::sregex_iterator(); ++it) {
+                        const std::vector<std::string> a =
+                            Arguments(f.body, static_cast<size_t>(it->position() + it->length()) - 1);
+                        if (place >= a.size()) continue;
+                        // The parameter itself, or a value read from it
+                        // (`room.value().GetRoom()`).
+                        const std::string given = Trim(a[place]);
+                        const auto p = std::find_if(f.parameters.begin(), f.parameters.end(), [&](const std::string& n) {
+                            return !n.empty() && given.compare(0, n.size(), n) == 0 &&
+                                   (given.size() == n.size() || given[n.size()] == '.' ||
+                                    given.compare(n.size(), 2, "->") == 0);
+                        });
+                        if (p == f.parameters.end()) continue;
+                        seeds[f.name] = static_cast<size_t>(p - f.parameters.begin());
+                        grown = true;
+                        break;
+                    }
+                    if (seeds.count(f.name) != 0) break;
+                }
+            }
+    }
+    return seeds;
+}
+
+// The rooms of a creation-code line's list ("20, 22, 36-38").
+std::vector<int> RoomList(const std::string& list) {
+    std::vector<int> rooms;
+    static const std::regex& item = Re(R"((\d+)(?:\s*-\s*(\d+))?)");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), item); it != std::sregex_iterator(); ++it) {
+        const int low = std::stoi((*it)[1]);
+        const int high = (*it)[2].matched ? std::stoi((*it)[2]) : low;
+        for (int r = low; r <= high && r - low < 1000; ++r) rooms.push_back(r);
+    }
+    return rooms;
+}
+
+
+// The sprites `text` (of function `f`, or its reading for a caller's
+// struct) hands an instance it made anew, `name` of `object`, only on a
+// test: set directly under a condition that is more than the instance's
+// presence, or by a function it hands the instance to that sets it so (the
+// press finish's `PlayerSprite204(self, player)`: the weapon the move shows
+// handed back). The instance shows the pack's sprite on every other path, so
+// the pack's record is none of those: a need of its own kind, or none where
+// nothing is handed so.
+std::optional<Need> NewSprite(const Sources& sources, const std::string& text, const Function& f, const std::string& name,
+                              int object, const std::string& caller) {
+    std::set<int> handed;
+    std::string how;
+    auto setsOnATest = [&](const std::string& body, const std::string& holder, const std::string& file, bool tested) {
+        const std::regex& set = Re(R"(\bSet\(\s*)" + SpriteOf(holder) + R"(\s*,)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), set); it != std::sregex_iterator(); ++it) {
+            const size_t at = static_cast<size_t>(it->position());
+            const std::vector<std::string> a = Arguments(body, body.find('(', at));
+            if (a.size() != 2 || !(tested || OnATest(body, at))) continue;
+            const std::set<int> s = ConstantsOrRows(a[1], body, sources.FileText(file), SpriteConstants);
+            if (s.empty()) continue;
+            handed.insert(s.begin(), s.end());
+            if (how.empty()) how = OneLine("Set(" + Trim(a[0]) + ", " + Trim(a[1]) + ")");
+        }
+    };
+    setsOnATest(text, name, f.file, false);
+    static const std::regex& call = Re(R"((^|[^\w.>:])(\w+)\s*\()");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+        const std::string callee = (*it)[2];
+        if (callee == "Set" || callee == "Var" || callee == "if" || callee == "for" || callee == "while") continue;
+        const size_t at = static_cast<size_t>(it->position(2));
+        const std::vector<std::string> a = Arguments(text, text.find('(', at));
+        const auto place = std::find_if(a.begin(), a.end(), [&](const std::string& x) { return Trim(x) == name; });
+        if (place == a.end()) continue;
+        const size_t k = static_cast<size_t>(place - a.begin());
+        for (const Function& g : sources.Bodies(sources.Resolve(callee, f.file)))
+            if (k < g.parameters.size() && !g.parameters[k].empty())
+                setsOnATest(g.body, g.parameters[k], g.file, OnATest(text, at));
+    }
+    if (handed.empty()) return std::nullopt;
+    Need n{NeedKind::NewSprite, object, -1, 0, false,
+           f.name + " (" + name + ")" + (caller.empty() ? "" : " for " + caller) + ": made anew, handed " + how +
+               " only on a test",
+           {}};
+    n.oneOf = handed;
+    return n;
 }
 
 struct Fact {
@@ -941,15 +1302,23 @@ private:
 
     // The sprites a value names: its constants, else those of the locals it
     // is made of (a name, an array, a choice among handles), two deep.
-    static std::set<int> SpritesOf(const std::string& value, const std::string& body, int depth) {
-        std::set<int> sprites = SpriteConstants(value);
+    static std::set<int> SpritesOf(const std::string& value, const std::string& body, int depth,
+                                   const std::string& file = std::string()) {
+        std::set<int> sprites = ConstantsOrRows(value, body, file, SpriteConstants);
         if (!sprites.empty() || depth > 1) return sprites;
+        // An element of a variable that holds sprites (`Element(Var(self,
+        // kSprites), page)`): those its elements are set to.
+        std::smatch element;
+        if (std::regex_search(value, element, Re(R"(^\s*Element\(\s*Var\(\s*\w+\s*,\s*(\w+)\s*\)\s*,)"))) {
+            const auto held = ElementSprites().find(SlotNumber(element[1], file));
+            if (held != ElementSprites().end()) return held->second;
+        }
         static const std::regex& word = Re(R"(\b([A-Za-z_]\w*)\b)");
         for (auto w = std::sregex_iterator(value.begin(), value.end(), word); w != std::sregex_iterator(); ++w) {
             const std::regex& definition = Re(R"(\b)" + (*w)[1].str() + R"(\b(?:\[\w*\])?\s*=\s*([^;]*);)");
             std::smatch d;
             if (!std::regex_search(body, d, definition)) continue;
-            const std::set<int> s = SpritesOf(d[1], body, depth + 1);
+            const std::set<int> s = SpritesOf(d[1], body, depth + 1, file);
             sprites.insert(s.begin(), s.end());
         }
         return sprites;
@@ -966,7 +1335,7 @@ private:
             const size_t open = body.find('(', static_cast<size_t>(it->position()));
             const std::vector<std::string> args = Arguments(body, open);
             if (args.size() < 2) continue;
-            const std::set<int> sprites = SpritesOf(args[1], body, 0);
+            const std::set<int> sprites = SpritesOf(args[1], body, 0, sources_.FileText(file));
             r.facts.push_back({Fact::Kind::SpriteSet, 0, sprites, false, static_cast<size_t>(it->position()),
                                OneLine("Set(" + Trim(args[0]) + ", " + Trim(args[1]) + ")"), {}});
         }
@@ -1677,6 +2046,9 @@ const char* KindName(NeedKind kind) {
         case NeedKind::Picture: return "picture";
         case NeedKind::Body: return "body";
         case NeedKind::StartSprite: return "start sprite";
+        case NeedKind::NewSprite: return "new sprite";
+        case NeedKind::Text: return "text";
+        case NeedKind::Room: return "room";
     }
     return "?";
 }
@@ -1712,7 +2084,9 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                     ("|" + *names + "|").find("|" + f.name + "|") == std::string::npos)
                     *names += (names->empty() ? "" : "|") + f.name;
         }
+    ReadSlots(sources);
     const Reader reader(sources);
+    std::vector<std::string> handlerKeys;  // every handler's, for what the code reaches
     // Each object's facts: its handlers on its instance, then the code
     // elsewhere that makes or visits its instances.
     std::map<int, std::vector<Attributed>> facts;
@@ -1723,6 +2097,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
     for (int object = 0; object < vgame::kTableSize; ++object) {
         for (const vgame::HandlerInfo* h : HandlersOf(object)) {
             const std::string key = sources.Resolve(h->name, "");
+            handlerKeys.push_back(key);
             Seen seen;
             std::vector<Attributed> found;
             Walk(reader, sources, key, {}, {}, h->name, seen, found, true, h->kind == vrt::ev_create);
@@ -1801,14 +2176,63 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                 int object;
                 size_t from;
                 bool lambda;  // a with-loop's visited instance: its scope is the loop's body
+                bool made = false;  // made here of a named object: a new instance
+                // Made of a table's row: the row's base (`rows` of
+                // `rows[i].object`), its members and this row's fields,
+                // written in place of `rows[i].member` in the scope.
+                std::string rowBase = {};
+                std::vector<std::string> rowMembers = {}, rowFields = {};
             };
             std::vector<Binding> bindings;
             for (auto it = std::sregex_iterator(b.begin(), b.end(), made); it != std::sregex_iterator(); ++it)
-                bindings.push_back({(*it)[1], std::stoi((*it)[2]), static_cast<size_t>(it->position() + it->length()), false});
+                bindings.push_back({(*it)[1], std::stoi((*it)[2]), static_cast<size_t>(it->position() + it->length()), false, true});
             for (auto it = std::sregex_iterator(b.begin(), b.end(), kept); it != std::sregex_iterator(); ++it) {
                 const std::regex& of = Re(R"(\bSelf\s+(\w+)\s*=\s*InstanceOf\(\s*)" + (*it)[1].str() + R"(\s*\))");
                 for (auto o = std::sregex_iterator(b.begin(), b.end(), of); o != std::sregex_iterator(); ++o)
-                    bindings.push_back({(*o)[1], std::stoi((*it)[2]), static_cast<size_t>(o->position() + o->length()), false});
+                    bindings.push_back({(*o)[1], std::stoi((*it)[2]), static_cast<size_t>(o->position() + o->length()), false, true});
+            }
+            // Instances made of an object a variable holds (`CreateOf(x, y,
+            // Var(self, 119))`: the objects the code writes there) or a
+            // table's row gives (`CreateAt(x, y, rows[i].object)`: each row
+            // read with its own fields), bound by `Self n = InstanceOf(t)`, or
+            // by the maker's created instance (`Set(Var(self, 42), t)`, then
+            // `Self n = Made(self)`).
+            static const std::regex& createdOf = Re(R"(\bTmp\s+(\w+)\s*=\s*(?:\w+::)*(?:CreateAt|CreateOf|MakeInto42)\s*\()");
+            for (auto it = std::sregex_iterator(b.begin(), b.end(), createdOf); it != std::sregex_iterator(); ++it) {
+                const std::vector<std::string> a = Arguments(b, static_cast<size_t>(it->position() + it->length()) - 1);
+                if (a.empty() || !ObjectConstants(a.back()).empty()) continue;
+                const std::string t = (*it)[1], last = Trim(a.back());
+                const size_t after = static_cast<size_t>(it->position() + it->length());
+                std::vector<std::pair<std::string, size_t>> names;
+                const std::string rest = b.substr(after);
+                std::vector<std::string> forms{R"(\bSelf\s+(\w+)\s*=\s*InstanceOf\(\s*)" + t + R"(\s*\))"};
+                if (std::regex_search(rest, Re(R"(\bSet\(\s*Var\(\s*\w+\s*,\s*42\s*\)\s*,\s*)" + t + R"(\s*\))")))
+                    forms.push_back(R"(\bSelf\s+(\w+)\s*=\s*(?:Made\(\s*\w+\s*\)|InstanceOf\(\s*Var\(\s*\w+\s*,\s*42\s*\)\s*\)))");
+                for (const std::string& form : forms)
+                    for (auto o = std::sregex_iterator(rest.begin(), rest.end(), Re(form)); o != std::sregex_iterator(); ++o)
+                        names.emplace_back((*o)[1], after + static_cast<size_t>(o->position() + o->length()));
+                std::smatch var;
+                std::string base, member;
+                bool indexed = false;
+                if (std::regex_match(last, var, Re(R"(^Var\(\s*\w+\s*,\s*(\w+)\s*\)$)"))) {
+                    const auto held = SlotObjects().find(SlotNumber(var[1], sources.FileText(f.file)));
+                    if (held == SlotObjects().end()) continue;
+                    for (const auto& [name, from] : names)
+                        for (int o : held->second) bindings.push_back({name, o, from, false});
+                } else if (RowMember(last, base, member, indexed)) {
+                    for (const std::string& array : ArraysOf(base, indexed, b)) {
+                        const Table table = TableOf(array, b, sources.FileText(f.file));
+                        const auto at = std::find(table.members.begin(), table.members.end(), member);
+                        if (at == table.members.end()) continue;
+                        const size_t index = static_cast<size_t>(at - table.members.begin());
+                        for (const std::vector<std::string>& row : table.rows) {
+                            if (index >= row.size()) continue;
+                            for (int o : ObjectConstants(row[index]))
+                                for (const auto& [name, from] : names)
+                                    bindings.push_back({name, o, from, false, false, base, table.members, row});
+                        }
+                    }
+                }
             }
             for (auto it = std::sregex_iterator(b.begin(), b.end(), visited); it != std::sregex_iterator(); ++it)
                 bindings.push_back({(*it)[2], std::stoi((*it)[1]), static_cast<size_t>(it->position() + it->length()), true});
@@ -1850,11 +2274,28 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                     if (b[end] == '{') ++depth;
                     if (b[end] == '}' && depth-- == 0) break;
                 }
-                const std::string scope = b.substr(binding.from, end - binding.from);
+                std::string scope = b.substr(binding.from, end - binding.from);
+                if (!binding.rowBase.empty()) {
+                    // This row's fields in place of the row's members.
+                    const std::regex& member = Re(R"(\b)" + binding.rowBase + R"(\s*(?:\[[^\]]*\])?\s*(?:\.|->)\s*(\w+)(?:\s*\(\))?)");
+                    std::string written;
+                    size_t last = 0;
+                    for (auto m = std::sregex_iterator(scope.begin(), scope.end(), member); m != std::sregex_iterator(); ++m) {
+                        const auto at = std::find(binding.rowMembers.begin(), binding.rowMembers.end(), (*m)[1].str());
+                        const size_t index = static_cast<size_t>(at - binding.rowMembers.begin());
+                        if (at == binding.rowMembers.end() || index >= binding.rowFields.size()) continue;
+                        written += scope.substr(last, static_cast<size_t>(m->position()) - last) + binding.rowFields[index];
+                        last = static_cast<size_t>(m->position() + m->length());
+                    }
+                    scope = written + scope.substr(last);
+                }
                 // Read as each call that gives the function a struct runs it.
                 std::vector<std::pair<std::string, std::string>> texts = TextsByStructCall(sources, f, scope);
                 if (texts.empty()) texts.emplace_back(scope, std::string());
                 for (const auto& [text, caller] : texts) {
+                    if (binding.made)
+                        if (std::optional<Need> n = NewSprite(sources, text, f, binding.name, binding.object, caller))
+                            needs_.push_back(*n);
                     const Reading r = reader.Read(text, binding.name, f.file, false);
                     const std::string where =
                         f.name + " (" + (IsFieldName(binding.name) ? "object " + std::to_string(binding.object) : binding.name) + ")" +
@@ -2060,6 +2501,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
             needs_.push_back(more);
         }
     }
+    ReachedTextsAndRooms(sources, data, handlerKeys);
     static const std::regex& sizeRead = Re(R"(\b(?:vrt::)?Builtin_sprite_get_(?:width|height|xoffset|yoffset)\s*\()");
     for (const std::string& key : sources.Keys())
         for (const Function& f : sources.Bodies(key))
@@ -2069,6 +2511,97 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
                                      OneLine(it->str() + Bracketed(f.body, static_cast<size_t>(it->position() + it->length()))));
     std::sort(dataFrames_.begin(), dataFrames_.end());
     dataFrames_.erase(std::unique(dataFrames_.begin(), dataFrames_.end()), dataFrames_.end());
+}
+
+void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem::path& data,
+                                  const std::vector<std::string>& handlerKeys) {
+    // What the handlers and the room code reach through any call.
+    std::vector<std::string> seeds = handlerKeys;
+    for (const std::string& key : sources.Keys())
+        for (const Function& f : sources.Bodies(key))
+            if (f.file.find("rooms/") != std::string::npos) seeds.push_back(key);
+    const std::vector<std::string> reached = sources.ReachedByAnyCall(seeds);
+    const std::map<std::string, size_t> texts = HandingOn(sources, {{"MakeText", 1}, {"TextOf", 0}});
+    const std::map<std::string, size_t> rooms = HandingOn(sources, {{"Builtin_room_goto", 0}});
+    std::set<int> textSeen, roomSeen;
+    auto addText = [&](int id, const std::string& why) {
+        if (textSeen.insert(id).second) needs_.push_back({NeedKind::Text, -1, id, 0, false, why, {}});
+    };
+    auto addRoom = [&](int room, const std::string& why) {
+        if (roomSeen.insert(room).second) needs_.push_back({NeedKind::Room, -1, room, 0, false, why, {}});
+    };
+    static const std::regex& anyCall = Re(R"((^|[^\w.>])(?:\w+::)*(\w+)\s*\()");
+    static const std::regex& roomConstant = Re(R"(\bRoom<(\d+)>)");
+    for (const std::string& key : reached)
+        for (const Function& f : sources.Bodies(key)) {
+            const std::string& b = f.body;
+            for (auto it = std::sregex_iterator(b.begin(), b.end(), anyCall); it != std::sregex_iterator(); ++it) {
+                const std::string callee = (*it)[2];
+                const auto text = texts.find(callee);
+                const auto room = rooms.find(callee);
+                const bool stores = callee == "AssignRoom" || callee == "Set";
+                if (text == texts.end() && room == rooms.end() && !stores) continue;
+                const size_t open = static_cast<size_t>(it->position() + it->length()) - 1;
+                const std::vector<std::string> a = Arguments(b, open);
+                const std::string shown = OneLine(callee + "(" + Bracketed(b, open + 1) + ")");
+                if (text != texts.end() && text->second < a.size())
+                    for (int id : IdsOf(a[text->second], b, f.file, sources, 0)) addText(id, f.name + ": " + shown);
+                // A room gone to, or stored to go to (`AssignRoom(...)`,
+                // `Set(Global(94), Room<N>())`).
+                std::string to;
+                if (room != rooms.end() && room->second < a.size()) to = a[room->second];
+                if (callee == "AssignRoom" && !a.empty()) to = a[0];
+                if (callee == "Set" && a.size() == 2) to = a[1];
+                // (A test of the room the instance is in leads nowhere.)
+                to = std::regex_replace(to, Re(R"(\b(?:InRoom|InAnyRoom)\s*\([^;]*?\)\s*\))"), "");
+                for (auto r = std::sregex_iterator(to.begin(), to.end(), roomConstant); r != std::sregex_iterator(); ++r)
+                    addRoom(std::stoi((*r)[1]), f.name + ": " + shown);
+            }
+        }
+    // The creation code's texts and rooms: `text N` and `room N` values, and
+    // a door's `room_next(current room)`, the room after its own.
+    std::string code, error;
+    if (!ReadSource(data / "creation-code.txt", code, error)) {
+        errors_.push_back(error);
+        return;
+    }
+    std::istringstream lines(code);
+    std::string line;
+    std::vector<int> current;
+    static const std::regex& codeLine = Re(R"(^code\s+([\d,\s-]+):(.*)$)");
+    static const std::regex& roomLine = Re(R"(^room\s+(\d+)\s*$)");
+    static const std::regex& entryLine = Re(R"(^\d+:(.*)$)");
+    static const std::regex& textValue = Re(R"(\btext\s+(\d+))");
+    static const std::regex& roomValue = Re(R"(\broom\s+(\d+))");
+    while (std::getline(lines, line)) {
+        const std::string l = Trim(line.substr(0, line.find('#')));
+        std::smatch m;
+        std::string statements;
+        std::vector<int> in;
+        if (std::regex_match(l, m, codeLine)) {
+            in = RoomList(m[1]);
+            statements = m[2];
+        } else if (std::regex_match(l, m, roomLine)) {
+            current = {std::stoi(m[1])};
+            continue;
+        } else if (std::regex_match(l, m, entryLine)) {
+            in = current;
+            statements = m[1];
+        } else {
+            continue;
+        }
+        const std::string why = "creation code: " + l.substr(0, 120);
+        for (auto it = std::sregex_iterator(statements.begin(), statements.end(), textValue); it != std::sregex_iterator(); ++it)
+            addText(std::stoi((*it)[1]), why);
+        for (auto it = std::sregex_iterator(statements.begin(), statements.end(), roomValue); it != std::sregex_iterator(); ++it)
+            addRoom(std::stoi((*it)[1]), why);
+        if (statements.find("room_next(current room)") != std::string::npos)
+            for (int r : in)
+                if (roomSeen.insert(-1000 - r).second) {
+                    needs_.push_back({NeedKind::Room, -1, -1, 0, false, why + " (in room " + std::to_string(r) + ")", {}});
+                    needs_.back().nextOf = r;
+                }
+    }
 }
 
 int Census::OwnFrameBound(int object, const std::set<int>& shown, const std::function<int(int)>& frames) const {
@@ -2141,6 +2674,28 @@ std::vector<Finding> Census::Check(const PackGiven& pack) const {
                 const int s = given(n.object).sprite;
                 const bool has = n.oneOf.count(s) != 0;
                 add({n.kind, n.object, s, 1, has ? 1 : 0, has, n.why, n.oneOf});
+                break;
+            }
+            case NeedKind::NewSprite: {
+                const int s = given(n.object).sprite;
+                const bool has = n.oneOf.count(s) == 0;
+                add({n.kind, n.object, s, 1, has ? 1 : 0, has, n.why, n.oneOf});
+                break;
+            }
+            case NeedKind::Text: {
+                const bool has = pack.texts.count(n.sprite) != 0;
+                add({n.kind, n.object, n.sprite, 1, has ? 1 : 0, has, n.why});
+                break;
+            }
+            case NeedKind::Room: {
+                int room = n.sprite;
+                if (n.nextOf >= 0) {
+                    const auto at = std::find(pack.order.begin(), pack.order.end(), n.nextOf);
+                    if (at == pack.order.end() || std::next(at) == pack.order.end()) break;  // no room after it
+                    room = *std::next(at);
+                }
+                const bool has = pack.laidOut.count(room) != 0;
+                add({n.kind, n.object, room, 1, has ? 1 : 0, has, n.why});
                 break;
             }
             case NeedKind::Body: {

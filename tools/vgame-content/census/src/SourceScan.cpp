@@ -313,20 +313,27 @@ std::vector<std::string> Sources::Reached(const std::string& name, bool own) con
     return found;
 }
 
-std::vector<std::string> Sources::ReachedOnSelf(const std::string& key) const {
+std::vector<std::string> Sources::Walked(const std::vector<std::string>& keys,
+                                         const std::map<std::string, std::set<std::string>>& graph) const {
     std::vector<std::string> order;
     std::set<std::string> seen;
-    std::vector<std::string> todo{key};
+    std::vector<std::string> todo(keys.rbegin(), keys.rend());
     while (!todo.empty()) {
         const std::string k = todo.back();
         todo.pop_back();
         if (k.empty() || nodes_.count(k) == 0 || !seen.insert(k).second) continue;
         order.push_back(k);
-        const auto next = selfCalls_.find(k);
-        if (next == selfCalls_.end()) continue;
+        const auto next = graph.find(k);
+        if (next == graph.end()) continue;
         for (auto it = next->second.rbegin(); it != next->second.rend(); ++it) todo.push_back(*it);
     }
     return order;
+}
+
+std::vector<std::string> Sources::ReachedOnSelf(const std::string& key) const { return Walked({key}, selfCalls_); }
+
+std::vector<std::string> Sources::ReachedByAnyCall(const std::vector<std::string>& keys) const {
+    return Walked(keys, calls_);
 }
 
 std::string Sources::Resolve(const std::string& name, const std::string& file) const {

@@ -1,5 +1,6 @@
 // The support layer's own state: the random source and the stub trace.
 #include "vgame/Support.h"
+#include "vgame/LastDraw.h"
 
 #include <atomic>
 #include <cmath>
@@ -47,12 +48,31 @@ ScriptValueInterface& NoInstanceVariable() {
     return *none;
 }
 
-double Random(double x) { return Draw() * x; }
+namespace {
+
+RandomDraw& LastDraw() {
+    static RandomDraw last;
+    return last;
+}
+
+double Drawn(double bound) {
+    RandomDraw& last = LastDraw();
+    last.value = Draw() * bound;
+    last.bound = bound;
+    ++last.count;
+    return last.value;
+}
+
+}  // namespace
+
+const RandomDraw& LastRandomDraw() { return LastDraw(); }
+
+double Random(double x) { return Drawn(x); }
 
 double RandomOf(ScriptValueInterface& x) {
     const int32_t type = x.GetType();
     if (type != vrt::kUndefined && type != vrt::kInteger && type != vrt::kReal) return 0.0;
-    return Draw() * x.ToReal();
+    return Drawn(x.ToReal());
 }
 
 void SetRandomSource(std::function<double()> source) { Source() = std::move(source); }

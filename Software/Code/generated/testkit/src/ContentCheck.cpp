@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vgame/EventTables.h"
+#include "vgame/LastDraw.h"
 #include "vrt/Events.h"
 #include "vrt/InstanceTable.h"
 
@@ -12,6 +13,17 @@ namespace vgame {
 namespace {
 
 constexpr double kStartPhase = 100;
+
+// Whether `frame` is the game's last random draw, whole or rounded, from a
+// bound of a hundred or more (a start phase, whatever value it fell on), and
+// no frame write has taken that draw before.
+bool DrawnPhase(double frame, uint64_t& taken) {
+    const RandomDraw& d = LastRandomDraw();
+    if (d.count == 0 || d.count == taken || d.bound < kStartPhase) return false;
+    if (frame != std::floor(d.value) && frame != std::round(d.value) && frame != d.value) return false;
+    taken = d.count;
+    return true;
+}
 
 // Whether the object's handler of the event does something: there is one
 // and it is not an empty one.
@@ -61,11 +73,12 @@ void ContentCheck::FrameBeyond(const vrt::InstanceRecord& instance, int32_t spri
     // On a sprite of more frames, the wrap takes an advance of at most one
     // frame from below the count (an animation played by hand: the runtime's
     // own step wraps the same way), a frame that is not whole and a frame of
-    // a hundred or more (start phases drawn at random); a whole frame past
-    // the count set otherwise is one the sprite lacks.
+    // a hundred or more, and a frame drawn at random below a bound of a
+    // hundred or more (start phases, whatever value the draw fell on); a
+    // whole frame past the count set otherwise is one the sprite lacks.
     if (frame == before) return;
     if (frames > 1 && ((before < frames && frame > before && frame - before <= 1) || frame != std::floor(frame) ||
-                       frame >= kStartPhase))
+                       frame >= kStartPhase || DrawnPhase(frame, drawTaken_)))
         return;
     const auto key = std::make_tuple(Kind::Frames, instance.objectIndex, sprite);
     auto [it, fresh] = findings_.emplace(key, Finding{Kind::Frames, instance.objectIndex, sprite, frame, frames});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vgame/ContentCheck.h"
+#include "vgame/Support.h"
 #include "vgame/TestWorld.h"
 #include "vrt/InstanceTable.h"
 
@@ -66,6 +67,42 @@ TEST(ContentCheck, KeepsTheFramesASpriteLacks) {
         ASSERT_NE(world.Create("it", 2, 100, 100), nullptr);
         if (c.sprite >= 0) ShowSprite(world, c.sprite);
         ContentCheck check;
+        for (const char* frame : c.frames) ASSERT_TRUE(world.SetVariable("it", vrt::kVarImageIndex, frame));
+        EXPECT_EQ(CheckTexts(check), c.kept);
+    }
+}
+
+// A frame the game draws at random below a bound of a hundred or more is a
+// start phase whatever value the draw falls on (object 36's create writes
+// floor(random(10000)) into its frame); the draw covers the one write that
+// takes it, not a frame the code chooses.
+TEST(ContentCheck, TakesAFrameDrawnAtRandomAsAStartPhase) {
+    const struct {
+        const char* what;
+        double bound;
+        std::vector<const char*> frames;
+        std::vector<std::string> kept;
+    } kCases[] = {
+        {"floor(random(10000)) fell on 55", 10000, {"55"}, {}},
+        {"the draw's value rounded", 10000, {"56"}, {}},
+        {"a frame other than the draw's", 10000, {"57"},
+         {"frames object 2 sprite 1400: frame 57 written, the sprite has 8 frames"}},
+        {"a draw below a bound under a hundred", 90, {"55"},
+         {"frames object 2 sprite 1400: frame 55 written, the sprite has 8 frames"}},
+        {"the same frame written again after another", 10000, {"55", "3", "55"},
+         {"frames object 2 sprite 1400: frame 55 written, the sprite has 8 frames"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TestWorld world;
+        EnterWithSprites(world);
+        ASSERT_NE(world.Create("it", 2, 100, 100), nullptr);
+        ShowSprite(world, kEightFrames);
+        ContentCheck check;
+        {
+            vgame::ScriptedRandom fractions({55.5 / c.bound});
+            (void)vgame::Random(c.bound);
+        }
         for (const char* frame : c.frames) ASSERT_TRUE(world.SetVariable("it", vrt::kVarImageIndex, frame));
         EXPECT_EQ(CheckTexts(check), c.kept);
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "vgame/ContentCheck.h"
+#include "vgame/DrawBlocks.h"
 #include "vgame/KeyScript.h"
 #include "vgame/RoomTour.h"
 #include "vgame/TestWorld.h"
@@ -30,6 +32,7 @@
 #include "vrt/BuiltinsSprites.h"
 #include "vrt/Handles.h"
 #include "vrt/Services.h"
+#include "vrt/Utf8.h"
 
 namespace {
 
@@ -41,6 +44,35 @@ using vgamecensus::NeedKind;
 // frames the creation code gives them are those of objects the pack does not
 // place.
 constexpr int kPlacedObject = 2;
+constexpr int kRoomCount = 176;
+// The rooms the pack's placeholder screens fill (content.txt's
+// `placeholder` lines): they show their words, and Escape leaves them.
+const int kPlaceholderScreens[] = {125};
+
+// Texts and rooms the census finds the pack without, which the pack's text
+// lines for the reached screens and the rooms laid out for every level (work
+// under way beside the census's) are to give: each is reported while it is
+// missing, and fails once the pack gives it, so that it is taken off here.
+const std::set<int> kPendingTexts = {
+    1207, 1208, 1269, 1315, 1316, 1317, 1318, 1319, 1320, 1321, 1322, 1323, 1324, 1325, 1326, 1327,
+    1328, 1329, 1330, 1331, 1332, 1441, 1482, 1483, 1484, 1485, 1486, 1487, 1488, 1489, 1490, 1595,
+    1596, 1597, 1598, 1599, 1600, 1601, 1602, 1603, 1612, 1613, 1614, 1615, 1616, 1617, 1618, 1624,
+    1633, 1634, 1635, 1636, 1639, 1643, 1644, 1645, 1646, 1651, 1657, 1658, 1659, 1660, 1859, 1860,
+    1868, 1873, 1874, 1875, 1876, 1877, 1880, 1881, 1883, 1884, 1887, 1889, 1890
+};
+// The player (object 0) made anew after a finishing move takes this
+// record's sprite, the weapon 15 that the finishes hand back only to a player
+// who held it: the new player's record is bare hands (sprite 1), but the
+// road's placed players take their weapon from the same record, so the road
+// is to give them theirs where the game gives it (a weapon lying at the
+// start) before the record changes.
+const std::set<int> kPendingNewSprites = {0};
+const std::set<int> kPendingRooms = {
+    3, 9, 15, 17, 19, 20, 21, 22, 25, 26, 27, 31, 32, 33, 34, 36, 37, 38, 39, 44, 45, 46, 47, 48,
+    50, 51, 52, 53, 55, 57, 59, 65, 66, 67, 69, 70, 71, 72, 75, 78, 80, 91, 92, 103, 104, 105, 106,
+    109, 111, 112, 113, 114, 115, 116, 118, 119, 124, 126, 129, 130, 132, 133, 134, 135, 137, 138,
+    139, 141, 142, 144, 145, 146, 149, 150, 156, 159
+};
 
 const vgamecensus::Sources& GameSources() {
     static const vgamecensus::Sources sources(
@@ -53,7 +85,10 @@ const vgamecensus::Census& TheCensus() {
     return census;
 }
 
-// What the loaded pack gives: its object records and frame counts.
+// What the loaded pack gives: its object records and frame counts, the
+// texts the census asks for that have a text line (a text without one reads
+// "T<id>"; in a world that reads the pack's texts), the rooms laid out (an instance other than the keys' placed
+// object, or a placeholder screen's words) and the room order.
 vgamecensus::PackGiven Given() {
     vgamecensus::PackGiven pack;
     for (int o = 0; o < kTableSize; ++o) {
@@ -65,12 +100,25 @@ vgamecensus::PackGiven Given() {
         const vrt::SpriteHandle sprite(s);
         pack.frames.push_back(vrt::Builtin_sprite_get_number(&sprite));
     }
+    for (const vgamecensus::Need& n : TheCensus().Needs()) {
+        if (n.kind != NeedKind::Text) continue;
+        Tmp text = draw::TextOf(n.sprite);
+        if (vrt::ToUtf8(vrt::StringOf(text)) != "T" + std::to_string(n.sprite)) pack.texts.insert(n.sprite);
+    }
+    for (int r = 0; r < kRoomCount; ++r) {
+        const vrt::RoomRecord* room = vrt::Tables().GetRoomRecord(r);
+        if (room == nullptr) continue;
+        for (const vrt::InstanceEntry& i : room->instances)
+            if (i.objectIndex != kPlacedObject) pack.laidOut.insert(r);
+    }
+    for (int r : kPlaceholderScreens) pack.laidOut.insert(r);
+    for (int p = 0; p < vrt::Tables().GetRoomOrderCount(); ++p) pack.order.push_back(vrt::Tables().GetRoomAtOrderPosition(p));
     return pack;
 }
 
-std::unique_ptr<TestWorld> Pack() {
+std::unique_ptr<TestWorld> Pack(TestWorld::PackTexts texts = TestWorld::PackTexts::Kit) {
     std::string error;
-    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error, texts);
     EXPECT_NE(world, nullptr) << error;
     return world;
 }
@@ -79,6 +127,15 @@ std::string Show(const vgamecensus::Finding& f) {
     std::ostringstream out;
     out << vgamecensus::KindName(f.kind) << " object " << f.object;
     if (f.kind == NeedKind::Frames) out << " sprite " << f.sprite << ": needs " << f.needed << ", has " << f.given;
+    if (f.kind == NeedKind::Text || f.kind == NeedKind::Room) {
+        out.str("");
+        out << vgamecensus::KindName(f.kind) << ' ' << f.sprite;
+    }
+    if (f.kind == NeedKind::NewSprite) {
+        out << ": none of";
+        for (int s : f.oneOf) out << ' ' << s;
+        out << ", has " << f.sprite;
+    }
     if (f.kind == NeedKind::StartSprite) {
         out << ": starts on one of";
         for (int s : f.oneOf) out << ' ' << s;
@@ -89,18 +146,30 @@ std::string Show(const vgamecensus::Finding& f) {
 }
 
 TEST(ContentCensus, EveryNeedTheCodeShowsIsMetOnThePack) {
-    std::unique_ptr<TestWorld> world = Pack();
+    std::unique_ptr<TestWorld> world = Pack(TestWorld::PackTexts::English);
     ASSERT_NE(world, nullptr);
     EXPECT_TRUE(TheCensus().Errors().empty()) << TheCensus().Errors().front();
     int met = 0;
+    std::string pending;
     for (const vgamecensus::Finding& f : TheCensus().Check(Given())) {
+        const std::set<int>* list = f.kind == NeedKind::Text        ? &kPendingTexts
+                                    : f.kind == NeedKind::Room      ? &kPendingRooms
+                                    : f.kind == NeedKind::NewSprite ? &kPendingNewSprites
+                                                                    : nullptr;
+        const bool listed = list != nullptr && list->count(f.kind == NeedKind::NewSprite ? f.object : f.sprite) != 0;
         if (f.met) {
             ++met;
+            if (listed) ADD_FAILURE() << Show(f) << ": met now, take it off the pending list";
+            continue;
+        }
+        if (listed) {
+            pending += "\n  " + Show(f);
             continue;
         }
         ADD_FAILURE() << Show(f);
     }
     EXPECT_GT(met, 300);
+    if (!pending.empty()) std::printf("pending (what the pack is still to give):%s\n", pending.c_str());
 }
 
 // What the census must find, as the game's behaviour states it: a need of
@@ -231,6 +300,31 @@ TEST(ContentCensus, TheScanFindsWhatTheHandlersNeed) {
             found = found || (n.kind == NeedKind::StartSprite && n.object == e.object && n.oneOf.count(e.sprite) != 0);
         EXPECT_TRUE(found);
     }
+    // Sprites from table rows and sprites set on instances made of a
+    // variable's or a row's object: the controls screen's pages, the actor
+    // that gets up from its body, the family's pick-up.
+    struct Shown {
+        const char* what;
+        int object;
+        std::set<int> sprites;
+    };
+    const Shown kShown[] = {
+        {"the controls screen's pages from its table's rows", 198, {57, 34, 133, 87, 41, 109, 19, 145, 330}},
+        {"the actor gets up from its body as 34 or 627", 6, {34, 627, 138}},
+        {"the variant gets up from its body as 34 or 627", 347, {34, 627}},
+    };
+    for (const Shown& e : kShown) {
+        SCOPED_TRACE(e.what);
+        const std::set<int>& set = TheCensus().SpritesSet(e.object);
+        for (int s : e.sprites) EXPECT_EQ(set.count(s), 1u) << s;
+    }
+    // The finishes make the player anew and hand back the weapon the move
+    // shows only on a test: the player's record is none of those.
+    bool newPlayer = false;
+    for (const vgamecensus::Need& n : needs)
+        newPlayer = newPlayer || (n.kind == NeedKind::NewSprite && n.object == 0 && n.oneOf.count(15) != 0 &&
+                                  n.oneOf.count(19) != 0 && n.oneOf.count(1) == 0);
+    EXPECT_TRUE(newPlayer);
     // The scan follows a handler through what it calls: the player's walk
     // and the door's, the level exit's and a talk trigger's touches; the
     // title menu's draw tests nothing.

@@ -20,7 +20,17 @@
 // - a start sprite: an object whose step, create or room start goes on (or
 //   uses its frame) only while it shows one of some sprites that nothing
 //   sets on it (or sets only while it shows another of them) starts on one
-//   of them: the pack's record gives one.
+//   of them: the pack's record gives one;
+// - a new instance's sprite: an object a handler makes anew and then gives
+//   a sprite only on a test (the weapon its maker held handed back) shows
+//   the pack's sprite on the other paths, so the pack's record is none of
+//   those handed back;
+// - a text: a localisation id the code reached from a handler shows (a
+//   number, a row of a table, a choice, what a helper returns, a `text N`
+//   value of the creation code) has a text line in the pack;
+// - a room: a room the code or the creation code leads to (a room change, a
+//   room stored to go to, a door's `room_next(current room)`) is laid out
+//   in the pack (instance lines or a placeholder screen).
 //
 // Frames written from data the scan cannot bound (a table's value, another
 // variable) are listed apart; the run's check (the runtime's content watch
@@ -37,12 +47,12 @@
 
 namespace vgamecensus {
 
-enum class NeedKind { Frames, Picture, Body, StartSprite };
+enum class NeedKind { Frames, Picture, Body, StartSprite, NewSprite, Text, Room };
 
 struct Need {
     NeedKind kind;
     int object;
-    int sprite;         // Frames: the sprite, or -1 for every sprite the object shows
+    int sprite;         // Frames: the sprite, or -1 for every sprite the object shows; Text: the id; Room: the room
     int frames;         // Frames: the count needed
     bool onDescendant;  // Body: a body on the object or on a descendant will do
     std::string why;    // the handler or function and the code
@@ -50,11 +60,14 @@ struct Need {
     // Frames and Picture: a use made before the code sets a sprite, which
     // the pack's sprite of the object meets and no sprite the code sets.
     bool pack = false;
-    std::set<int> oneOf = {};  // StartSprite: the sprites the pack's record may give
+    std::set<int> oneOf = {};  // StartSprite: the sprites the pack's record may give; NewSprite: those it may not
     // Frames of a sprite drawn at the instance's own frame: this multiple of
     // the bound of that frame (the count of the sprites the object shows, or
     // the frames its other needs ask), in place of `frames`.
     int ownMultiple = 0;
+    // Room: a door's `room_next(current room)` in this room, the room after
+    // it in the pack's order (`sprite` -1).
+    int nextOf = -1;
 };
 
 // What a pack gives: object records by index, frame counts by sprite.
@@ -64,6 +77,9 @@ struct ObjectGiven {
 struct PackGiven {
     std::vector<ObjectGiven> objects;
     std::vector<int> frames;
+    std::set<int> texts;    // the ids with a text line
+    std::set<int> laidOut;  // the rooms laid out (instance lines, a placeholder screen)
+    std::vector<int> order; // the room order, for a door's room_next
 };
 
 // One need as a pack meets it: the sprite it came to (-1: the object shows
@@ -74,7 +90,7 @@ struct Finding {
     int object, sprite, needed, given;
     bool met;
     std::string why;
-    std::set<int> oneOf = {};  // StartSprite: the sprites that would meet it
+    std::set<int> oneOf = {};  // StartSprite: the sprites that would meet it; NewSprite: those that would not
 };
 
 class Census {
@@ -104,6 +120,11 @@ public:
     std::vector<Finding> Check(const PackGiven& pack) const;
 
 private:
+    // The texts and rooms the handlers and the room code reach, and those
+    // of the creation code (data/creation-code.txt).
+    void ReachedTextsAndRooms(const Sources& sources, const std::filesystem::path& data,
+                              const std::vector<std::string>& handlerKeys);
+
     std::vector<Need> needs_;
     std::map<int, std::set<int>> spritesSet_;
     std::vector<std::string> dataFrames_, sizeReads_, errors_;

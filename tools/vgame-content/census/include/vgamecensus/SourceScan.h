@@ -64,6 +64,11 @@ public:
     // own) through calls that hand its self on, `key` first.
     std::vector<std::string> ReachedOnSelf(const std::string& key) const;
 
+    // The functions reached from `keys` through any call (a name as
+    // argument counts: `RunScript(scripts::Name, ...)`), each once, in the
+    // order met.
+    std::vector<std::string> ReachedByAnyCall(const std::vector<std::string>& keys) const;
+
     // The key a call of `name` from a function of `file` resolves to, or
     // empty when the sources define no such function.
     std::string Resolve(const std::string& name, const std::string& file) const;
@@ -84,6 +89,9 @@ public:
     const std::vector<std::string>& Errors() const { return errors_; }
 
 private:
+    // The keys reached from `keys` through `graph`, each once, in the order met.
+    std::vector<std::string> Walked(const std::vector<std::string>& keys,
+                                    const std::map<std::string, std::set<std::string>>& graph) const;
     static std::string Key(const Function& f) { return f.local ? f.name + "@" + f.file : f.name; }
     std::map<std::string, std::vector<Function>> nodes_;
     std::map<std::string, std::string> files_;

@@ -10,13 +10,16 @@
 // A frame written is the largest seen for its object and sprite (the frame
 // an instance holds written again counts once); on a sprite of more than one
 // frame, an advance of at most a frame from below the count (the wrap of an
-// animation played by hand), a frame that is not whole and a frame of a
-// hundred or more (start phases drawn at random) are not faults. An
+// animation played by hand), a frame that is not whole, a frame of a
+// hundred or more and a frame the game's last random draw gave below a
+// bound of a hundred or more (start phases drawn at random, whatever value
+// the draw fell on) are not faults. An
 // animation's end counts where the object has an animation-end handler that
 // does something (not an empty one); an instance without a body where its
 // object has a collision handler.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -51,6 +54,7 @@ public:
 
 private:
     vrt::ContentWatch* previous_;
+    uint64_t drawTaken_ = 0;  // the count of the random draw a frame write took last
     std::map<std::tuple<Kind, int, int>, Finding> findings_;
 };
 
