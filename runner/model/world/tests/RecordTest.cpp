@@ -516,6 +516,41 @@ TEST_F(Extensions, FolderAndFileNamesMustStayInTheTemporaryFolder) {
     }
 }
 
+// Only the files written to the folder (kinds 1 and 4) have their names
+// checked: a script file (2) and a file of another kind (5) are read and
+// nothing is written for them, and the folder "" is the temporary folder
+// itself.
+TEST_F(Extensions, NamesOfFilesNotWrittenAreNotChecked) {
+    struct Row {
+        std::string folder, file;
+        int32_t kind;
+        bool written;  // the file appears in the package's folder
+    } rows[] = {{"", "in-temp.dat", 4, true},
+                {".", "in-dot.dat", 1, true},
+                {"ext", "sub/script.zdr", 2, false},
+                {"ext", "sub/other.bin", 5, false},
+                {"ext", "../other.bin", 5, false}};
+    ::setenv("KX_DIALOG_MODE", "headless", 1);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.folder + " " + r.file);
+        qrb::ExtPackage p;
+        p.folder = r.folder;
+        qrb::ExtFile f;
+        f.file_name = r.file;
+        f.kind = r.kind;
+        f.contents = {1, 2, 3};
+        p.files = {f};
+        CSTREAM s;
+        qrb::WriteExtensions(s, {p});
+        s.Seek(0);
+        ASSERT_TRUE(EXTENSION_LOAD(s));
+        const std::string path = EXTENSION_ITEMS[0]->FolderPath() + "/" + r.file;
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st) == 0, r.written) << path;
+        if (r.written) EXPECT_EQ(st.st_size, 3);
+    }
+}
+
 }  // namespace
 
 namespace {
