@@ -165,6 +165,21 @@ TEST(PathRecord, PrecisionIsClampedAndPositionsAlongThePath) {
         ASSERT_TRUE(PATH_LOAD(list));
         EXPECT_EQ(PATH_DATA(0)->precision, precision > 0 ? 8 : 0);
     }
+    // A point count below 0 is read as none, and the record read on.
+    {
+        CSTREAM st;
+        st.WRITEINTEGER(PATH_ITEM_VERSION);
+        st.WRITEINTEGER(1);
+        st.WRITEBOOLEAN(true);
+        st.WRITEINTEGER(3);
+        st.WRITEINTEGER(-5);
+        st.Seek(0);
+        CPATH read;
+        ASSERT_TRUE(read.LOADFROMSTREAM(st));
+        EXPECT_TRUE(read.points.empty());
+        EXPECT_EQ(read.kind, 1);
+        EXPECT_EQ(read.length, 0);
+    }
     CPATH open;
     open.closed = false;
     open.ADDPOINT(0, 0, 100);
@@ -547,7 +562,9 @@ TEST_F(Extensions, NamesOfFilesNotWrittenAreNotChecked) {
         const std::string path = EXTENSION_ITEMS[0]->FolderPath() + "/" + r.file;
         struct stat st {};
         EXPECT_EQ(::stat(path.c_str(), &st) == 0, r.written) << path;
-        if (r.written) EXPECT_EQ(st.st_size, 3);
+        if (r.written) {
+            EXPECT_EQ(st.st_size, 3);
+        }
     }
 }
 
