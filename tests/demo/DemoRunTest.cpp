@@ -7,6 +7,7 @@
 #include "ProgramProcess.h"
 #include "ReferenceImage.h"
 #include "core/Stream.h"
+#include "kxtest/ShownWindow.h"
 #include "kxtest/TimeLimits.h"
 
 #include <X11/Xlib.h>
@@ -193,6 +194,23 @@ std::optional<State> ReadState(const fs::path& path) {
     return State {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
 }
 
+// The saved game is this game's, in the version the runner writes, and
+// holds the score and lives of the state the game wrote at the save.
+void ExpectSaveHolds(const fs::path& folder, const State& saved) {
+    tarvo::CSTREAM save;
+    ASSERT_TRUE(save.LoadFromFile((folder / kSaveFile).string())) << "no " << kSaveFile << " in " << folder;
+    try {
+        EXPECT_EQ(save.READINTEGER(), kSaveVersion);
+        EXPECT_EQ(save.READINTEGER(), kGameId);
+        save.READINTEGER();  // room
+        save.READINTEGER();  // transition
+        EXPECT_EQ(save.READINTEGER(), saved.score);
+        EXPECT_EQ(save.READINTEGER(), saved.lives);
+    } catch (const tarvo::StreamReadError& e) {
+        ADD_FAILURE() << kSaveFile << " is cut short: " << e.what();
+    }
+}
+
 // The save from F5 and the state after F6: the saved file is this game's, in
 // the version the runner writes, and holds the score and lives the game had
 // when F5 was pressed; loading it at F6 brought back the position, score and
@@ -209,18 +227,7 @@ void ExpectSaveAndLoad(const Outcome& o, const fs::path& folder) {
     // to (284, 400), one gem picked up, one life lost to a hit.
     EXPECT_EQ(*saved, (State {284, 400, 10, 2}));
 
-    tarvo::CSTREAM save;
-    ASSERT_TRUE(save.LoadFromFile((folder / kSaveFile).string())) << "no " << kSaveFile << " in " << folder;
-    try {
-        EXPECT_EQ(save.READINTEGER(), kSaveVersion);
-        EXPECT_EQ(save.READINTEGER(), kGameId);
-        save.READINTEGER();  // room
-        save.READINTEGER();  // transition
-        EXPECT_EQ(save.READINTEGER(), saved->score);
-        EXPECT_EQ(save.READINTEGER(), saved->lives);
-    } catch (const tarvo::StreamReadError& e) {
-        ADD_FAILURE() << kSaveFile << " is cut short: " << e.what();
-    }
+    ExpectSaveHolds(folder, *saved);
 }
 
 // Each shot of a windowed run against the reference of its name. A mismatch
@@ -242,21 +249,6 @@ void ExpectShotsMatchReferences(const Outcome& o, const fs::path& folder, const 
         EXPECT_EQ(mismatch, "") << name;
     }
     if (rewrite) std::printf("References rewritten in %s: look at them before committing.\n", kReferences.c_str());
-}
-
-// A top-level window of the display that is shown, or None.
-Window ShownWindow(Display* display) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    Window found = None;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return None;
-    for (unsigned int i = 0; i < count && found == None; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
-            found = children[i];
-    }
-    if (children != nullptr) XFree(children);
-    return found;
 }
 
 // A window that went away between the listing and the question about it
@@ -358,7 +350,7 @@ TEST_F(DemoRunTest, F5FromTheKeyboardWritesTheDemosSave) {
         const auto running = [&] { return !gone && !(gone = ended()); };
         // The title waits for Enter once the game runs.
         Window window = None;
-        EXPECT_TRUE(WaitFor([&] { return !running() || (window = ShownWindow(display)) != None; },
+        EXPECT_TRUE(WaitFor([&] { return !running() || (window = kxtest::FindShownWindow(display, [](Window) { return true; })) != None; },
                             std::chrono::seconds(60)));
         EXPECT_TRUE(WaitFor([&] { return !running() || readFile(folder / "stdout.txt").find("In Mainloop") !=
                                                            std::string::npos; },
@@ -383,19 +375,7 @@ TEST_F(DemoRunTest, F5FromTheKeyboardWritesTheDemosSave) {
         EXPECT_TRUE(fs::exists(folder / kSaveFile)) << "the runner saved no game";
         const std::optional<State> saved = ReadState(folder / "demo_save.txt");
         ASSERT_TRUE(saved) << "demo_save.txt: \"" << readFile(folder / "demo_save.txt") << "\"\n" << o.out;
-        // The state it holds is the saved game's.
-        tarvo::CSTREAM save;
-        ASSERT_TRUE(save.LoadFromFile((folder / kSaveFile).string()));
-        try {
-            save.READINTEGER();  // version
-            save.READINTEGER();  // game
-            save.READINTEGER();  // room
-            save.READINTEGER();  // transition
-            EXPECT_EQ(save.READINTEGER(), saved->score);
-            EXPECT_EQ(save.READINTEGER(), saved->lives);
-        } catch (const tarvo::StreamReadError& e) {
-            ADD_FAILURE() << kSaveFile << " is cut short: " << e.what();
-        }
+        ExpectSaveHolds(folder, *saved);
     }
     XCloseDisplay(display);
 }
