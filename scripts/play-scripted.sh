@@ -18,7 +18,9 @@ shift 4
 game="$build/bundle/Velmora.app/Contents/MacOS/VelmoraDunmere"
 out="${KX_PLAY_OUT:-$build/game-$name}"
 rm -rf "$out"
-mkdir -p "$out/data/Velmora Dunmere"  # the program makes no folder of its own
+# Made before the start: the program makes a missing game folder itself, but
+# keeps its log only in one that was there when it started.
+mkdir -p "$out/data/Velmora Dunmere"
 out="$(cd "$out" && pwd)"
 export XDG_DATA_HOME="$out/data"
 export KXGAME_TEST_SCRIPT="$root/$script" KXGAME_TEST_TRACE="$out/$trace"

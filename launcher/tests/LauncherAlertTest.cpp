@@ -4,6 +4,7 @@
 // window and role), closed the way a window manager closes it, and only
 // then may the launcher end, with status 2 and the reason on standard error.
 #include "FakeBundle.h"
+#include "kxtest/ShownWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -81,28 +82,12 @@ std::string TextProperty(Display* display, Window window, const char* name) {
     return text;
 }
 
-// A mapped top-level window of the display that `match` accepts, or None.
-Window FindShownWindow(Display* display, const std::function<bool(Window)>& match) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    Window found = None;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return None;
-    for (unsigned int i = 0; i < count && found == None; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-            match(children[i]))
-            found = children[i];
-    }
-    if (children != nullptr) XFree(children);
-    return found;
-}
-
 // Waits for such a window while the launcher runs; None once it ended or
 // after a minute (a loaded machine).
 Window WaitForShownWindow(Display* display, LauncherProcess& launcher, const std::function<bool(Window)>& match) {
     const auto until = Clock::now() + kxtest::ScaledSeconds(std::chrono::seconds(60));
     while (Clock::now() < until && !launcher.Ended()) {
-        if (Window w = FindShownWindow(display, match); w != None) return w;
+        if (Window w = kxtest::FindShownWindow(display, match); w != None) return w;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return None;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 
 struct _CGcontext {
@@ -60,6 +61,8 @@ struct State {
   _CGprogram* boundFragment = nullptr;
   std::map<std::pair<_CGprogram*, _CGprogram*>, Link> links;
   Link* current = nullptr;
+  // The parameters of the programs that exist (cgIsParameter).
+  std::set<const _CGparameter*> parameters;
 };
 
 State& S() {
@@ -114,6 +117,7 @@ void ParseDeclarations(_CGprogram& program) {
     else if (parameter->sampler)
       parameter->index = samplers++;
     parameter->values.assign(static_cast<size_t>(std::max(1, parameter->arraySize) * parameter->components), 0.0f);
+    S().parameters.insert(parameter.get());
     program.parameters.push_back(std::move(parameter));
   }
 }
@@ -260,6 +264,7 @@ void Forget(_CGprogram* program) {
   }
   if (s.boundVertex == program) s.boundVertex = nullptr;
   if (s.boundFragment == program) s.boundFragment = nullptr;
+  for (const auto& p : program->parameters) s.parameters.erase(p.get());
 }
 
 }  // namespace
@@ -433,6 +438,11 @@ CGparameter cgGetNamedParameter(CGprogram program, const char* name) {
   for (auto& p : program->parameters)
     if (p->name == name) return p.get();
   return nullptr;
+}
+
+CGbool cgIsParameter(CGparameter parameter) {
+  Hold hold(S().mutex);
+  return parameter && S().parameters.count(parameter) ? CG_TRUE : CG_FALSE;
 }
 
 int cgGetParameterResourceIndex(CGparameter parameter) { return parameter && parameter->attribute ? parameter->index : 0; }

@@ -16,7 +16,10 @@ struct DialogBackend {
     bool (*ready)();
     int (*message)(const std::string& title, const std::string& text, DialogKind kind,
                    const std::vector<std::string>& buttons);
-    std::string (*openFile)(const std::string& title, const std::string& filter);
+    // The open-file dialog (see ShowOpenFileDialog; `driver` as for the
+    // error window).
+    std::string (*openFile)(const std::string& title, const std::string& filter,
+                            const std::function<std::string(DialogControl&)>& driver);
     std::string (*textQuestion)(const std::string& title, const std::string& prompt, const std::string& defaultText,
                                 bool* cancelled);
     // The error window (see ShowErrorWindow); `driver`, when set, presses its

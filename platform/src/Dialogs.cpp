@@ -120,13 +120,17 @@ int ShowMessageDialog(const std::string& title, const std::string& text, DialogK
     return desktopAnswer(-1, [&] { return g_backend->message(title, text, kind, buttons); });
 }
 
+namespace {
+std::function<std::string(DialogControl&)> g_driver;
+}  // namespace
+
 std::string ShowOpenFileDialog(const std::string& title, const std::string& filter) {
     if (DialogsAreHeadless()) {
         const char* answer = std::getenv("KX_DIALOG_OPEN_FILE");
         report("[dialog open] " + title + " (" + filter + ")");
         return answer != nullptr ? answer : "";
     }
-    return desktopAnswer(std::string(), [&] { return g_backend->openFile(title, filter); });
+    return desktopAnswer(std::string(), [&] { return g_backend->openFile(title, filter, g_driver); });
 }
 
 std::string ShowTextQuestion(const std::string& title, const std::string& prompt, const std::string& defaultText,
@@ -147,7 +151,6 @@ namespace {
 std::mutex g_clipboardMutex;
 std::string g_clipboard;  // the stand-in without a desktop clipboard
 bool g_clipboardSet = false;
-std::function<std::string(DialogControl&)> g_driver;
 }  // namespace
 
 void SetDialogDriver(std::function<std::string(DialogControl&)> driver) { g_driver = std::move(driver); }

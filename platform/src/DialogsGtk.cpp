@@ -91,28 +91,6 @@ int message(const std::string& title, const std::string& text, DialogKind kind,
     return response >= 0 ? response : -1;
 }
 
-std::string openFile(const std::string& title, const std::string& filter) {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
-    size_t bar = filter.find('|');
-    if (bar != std::string::npos) {
-        GtkFileFilter* f = gtk_file_filter_new();
-        gtk_file_filter_set_name(f, filter.substr(0, bar).c_str());
-        gtk_file_filter_add_pattern(f, filter.substr(bar + 1).c_str());
-        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), f);
-    }
-    std::string result;
-    if (runDialog(dialog) == GTK_RESPONSE_ACCEPT) {
-        char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        if (name != nullptr) {
-            result = name;
-            g_free(name);
-        }
-    }
-    closeDialog(dialog);
-    return result;
-}
-
 std::string textQuestion(const std::string& title, const std::string& prompt, const std::string& defaultText,
                          bool* cancelled) {
     GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), nullptr, GTK_DIALOG_MODAL, "_Cancel",
@@ -296,12 +274,16 @@ public:
     const std::function<std::string(DialogControl&)>& driver;
 };
 
+// The open-file dialog's second way out: the bundle chosen.
+constexpr int kOpenBundle = 1;
+
 gboolean runChooserDriver(gpointer data) {
     auto* control = static_cast<ChooserControl*>(data);
     drainEvents();
     const std::string answer = control->driver(*control);
-    gtk_dialog_response(GTK_DIALOG(control->dialog),
-                        answer == "Cancel" || answer == "close" ? GTK_RESPONSE_CANCEL : control->confirm);
+    gtk_dialog_response(GTK_DIALOG(control->dialog), answer == "Cancel" || answer == "close" ? GTK_RESPONSE_CANCEL
+                                                     : answer == "Open Bundle"                 ? kOpenBundle
+                                                                                               : control->confirm);
     return G_SOURCE_REMOVE;
 }
 
@@ -348,6 +330,56 @@ std::string fileDialog(FileDialogAction action, const FileDialogRequest& request
     }
     if (!open) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     return runChooser(dialog, driver);
+}
+
+// A chooser's path as a string (empty for none).
+std::string chooserPath(gchar* path) {
+    std::string text = path != nullptr ? path : "";
+    g_free(path);
+    return text;
+}
+
+// The application bundle the open dialog points at: the selected folder, or
+// the folder it shows, whose name ends in ".app"; empty for none.
+std::string chosenBundle(GtkFileChooser* chooser) {
+    const auto bundle = [](const std::string& path) {
+        return path.size() > 4 && path.compare(path.size() - 4, 4, ".app") == 0 && isFolder(path);
+    };
+    const std::string selected = chooserPath(gtk_file_chooser_get_filename(chooser));
+    if (bundle(selected)) return selected;
+    const std::string shown = chooserPath(gtk_file_chooser_get_current_folder(chooser));
+    return bundle(shown) ? shown : std::string();
+}
+
+void updateBundleButton(GtkFileChooser* chooser, gpointer dialog) {
+    gtk_dialog_set_response_sensitive(GTK_DIALOG(dialog), kOpenBundle, !chosenBundle(chooser).empty());
+}
+
+// A file of the filter, or an application bundle: a folder, which the
+// toolkit's Open button would enter, is taken by a button of its own.
+std::string openFile(const std::string& title, const std::string& filter,
+                     const std::function<std::string(DialogControl&)>& driver) {
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+                                    GTK_RESPONSE_CANCEL, "Open _Bundle", kOpenBundle, "_Open", GTK_RESPONSE_ACCEPT,
+                                    nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    addFilters(chooser, filter);
+    const std::string here = chooserPath(g_get_current_dir());
+    if (isFolder(here)) gtk_file_chooser_set_current_folder(chooser, here.c_str());
+    g_signal_connect(chooser, "selection-changed", G_CALLBACK(updateBundleButton), dialog);
+    g_signal_connect(chooser, "current-folder-changed", G_CALLBACK(updateBundleButton), dialog);
+    updateBundleButton(chooser, dialog);
+    ChooserControl control(dialog, GTK_RESPONSE_ACCEPT, driver);
+    if (driver) g_timeout_add(100, runChooserDriver, &control);
+    const int response = runDialog(dialog);
+    std::string result;
+    if (response == GTK_RESPONSE_ACCEPT)
+        result = chooserPath(gtk_file_chooser_get_filename(chooser));
+    else if (response == kOpenBundle)
+        result = chosenBundle(chooser);
+    closeDialog(dialog);
+    return result;
 }
 
 std::string folderDialog(const std::string& title, const std::string& startFolder,

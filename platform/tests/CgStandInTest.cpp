@@ -59,8 +59,15 @@ TEST_F(CgLayer, ParametersAreFoundByNameWithTheirSlots) {
     EXPECT_EQ(cgGetParameterResourceIndex(p), c.resourceIndex) << c.name;
     EXPECT_EQ(cgGetParameterResource(p), c.resource) << c.name;
     EXPECT_EQ(cgGLGetTextureEnum(p), c.textureEnum) << c.name;
+    EXPECT_EQ(cgIsParameter(p), c.found ? CG_TRUE : CG_FALSE) << c.name;
   }
+  // A word written over a slot is no parameter, nor is one of a program
+  // that is gone.
+  EXPECT_EQ(cgIsParameter(reinterpret_cast<CGparameter>(~uintptr_t{0})), CG_FALSE);
+  CGparameter uv = cgGetNamedParameter(vp, "uv");
   cgDestroyProgram(vp);
+  EXPECT_EQ(cgIsParameter(uv), CG_FALSE);
+  EXPECT_EQ(cgIsParameter(cgGetNamedParameter(fp, "diffuse")), CG_TRUE);
   cgDestroyProgram(fp);
 }
 

@@ -61,6 +61,32 @@ TEST_F(Choosers, FileAndFolderChoosersStartWhereAsked) {
     for (const std::string& start : shown) EXPECT_EQ(start, folder);
 }
 
+// The open-file dialog starts in the current folder and takes an
+// application bundle (a folder, which its Open button would enter) through
+// its bundle button: the bundle selected (the folder's only entry is
+// selected as it is shown) or shown, or nothing where there is none.
+TEST_F(Choosers, OpenFileTakesTheBundleSelectedOrShown) {
+    const std::string bundle = folder + "/My Game.app";
+    const std::string resources = bundle + "/Contents/Resources";
+    std::filesystem::create_directories(resources);
+    const std::filesystem::path before = std::filesystem::current_path();
+    struct Case {
+        std::string from, answer, chosen;
+    } cases[] = {{bundle, "Open Bundle", bundle},
+                 {folder, "Open Bundle", bundle},
+                 {resources, "Open Bundle", ""},
+                 {bundle, "Cancel", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from + " " + c.answer);
+        std::filesystem::current_path(c.from);
+        answerWith(c.answer);
+        EXPECT_EQ(kxplat::ShowOpenFileDialog("Open", "Game Files|*.qrb"), c.chosen);
+    }
+    std::filesystem::current_path(before);
+    ASSERT_EQ(shown.size(), 4u);
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], cases[i].from) << "started in the current folder";
+}
+
 // A program that is to end (a signal, its display lost) waits on no dialog:
 // one that is up closes as its close box would, one not shown yet answers
 // so at once. The display hook hears of the toolkit's X connection while

@@ -7,6 +7,14 @@
 #include "ProgramProcess.h"
 #include "ReferenceImage.h"
 #include "core/Stream.h"
+#include "kxtest/ShownWindow.h"
+#include "kxtest/TimeLimits.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <csignal>
+#include <functional>
 
 #include <algorithm>
 #include <chrono>
@@ -73,11 +81,10 @@ std::string KeepGlDriverLoaded() {
     return std::string();
 }
 
-// Plays the script in a fresh folder of the test's home (the working folder
-// through -KXDir), with a window or without one.
-Outcome Play(const Script& script, const fs::path& folder, bool headless) {
-    fs::remove_all(folder);
-    fs::create_directories(folder / "shots");
+// The environment of a run of the bundle's runner on its demo, with a
+// window or without one; its leak suppressions and, under AddressSanitizer
+// with a window, the GL driver kept loaded.
+std::map<std::string, std::string> RunEnvironment(bool headless) {
     std::map<std::string, std::string> env = {
         {"KX_DIALOG_MODE", "headless"},
         {"KX_DIALOG_OPEN_FILE", ""},
@@ -85,11 +92,6 @@ Outcome Play(const Script& script, const fs::path& folder, bool headless) {
         {"KXRUN_HEADLESS", headless ? "1" : ""},
         {"KXLOG_TRACE", "1"},
         {"KXSOUND_TRACE", "1"},
-        {"KXRUN_TEST_CLOCK", "fake"},
-        {"KXRUN_TEST_SEED", "1"},  // the seed the key script was laid out with
-        {"KXRUN_TEST_STEPS", std::to_string(script.steps)},
-        {"KXRUN_TEST_SCRIPT", script.path.string()},
-        {"KXRUN_TEST_SHOTS", "shots"},
     };
     // Leaks are checked (a sanitizer build fails on one); those that the
     // system's graphics, windowing and sound libraries keep until exit are
@@ -101,6 +103,23 @@ Outcome Play(const Script& script, const fs::path& folder, bool headless) {
         const std::string preload = KeepGlDriverLoaded();
         if (!preload.empty()) env["LD_PRELOAD"] = preload;
     }
+    return env;
+}
+
+// Plays the script in a fresh folder of the test's home (the working folder
+// through -KXDir), with a window or without one.
+Outcome Play(const Script& script, const fs::path& folder, bool headless) {
+    fs::remove_all(folder);
+    fs::create_directories(folder / "shots");
+    std::map<std::string, std::string> env = RunEnvironment(headless);
+    for (const auto& [name, value] : std::map<std::string, std::string> {
+             {"KXRUN_TEST_CLOCK", "fake"},
+             {"KXRUN_TEST_SEED", "1"},  // the seed the key script was laid out with
+             {"KXRUN_TEST_STEPS", std::to_string(script.steps)},
+             {"KXRUN_TEST_SCRIPT", script.path.string()},
+             {"KXRUN_TEST_SHOTS", "shots"},
+         })
+        env[name] = value;
     const std::vector<std::string> args = {"-KXDir", folder.string()};
     Outcome o = runProgram(env, args, folder);
     // A display that is still coming up on a loaded machine gets more tries.
@@ -175,6 +194,23 @@ std::optional<State> ReadState(const fs::path& path) {
     return State {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
 }
 
+// The saved game is this game's, in the version the runner writes, and
+// holds the score and lives of the state the game wrote at the save.
+void ExpectSaveHolds(const fs::path& folder, const State& saved) {
+    tarvo::CSTREAM save;
+    ASSERT_TRUE(save.LoadFromFile((folder / kSaveFile).string())) << "no " << kSaveFile << " in " << folder;
+    try {
+        EXPECT_EQ(save.READINTEGER(), kSaveVersion);
+        EXPECT_EQ(save.READINTEGER(), kGameId);
+        save.READINTEGER();  // room
+        save.READINTEGER();  // transition
+        EXPECT_EQ(save.READINTEGER(), saved.score);
+        EXPECT_EQ(save.READINTEGER(), saved.lives);
+    } catch (const tarvo::StreamReadError& e) {
+        ADD_FAILURE() << kSaveFile << " is cut short: " << e.what();
+    }
+}
+
 // The save from F5 and the state after F6: the saved file is this game's, in
 // the version the runner writes, and holds the score and lives the game had
 // when F5 was pressed; loading it at F6 brought back the position, score and
@@ -191,18 +227,7 @@ void ExpectSaveAndLoad(const Outcome& o, const fs::path& folder) {
     // to (284, 400), one gem picked up, one life lost to a hit.
     EXPECT_EQ(*saved, (State {284, 400, 10, 2}));
 
-    tarvo::CSTREAM save;
-    ASSERT_TRUE(save.LoadFromFile((folder / kSaveFile).string())) << "no " << kSaveFile << " in " << folder;
-    try {
-        EXPECT_EQ(save.READINTEGER(), kSaveVersion);
-        EXPECT_EQ(save.READINTEGER(), kGameId);
-        save.READINTEGER();  // room
-        save.READINTEGER();  // transition
-        EXPECT_EQ(save.READINTEGER(), saved->score);
-        EXPECT_EQ(save.READINTEGER(), saved->lives);
-    } catch (const tarvo::StreamReadError& e) {
-        ADD_FAILURE() << kSaveFile << " is cut short: " << e.what();
-    }
+    ExpectSaveHolds(folder, *saved);
 }
 
 // Each shot of a windowed run against the reference of its name. A mismatch
@@ -224,6 +249,31 @@ void ExpectShotsMatchReferences(const Outcome& o, const fs::path& folder, const 
         EXPECT_EQ(mismatch, "") << name;
     }
     if (rewrite) std::printf("References rewritten in %s: look at them before committing.\n", kReferences.c_str());
+}
+
+// A window that went away between the listing and the question about it
+// is no failure of the test.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The key as the keyboard sends it to the window with the focus: down, held
+// for `hold` (none: a tap, down and up at once), up.
+void PressKey(Display* display, KeySym key, std::chrono::milliseconds hold) {
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XSync(display, False);
+    if (hold.count() > 0) std::this_thread::sleep_for(hold);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+}
+
+// Waits until `done` holds, or the time is up.
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + kxtest::ScaledSeconds(limit);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 class DemoRunTest : public ::testing::Test {
@@ -272,4 +322,60 @@ TEST_F(DemoRunTest, LosesEveryLifeRestartsAndQuits) {
     const Outcome o = Play(script, folder, false);
     ExpectCleanLog(o, 0);
     ExpectShotsMatchReferences(o, folder, script);
+}
+
+// F5 as a player presses it: the keys come from the display (its key
+// injection, to the runner's window), with the real clock. A tap goes down
+// and comes up between two steps, which the game sees as released only;
+// a hold is seen pressed. Either way the runner saves the game and the game
+// writes the state the save holds.
+TEST_F(DemoRunTest, F5FromTheKeyboardWritesTheDemosSave) {
+    XSetErrorHandler(IgnoreXError);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "needs a display";
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor)) << "the display has no key injection";
+    for (const int hold : {0, 150}) {
+        SCOPED_TRACE("F5 held " + std::to_string(hold) + " ms");
+        const fs::path folder = Folder("keyboard-" + std::to_string(hold));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::map<std::string, std::string> env = RunEnvironment(false);
+        env["KXRUN_TEST_STEPS"] = "3600";  // two minutes at most: Esc ends the game before
+        const pid_t pid = startProgram(env, {"-KXDir", folder.string()}, folder);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        const auto ended = [&] { return ::waitpid(pid, &status, WNOHANG) == pid; };
+        bool gone = false;
+        const auto running = [&] { return !gone && !(gone = ended()); };
+        // The title waits for Enter once the game runs.
+        Window window = None;
+        EXPECT_TRUE(WaitFor([&] { return !running() || (window = kxtest::FindShownWindow(display, [](Window) { return true; })) != None; },
+                            std::chrono::seconds(60)));
+        EXPECT_TRUE(WaitFor([&] { return !running() || readFile(folder / "stdout.txt").find("In Mainloop") !=
+                                                           std::string::npos; },
+                            std::chrono::seconds(60)));
+        if (running() && window != None) {
+            XSetInputFocus(display, window, RevertToParent, CurrentTime);
+            PressKey(display, XK_Return, std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(kxtest::ScaledSeconds(std::chrono::seconds(1)));  // the play room
+            PressKey(display, XK_F5, std::chrono::milliseconds(hold));
+            EXPECT_TRUE(WaitFor([&] { return !running() || fs::exists(folder / "demo_save.txt"); },
+                                std::chrono::seconds(20)));
+            PressKey(display, XK_Escape, std::chrono::milliseconds(0));
+        }
+        if (!WaitFor([&] { return !running(); }, std::chrono::seconds(60))) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the game did not end on Esc";
+        }
+        const Outcome o = programOutcome(status, folder);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(errorLines(o.out), std::vector<std::string> {}) << o.out;
+        EXPECT_TRUE(fs::exists(folder / kSaveFile)) << "the runner saved no game";
+        const std::optional<State> saved = ReadState(folder / "demo_save.txt");
+        ASSERT_TRUE(saved) << "demo_save.txt: \"" << readFile(folder / "demo_save.txt") << "\"\n" << o.out;
+        ExpectSaveHolds(folder, *saved);
+    }
+    XCloseDisplay(display);
 }

@@ -191,7 +191,8 @@ PResult PModifierNetwork::compile(PCluster* cluster) {
     if (!m_firstPacketStreamDefinition) m_firstPacketStreamDefinition = m->m_packetStreamDefinition;
   }
 
-  if (m_inputs.getCount() != inputs || !m_inputs.isOwned()) {
+  // Equal counts keep the storage, also one inside a cluster.
+  if (m_inputs.getCount() != inputs) {
     PResult r = m_inputs.resize(inputs);
     if (r != PE_NOERROR) return r;
   }
@@ -229,7 +230,7 @@ PResult PModifierNetwork::compile(PCluster* cluster) {
     }
   }
 
-  if (m_outputs.getCount() != outputs || !m_outputs.isOwned()) {
+  if (m_outputs.getCount() != outputs) {
     PResult res = m_outputs.resize(outputs);
     if (res != PE_NOERROR) return res;
   }

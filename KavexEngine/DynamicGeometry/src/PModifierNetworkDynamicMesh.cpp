@@ -161,12 +161,15 @@ PResult PModifierNetworkDynamicMesh::setModifierNetworks(const PArray<PModifierN
         uint32_t networkInput = 0;
         if (n->getOutputRenderType(o, &type, &networkInput) != PE_NOERROR) continue;
         if (!type) {
-          // A pass-through chain: the type of the input stream it ends at.
+          // A pass-through chain: the type of the input stream it ends at
+          // (none, as a stream without a type matches one without).
           if (networkInput >= n->m_inputs.getCount()) continue;
           const PVertexStream* stream = m_modifierNetworkInputRenderStreams[in + networkInput].m_vertexStream;
-          type = stream ? stream->m_renderDataType : nullptr;
+          if (!stream) continue;
+          type = stream->m_renderDataType;
         }
-        if (type && type == wanted) {
+        // The types are compared as pointers: none matches none.
+        if (type == wanted) {
           m_modifierNetworkOutputs[out + o] = static_cast<int32_t>(j);
           mask |= 1u << (o % 32);
           break;

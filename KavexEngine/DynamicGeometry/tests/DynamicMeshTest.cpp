@@ -204,6 +204,42 @@ TEST_F(DynamicMesh, NetworksAreBoundAndOutputsMappedToStreams) {
   EXPECT_EQ(copy.m_segmentInputs[2].m_modifierNetwork, &c);
 }
 
+// A pass-through output ends at an input stream with no render data type:
+// it feeds the segment's dynamic stream that has none either (the types are
+// compared as pointers), and not one that has a type.
+TEST_F(DynamicMesh, AnUntypedPassThroughFeedsAnUntypedStream) {
+  const PModifierStreamDefinition untyped[1] = {{nullptr, 2, 0}};
+  PModifier thru{"Thru", nullptr, nullptr, 1, 1, untyped, untyped, 0, 0, 0};
+  PModifierNetwork net;
+  ASSERT_EQ(net.setModifierCount(1), PE_NOERROR);
+  net.setModifier(0, &thru);
+  ASSERT_EQ(net.compile(), PE_NOERROR);
+  PDynamicDataBlock data;
+  ASSERT_EQ(data.m_streams.add(Stream(nullptr)), PE_NOERROR);
+  for (const bool typedStream : {false, true}) {
+    SCOPED_TRACE(typedStream ? "a stream with a type" : "a stream without");
+    PModifierNetworkDynamicMesh mesh;
+    PMesh source;
+    ASSERT_EQ(source.m_meshSegments.resize(1), PE_NOERROR);
+    const PVertexStream none[1] = {Stream(nullptr)};
+    const PVertexStream out[1] = {Stream(typedStream ? Kind("Normal") : nullptr)};
+    const PVertexStream* inputs[1] = {none};
+    const PVertexStream* outputs[1] = {out};
+    const uint32_t zero[1] = {0}, one[1] = {1};
+    ASSERT_EQ(mesh.initSegments(&source, inputs, zero, outputs, one), PE_NOERROR);
+    PArray<PModifierNetwork*> networks;
+    ASSERT_EQ(networks.add(&net), PE_NOERROR);
+    PArray<PRenderStream> streams;
+    ASSERT_EQ(streams.resize(1), PE_NOERROR);
+    streams[0].m_dataBlock = &data;
+    streams[0].m_vertexStream = &data.m_streams[0];
+    ASSERT_EQ(mesh.setModifierNetworks(networks, streams), PE_NOERROR);
+    ASSERT_EQ(mesh.m_modifierNetworkOutputs.getCount(), 1u);
+    EXPECT_EQ(mesh.m_modifierNetworkOutputs[0], typedStream ? -1 : 0);
+    EXPECT_EQ(mesh.m_segmentInputs[0].m_modifierOutputsAreConsumed, typedStream ? 0u : 1u);
+  }
+}
+
 TEST_F(DynamicMesh, HighOutputsAndStreamsSharingAType) {
   // Three slots of eleven outputs: output 32 is the last WorldVertex output.
   PModifierStreamDefinition defs[11];

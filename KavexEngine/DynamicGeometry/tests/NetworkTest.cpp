@@ -285,6 +285,36 @@ TEST_F(Compile, ChainedSlotsGetCodesBuffersAndIndices) {
   EXPECT_EQ(net.m_totalOutputElementSize, 36u);
 }
 
+// Input and output records in storage the network does not own (a loaded
+// cluster's): a compile whose counts equal theirs fills them in place; a
+// count that differs gets owned storage, the cluster's left alone.
+TEST_F(Compile, EqualCountsKeepTheStorageOfTheRecords) {
+  for (const bool equal : {true, false}) {
+    SCOPED_TRACE(equal ? "equal counts" : "other counts");
+    PModifierNetwork net;
+    ASSERT_EQ(net.setModifierCount(2), PE_NOERROR);
+    net.setModifier(0, &addOne);
+    net.setModifier(1, &twoInOneOut);
+    ASSERT_EQ(net.connectInput(1, 0, 0, 0), PE_NOERROR);
+    // 2 network inputs (slot 0's, slot 1's second), 2 outputs.
+    const uint32_t n = equal ? 2 : 3;
+    PModifierNetworkBuffer inputs[3] = {}, outputs[3] = {};
+    net.m_inputs.setToExternalArrayWrapper(inputs, n);
+    net.m_outputs.setToExternalArrayWrapper(outputs, n);
+    ASSERT_EQ(net.compile(), PE_NOERROR);
+    ASSERT_EQ(net.m_inputs.getCount(), 2u);
+    ASSERT_EQ(net.m_outputs.getCount(), 2u);
+    EXPECT_EQ(net.m_inputs.m_els == inputs, equal);
+    EXPECT_EQ(net.m_outputs.m_els == outputs, equal);
+    EXPECT_EQ(net.m_inputs[1].m_modifier, 1u);
+    EXPECT_EQ(net.m_inputs[1].m_stream, 1u);
+    EXPECT_EQ(net.m_outputs[1].m_modifier, 1u);
+    EXPECT_EQ(inputs[1].m_modifier, equal ? 1u : 0u) << "the cluster's records are written only when kept";
+    if (net.m_inputs.m_els == inputs) net.m_inputs.setToExternalArrayWrapper(nullptr, 0);
+    if (net.m_outputs.m_els == outputs) net.m_outputs.setToExternalArrayWrapper(nullptr, 0);
+  }
+}
+
 struct RecordingVisitor : PIChildClassVisitor {
   explicit RecordingVisitor(bool destroying) : m_destroying(destroying) {}
   void visitChildArray(void* first, uint32_t count, PClassDescriptor* type, uint32_t flags) override {

@@ -492,7 +492,7 @@ bool PCgBindingGL::enableStreams(PRenderInterface& ri, const PShaderParameterCap
     if (streamLocations[i].m_offset % alignof(PShaderParameterCaptureBufferStream)) continue;
     const auto& record = *reinterpret_cast<const PShaderParameterCaptureBufferStream*>(
         static_cast<const unsigned char*>(set3) + streamLocations[i].m_offset);
-    CGparameter parameter = m_streamsAndParameters[i].m_parameter;
+    const CGparameter parameter = m_streamsAndParameters[i].handle();
     if (!record.m_dataBlock || !record.m_vertexStream || !parameter) continue;
     if (!record.m_dataBlock->isCreated()) return false;
     ri.enableCgStream(parameter, record);
@@ -504,6 +504,6 @@ bool PCgBindingGL::enableStreams(PRenderInterface& ri, const PShaderParameterCap
 bool PCgBindingGL::disableStreams(PRenderInterface& ri, uint32_t locationCount) const {
   const uint32_t slots = m_streamsAndParameters.getCount();
   for (uint32_t i = 0; i < locationCount && i < slots; ++i)
-    if (CGparameter parameter = m_streamsAndParameters[i].m_parameter) ri.disableCgStream(parameter);
+    if (const CGparameter parameter = m_streamsAndParameters[i].handle()) ri.disableCgStream(parameter);
   return checkCgError();
 }

@@ -9,6 +9,7 @@
 #include "Kavex/Core/PTypes.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PShaderParameterLayout.h"
+#include "Kavex/Serialization/PClusterReader.h"
 
 #define KX_DESCRIPTOR(Kind, Class, Parent)                               \
   PClassDescriptor* Class::GetClassDescriptor() {                        \
@@ -229,6 +230,8 @@ void PShaderProgramParamsAndStreamsGL::BindClassDescriptor() {
 void PCgParameterGL::BindClassDescriptor() {
   typedef PCgParameterGL C;
   PClassDescriptor* d = Register(GetClassDescriptor());
+  // A binding locates its parameters into its own table of slots.
+  Kavex::PSerialization::PBinary::SetElementsOfOneArray(d);
   static PClassDataMember members[] = {
       {d, U32(), "m_register", KX_OFFSETOF(C, m_register), 0},
       {d, U16(), "m_elementCount", KX_OFFSETOF(C, m_elementCount), 0},

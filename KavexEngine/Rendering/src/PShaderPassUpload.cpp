@@ -48,28 +48,29 @@ bool SetParameterRange(PCgBindingGL& binding, const PShaderPassDraw& draw, uint3
   if (!RangeFits(table, set, UniformSlotCount(binding), &start, &count)) return false;
   for (uint32_t i = start; i < start + count; ++i) {
     const PCgParameterGL& slot = binding.m_uniformCursor[i];
-    if (!slot.m_parameter) continue;
+    const CGparameter parameter = slot.handle();
+    if (!parameter) continue;
     const PShaderParameterCaptureBufferLocationType& entry = table.m_parameterLocations[i];
     if (entry.m_offset % alignof(float)) continue;  // a misplaced value is not read
     const auto* value = reinterpret_cast<const float*>(block + entry.m_offset);
     const long n = slot.m_elementCount;
     switch (entry.m_type) {
       case PTYPEID_FLOAT32:
-        n ? cgGLSetParameterArray1f(slot.m_parameter, 0, n, value) : cgGLSetParameter1f(slot.m_parameter, value[0]);
+        n ? cgGLSetParameterArray1f(parameter, 0, n, value) : cgGLSetParameter1f(parameter, value[0]);
         break;
       case PTYPEID_FLOAT32X2:
-        n ? cgGLSetParameterArray2f(slot.m_parameter, 0, n, value) : cgGLSetParameter2fv(slot.m_parameter, value);
+        n ? cgGLSetParameterArray2f(parameter, 0, n, value) : cgGLSetParameter2fv(parameter, value);
         break;
       case PTYPEID_FLOAT32X3:
-        n ? cgGLSetParameterArray3f(slot.m_parameter, 0, n, value) : cgGLSetParameter3fv(slot.m_parameter, value);
+        n ? cgGLSetParameterArray3f(parameter, 0, n, value) : cgGLSetParameter3fv(parameter, value);
         break;
       case PTYPEID_FLOAT32X4:
-        n ? cgGLSetParameterArray4f(slot.m_parameter, 0, n, value) : cgGLSetParameter4fv(slot.m_parameter, value);
+        n ? cgGLSetParameterArray4f(parameter, 0, n, value) : cgGLSetParameter4fv(parameter, value);
         break;
       case PTYPEID_MATRIX4X3:
       case PTYPEID_MATRIX4X4:
-        n ? cgGLSetMatrixParameterArrayfc(slot.m_parameter, 0, n, value)
-          : cgGLSetMatrixParameterfc(slot.m_parameter, value);
+        n ? cgGLSetMatrixParameterArrayfc(parameter, 0, n, value)
+          : cgGLSetMatrixParameterfc(parameter, value);
         break;
       default:
         PTTYCallback::Printf(2, "Unhandled PTypeID (%d) for setting Cg program parameter\n", int(entry.m_type));
@@ -115,15 +116,16 @@ bool SetTextureRange(PCgBindingGL& binding, const PShaderPassDraw& draw, uint32_
   if (!RangeFits(table, set, TextureSlotCount(binding), &start, &count)) return false;
   for (uint32_t i = start; i < start + count; ++i) {
     const PCgParameterGL& slot = binding.m_textureCursor[i];
-    if (!slot.m_parameter) continue;
+    const CGparameter parameter = slot.handle();
+    if (!parameter) continue;
     const uint16_t offset = table.m_parameterLocations[i].m_offset;
     if (offset % alignof(PShaderParameterCaptureBufferTextureBase)) continue;  // not a record's place
     const unsigned char* record = block + offset;
     uint32_t target = 0;
     const uint32_t name = TextureOf(record, slot.m_shaderParameterType, &target);
     if (!name) continue;
-    cgGLSetTextureParameter(slot.m_parameter, name);
-    cgGLEnableTextureParameter(slot.m_parameter);
+    cgGLSetTextureParameter(parameter, name);
+    cgGLEnableTextureParameter(parameter);
     const uint32_t unit = slot.m_register - kGLTexture0;
     const auto* sampler = static_cast<const PSamplerStateGL*>(
         reinterpret_cast<const PShaderParameterCaptureBufferTextureBase*>(record)->m_samplerState);
@@ -149,8 +151,9 @@ bool DisableTextureRange(PCgBindingGL& binding, const PShaderPassDraw& draw, uin
   if (!RangeFits(table, set, TextureSlotCount(binding), &start, &count)) return false;
   for (uint32_t i = start; i < start + count; ++i) {
     const PCgParameterGL& slot = binding.m_textureCursor[i];
-    if (!slot.m_parameter) continue;
-    cgGLDisableTextureParameter(slot.m_parameter);
+    const CGparameter parameter = slot.handle();
+    if (!parameter) continue;
+    cgGLDisableTextureParameter(parameter);
     if (!checkCgError()) return false;
   }
   cgUpdateProgramParameters(binding.m_program);
@@ -233,7 +236,7 @@ bool enableCgStreams(PCgBindingGL& binding, const PShaderPassDraw& draw) {
   for (uint32_t i = 0; i < locations.getCount() && i < slots; ++i) {
     if (locations[i].m_offset % alignof(PShaderParameterCaptureBufferStream)) continue;  // not a record's place
     const auto& record = *reinterpret_cast<const PShaderParameterCaptureBufferStream*>(block + locations[i].m_offset);
-    CGparameter parameter = binding.m_streamsAndParameters[i].m_parameter;
+    const CGparameter parameter = binding.m_streamsAndParameters[i].handle();
     if (!record.m_dataBlock || !record.m_vertexStream || !parameter) continue;
     if (!record.m_dataBlock->isCreated()) return false;
     // A vertex array, or, for a per-instance stream, an instancing record the
@@ -250,7 +253,7 @@ bool disableCgStreams(PCgBindingGL& binding, const PShaderPassDraw& draw) {
   const uint32_t n = draw.m_pass->m_streamLocations.getCount();
   const uint32_t slots = StreamSlotCount(binding);
   for (uint32_t i = 0; i < n && i < slots; ++i)
-    if (CGparameter parameter = binding.m_streamsAndParameters[i].m_parameter) ri.disableCgStream(parameter);
+    if (const CGparameter parameter = binding.m_streamsAndParameters[i].handle()) ri.disableCgStream(parameter);
   return checkCgError();
 }
 

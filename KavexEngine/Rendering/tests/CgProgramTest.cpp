@@ -190,11 +190,16 @@ TEST_F(CgPrograms, PendingErrorsAndFailedCompilesGiveNineAndRetryLater) {
 
 // A stream record at an offset not aligned to a record, or of a location
 // past the slot table, is not read; the same record at an aligned offset is
-// (its block without GL buffers stops the loop).
+// (its block without GL buffers stops the loop). A slot whose word names no
+// parameter (a damaged cluster's, written over) is not used either.
 TEST_F(CgPrograms, StreamRecordsAtMisalignedOffsetsAreNotRead) {
   PCgBindingGL binding;
   ASSERT_EQ(binding.m_streamsAndParameters.resize(1), PE_NOERROR);
-  binding.m_streamsAndParameters[0].m_parameter = reinterpret_cast<CGparameter>(uintptr_t{0x10});  // never used
+  CGprogram program = cgCreateProgram(context, CG_SOURCE, kVertex, CG_PROFILE_ARBVP1, "main", nullptr);
+  ASSERT_NE(program, nullptr);
+  const CGparameter position = cgGetNamedParameter(program, "position");
+  ASSERT_NE(position, nullptr);
+  binding.m_streamsAndParameters[0].m_parameter = position;
   PDataBlockGL block;  // not created
   PShaderParameterCaptureBufferStream record;
   record.m_dataBlock = &block;
@@ -214,7 +219,14 @@ TEST_F(CgPrograms, StreamRecordsAtMisalignedOffsetsAreNotRead) {
   two[0].m_offset = 4;
   two[1].m_offset = uint16_t{alignof(PShaderParameterCaptureBufferStream)};
   EXPECT_TRUE(binding.enableStreams(PRenderInterface::GetInstance(), two, 2, set3));
+  // The aligned record again, its slot's word written over: not used.
+  location.m_offset = uint16_t{alignof(PShaderParameterCaptureBufferStream)};
+  for (const uintptr_t word : {uintptr_t{0x10}, ~uintptr_t{0}}) {
+    binding.m_streamsAndParameters[0].m_parameter = reinterpret_cast<CGparameter>(word);
+    EXPECT_TRUE(binding.enableStreams(PRenderInterface::GetInstance(), &location, 1, set3)) << word;
+  }
   binding.m_streamsAndParameters[0].m_parameter = nullptr;
+  cgDestroyProgram(program);
 }
 
 TEST_F(CgPrograms, ACopiedBindingSharesNeitherProgramNorSlots) {

@@ -84,6 +84,9 @@ void cgGLUnbindProgram(CGprofile profile);
 void cgUpdateProgramParameters(CGprogram program);
 
 CGparameter cgGetNamedParameter(CGprogram program, const char* name);
+// CG_TRUE for a parameter of a program that still exists; any other value
+// (null, a damaged or stale handle) is never read.
+CGbool cgIsParameter(CGparameter parameter);
 int cgGetParameterResourceIndex(CGparameter parameter);
 CGresource cgGetParameterResource(CGparameter parameter);
 unsigned cgGLGetTextureEnum(CGparameter parameter);

@@ -207,12 +207,16 @@ bool CEXTENSIONPACKAGE::LOADFROMEXESTREAM(CSTREAM& stream) {
             if (f->external_name.empty()) f->external_name = f->name;
             if (f->argument_count > 4) f->argument_kinds.fill(2);
         }
-    // Names from the package must stay inside the temporary folder.
-    if (folder.find_first_of("/\\") != std::string::npos || !IsSafeRelativeName(folder)) return false;
+    // Names from the package must stay inside the temporary folder: the
+    // folder ("" is the temporary folder itself) and the names of the files
+    // written there (kinds 1 and 4; the others are read and nothing is
+    // written for them).
+    const auto plainName = [](const std::string& name) {
+        return name.find_first_of("/\\") == std::string::npos && IsSafeRelativeName(name);
+    };
+    if (!folder.empty() && !plainName(folder)) return false;
     for (auto& file : includes)
-        if (file->kind != 3 && (file->file_name.find_first_of("/\\") != std::string::npos ||
-                                !IsSafeRelativeName(file->file_name)))
-            return false;
+        if ((file->kind == 1 || file->kind == 4) && !plainName(file->file_name)) return false;
 
     std::unique_ptr<CSTREAM> block = stream.READSTREAM();
     CSTREAM copy;

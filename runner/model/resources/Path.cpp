@@ -29,8 +29,8 @@ bool CPATH::LOADFROMSTREAM(CSTREAM& stream) {
     kind = stream.READINTEGER();
     closed = stream.READBOOLEAN();
     precision = std::clamp(stream.READINTEGER(), 0, 8);
-    const int32_t n = stream.READINTEGER();
-    if (n < 0) return false;
+    // A count below 0 reads as many points as 0 does: none.
+    const int32_t n = std::max(stream.READINTEGER(), 0);
     stream.RequireCount(n, 24, "point count");
     points.resize(static_cast<size_t>(n));
     for (auto& p : points) {

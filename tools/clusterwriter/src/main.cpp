@@ -5,6 +5,7 @@
 #include <string>
 
 #include "clusterwriter/ClusterWriter.h"
+#include "clusterwriter/EngineCheck.h"
 #include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/TextInput.h"
@@ -51,10 +52,12 @@ int main(int argc, char** argv) {
         // refused before it is opened.
         if (!kxtool::CheckInput("clusterwriter", argv[2])) return kxtool::kUnreadableStatus;
         std::string out, error;
-        const bool ok = kxcw::InspectCluster(argv[2], command == "analyze" ? kxcw::Inspection::Analyze
-                                                                          : kxcw::Inspection::Check,
-                                             out, error);
-        std::fputs(out.c_str(), stdout);
+        const bool analyze = command == "analyze";
+        bool ok = kxcw::InspectCluster(argv[2], analyze ? kxcw::Inspection::Analyze : kxcw::Inspection::Check,
+                                       out, error);
+        // The sections read, a check loads the cluster as the game does.
+        if (ok && !analyze) ok = kxcw::CheckClusterLoads(argv[2], error);
+        if (ok || analyze) std::fputs(out.c_str(), stdout);
         if (!ok) {
             std::fflush(stdout);
             std::fprintf(stderr, "clusterwriter: %s\n", error.c_str());

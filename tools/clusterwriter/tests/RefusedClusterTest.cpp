@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,6 +21,7 @@
 #include "Kavex/Serialization/PClusterReader.h"
 #include "Kavex/Serialization/PStream.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
+#include "clusterwriter/EngineCheck.h"
 
 namespace {
 
@@ -92,6 +94,43 @@ TEST_F(RefusedCluster, CleanUpDestroysNothingTheLoadDidNotMake) {
     cluster.clear();
     EXPECT_TRUE(cluster.getInstanceLists().isEmpty());
   }
+}
+
+// One pointer fixup edited (0x1d made 0x19 at offset 17912) names, as the
+// slot table of fragment program 0, the objects that already hold vertex
+// program 0's: the first draw would write the one's locations over the
+// other's handles. The file is refused when it is read, by the load and by
+// the writer's check alike.
+TEST_F(RefusedCluster, ObjectsTwoArraysClaimAreRefused) {
+  std::string error;
+  const std::vector<uint8_t> whole = kxfuzz::FuzzEffectCluster(error);
+  ASSERT_FALSE(whole.empty()) << error;
+  const std::vector<uint8_t> input = CorpusInput("slot-table-claimed-twice");
+  ASSERT_EQ(input, (std::vector<uint8_t>{0x00, 0x71, 0x00, 0x00, 0x04}));
+  ASSERT_GT(whole.size(), 17912u);
+  ASSERT_EQ(whole[17912], 0x1d) << "the edit lands on the fixup (re-make it where the cluster changed)";
+  std::vector<uint8_t> bytes = whole;
+  kxfuzz::CutAndXorEdits(bytes, input.data(), input.size());
+  ASSERT_EQ(bytes[17912], 0x19);
+
+  PCluster cluster;
+  EXPECT_EQ(Load(bytes, cluster), PE_CORRUPT_DATA);
+  cluster.clear();
+
+  const std::string path = ::testing::TempDir() + "/slot-table-claimed-twice.kavex";
+  for (const bool refused : {false, true}) {
+    const std::vector<uint8_t>& file = refused ? bytes : whole;
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    std::string why;
+    EXPECT_EQ(kxcw::CheckClusterLoads(path, why), !refused) << why;
+    if (refused) {
+      EXPECT_NE(why.find("another array already holds"), std::string::npos) << why;
+    }
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace

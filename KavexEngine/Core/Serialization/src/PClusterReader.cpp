@@ -179,7 +179,31 @@ struct ListState {
     uint8_t* pointerSlots = nullptr;
     uint8_t* pointerSlotsEnd = nullptr;
     uint8_t* storageEnd = nullptr;
+    // Objects of this list already taken as the elements of an array (made
+    // when the first run names the list): no second array may hold them.
+    std::vector<bool> inArray;
 };
+
+std::vector<const PClassDescriptor*>& elementsOfOneArray() {
+    static auto* classes = new std::vector<const PClassDescriptor*>();  // outlives static users
+    return *classes;
+}
+
+bool ElementsOfOneArray(const PClassDescriptor* cls) {
+    const std::vector<const PClassDescriptor*>& classes = elementsOfOneArray();
+    return std::find(classes.begin(), classes.end(), cls) != classes.end();
+}
+
+// Takes objects [first, first + count) of `list` (inside it) as one
+// array's elements; false when another array holds any of them already.
+bool claimArrayRun(ListState& list, uint32_t first, uint32_t count) {
+    std::vector<bool>& taken = list.inArray;
+    if (taken.empty()) taken.assign(list.list->getObjectCount(), false);
+    const auto from = taken.begin() + first, to = from + count;
+    if (std::find(from, to, true) != to) return false;
+    std::fill(from, to, true);
+    return true;
+}
 
 struct ResolvedUserFixup {
     void* value = nullptr;
@@ -825,6 +849,15 @@ PResult Loader::applyPointerFixups() {
                                   mm->owner->name, mm->name, int(f.arrayIndex));
                         return kResultCorruptData;
                     }
+                    // Two arrays never share elements the run time writes
+                    // into: the one's writes would land in the other's.
+                    const bool singleInPlace = (rm->m_flags & PClassMember::FlagSingleInPlace) && elements == 1;
+                    if (run && elements > 0 && !singleInPlace && ElementsOfOneArray(pointee) &&
+                        !claimArrayRun(*tl, f.targetObject, uint32_t(elements))) {
+                        LogPrintf(1, "Pointer fixup of '%s::%s' names %d elements another array already holds\n",
+                                  mm->owner->name, mm->name, int(f.arrayIndex));
+                        return kResultCorruptData;
+                    }
                     if (!((rm->m_flags & PClassMember::FlagSingleInPlace) && f.arrayIndex == 1))
                         std::memset(slot, 0, kPtr);
                     array->setToExternalBuffer(object, value, f.arrayIndex);
@@ -1159,6 +1192,10 @@ PResult loadSections(PStreamReader& stream, PCluster& cluster, LoadScratch& scra
 }
 
 }  // namespace
+
+void SetElementsOfOneArray(PClassDescriptor* cls) {
+    if (cls && !ElementsOfOneArray(cls)) elementsOfOneArray().push_back(cls);
+}
 
 PResult loadClusterFromStream(PStreamReader& stream, PCluster& cluster) {
     if (!PUtilitySerialization::IsInitialized()) return kResultNotInitialised;

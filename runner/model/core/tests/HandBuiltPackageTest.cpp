@@ -914,7 +914,7 @@ TEST_F(HandBuiltPackage, CountsBeyondTheBytesAreReadFailures) {
 
 // Every other reader of a stored count does the same: a count the bytes
 // behind it cannot hold raises the read error before anything is sized; a
-// count below 0 is refused as damaged data.
+// count below 0 is refused as damaged data (a path's is no points).
 TEST_F(HandBuiltPackage, EveryReadersCountBeyondTheBytesIsAReadFailure) {
     struct Row {
         const char* what;
@@ -956,6 +956,8 @@ TEST_F(HandBuiltPackage, EveryReadersCountBeyondTheBytesIsAReadFailure) {
             st.Seek(0);
             if (count >= 0) {
                 EXPECT_THROW(r.read(st), StreamReadError) << count;
+            } else if (r.version == PATH_ITEM_VERSION) {  // no points, as a count of 0
+                EXPECT_TRUE(r.read(st)) << count;
             } else if (!r.named) {  // a package's negative file count is no files
                 EXPECT_FALSE(r.read(st)) << count;
             }

@@ -165,6 +165,21 @@ TEST(PathRecord, PrecisionIsClampedAndPositionsAlongThePath) {
         ASSERT_TRUE(PATH_LOAD(list));
         EXPECT_EQ(PATH_DATA(0)->precision, precision > 0 ? 8 : 0);
     }
+    // A point count below 0 is read as none, and the record read on.
+    {
+        CSTREAM st;
+        st.WRITEINTEGER(PATH_ITEM_VERSION);
+        st.WRITEINTEGER(1);
+        st.WRITEBOOLEAN(true);
+        st.WRITEINTEGER(3);
+        st.WRITEINTEGER(-5);
+        st.Seek(0);
+        CPATH read;
+        ASSERT_TRUE(read.LOADFROMSTREAM(st));
+        EXPECT_TRUE(read.points.empty());
+        EXPECT_EQ(read.kind, 1);
+        EXPECT_EQ(read.length, 0);
+    }
     CPATH open;
     open.closed = false;
     open.ADDPOINT(0, 0, 100);
@@ -513,6 +528,43 @@ TEST_F(Extensions, FolderAndFileNamesMustStayInTheTemporaryFolder) {
         s.Seek(0);
         ::setenv("KX_DIALOG_MODE", "headless", 1);
         EXPECT_FALSE(EXTENSION_LOAD(s)) << r.folder << " " << r.file;
+    }
+}
+
+// Only the files written to the folder (kinds 1 and 4) have their names
+// checked: a script file (2) and a file of another kind (5) are read and
+// nothing is written for them, and the folder "" is the temporary folder
+// itself.
+TEST_F(Extensions, NamesOfFilesNotWrittenAreNotChecked) {
+    struct Row {
+        std::string folder, file;
+        int32_t kind;
+        bool written;  // the file appears in the package's folder
+    } rows[] = {{"", "in-temp.dat", 4, true},
+                {".", "in-dot.dat", 1, true},
+                {"ext", "sub/script.zdr", 2, false},
+                {"ext", "sub/other.bin", 5, false},
+                {"ext", "../other.bin", 5, false}};
+    ::setenv("KX_DIALOG_MODE", "headless", 1);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.folder + " " + r.file);
+        qrb::ExtPackage p;
+        p.folder = r.folder;
+        qrb::ExtFile f;
+        f.file_name = r.file;
+        f.kind = r.kind;
+        f.contents = {1, 2, 3};
+        p.files = {f};
+        CSTREAM s;
+        qrb::WriteExtensions(s, {p});
+        s.Seek(0);
+        ASSERT_TRUE(EXTENSION_LOAD(s));
+        const std::string path = EXTENSION_ITEMS[0]->FolderPath() + "/" + r.file;
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st) == 0, r.written) << path;
+        if (r.written) {
+            EXPECT_EQ(st.st_size, 3);
+        }
     }
 }
 

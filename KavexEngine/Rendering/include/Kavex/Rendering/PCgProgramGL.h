@@ -68,6 +68,10 @@ class PCgParameterGL : public PBase {
   uint32_t m_register = 0;
   uint16_t m_elementCount = 0;
   uint8_t m_shaderParameterType = 0;
+  // The handle when it names a parameter of a program that exists, else
+  // null: a slot's word may have been written over (a damaged cluster), so
+  // it is checked where it is used, not only for null.
+  CGparameter handle() const { return m_parameter && cgIsParameter(m_parameter) ? m_parameter : nullptr; }
 };
 
 class PRenderInterface;

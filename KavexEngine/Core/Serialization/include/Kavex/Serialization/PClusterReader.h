@@ -31,6 +31,12 @@ struct PClusterGLHooks {
 void SetClusterGLHooks(const PClusterGLHooks& hooks);
 const PClusterGLHooks& GetClusterGLHooks();
 
+// Objects of `cls` taken as an array's elements are written by the run time
+// once loaded (a table of slots): a cluster in which two arrays hold the same
+// such objects is refused (6). Elements of other classes (the definitions a
+// material shares with its effect) may be shared.
+void SetElementsOfOneArray(PClassDescriptor* cls);
+
 // 21 before the serialization module initialised, 11 for a closed stream,
 // 6 corrupt or foreign data, 9 short read, 13 out of memory, 19 an object or
 // type that cannot be resolved, else the hooks' results. A failed load

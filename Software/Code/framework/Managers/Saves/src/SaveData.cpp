@@ -32,7 +32,9 @@ constexpr const char* kImportedSaveName = "importedsave.dat";
 constexpr int kTextSaveFileCreated = 1729;
 constexpr int kTextSaveFailed = 1731;
 constexpr int kTextServiceNotice = 1732;
-constexpr int kTextSaveCorrupt = 1733;
+// Shown after a save service's result 2, once the whole image was marked
+// and written again.
+constexpr int kTextServiceResultTwo = 1733;
 
 bool CountsInImage(const std::string& name) {
     return name != MemoryFileStore::kGameStateName && name != MemoryFileStore::kSkipName;
@@ -387,7 +389,7 @@ void SaveDataManager::HandleServiceResult(int32_t result) {
         case 2:
             image_.MarkAndSerialize();
             service.SetBusy(false);
-            dialog.ShowTextWithCallback(host.GetLocalizedText(kTextSaveCorrupt), nullptr);
+            dialog.ShowTextWithCallback(host.GetLocalizedText(kTextServiceResultTwo), nullptr);
             break;
         case 1:
             service.SetBusy(false);
