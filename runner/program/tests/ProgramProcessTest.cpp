@@ -314,8 +314,8 @@ TEST_F(ProgramProcessTest, ScriptedF1OpensTheGameInformation) {
                                           "<instance object=\"o\" x=\"0\" y=\"0\"/></room>"
                                           "<roomorder><room name=\"r\"/></roomorder></game>");
     const fs::path opener = folder_ / "opener.sh";
-    std::ofstream(opener) << "#!/bin/sh\ncat \"$1\" >> '" << (folder_ / "opened.txt").string() << "'\necho >> '"
-                          << (folder_ / "opened.txt").string() << "'\n";
+    const std::string opened = kxtest::ShellQuoted((folder_ / "opened.txt").string());
+    std::ofstream(opener) << "#!/bin/sh\ncat \"$1\" >> " << opened << "\necho >> " << opened << "\n";
     fs::permissions(opener, fs::perms::owner_all);
     auto env = headless();
     env["KXRUN_TEST_PACKAGE"] = package.string();
