@@ -473,8 +473,11 @@ function(_kx_register_test name label timeout display sound)
   if(display)
     list(APPEND labels display)
   endif()
+  # The source and build folders, for scripts that split rows of words in
+  # which the folders' paths, maybe with spaces, appear
+  # (tools/toolusage/row-words.sh).
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
-    ENVIRONMENT "KX_TEST_TIME_FACTOR=${factor};KX_TEST_SANITIZER=${KX_SANITIZE}")
+    ENVIRONMENT "KX_TEST_TIME_FACTOR=${factor};KX_TEST_SANITIZER=${KX_SANITIZE};KX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};KX_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
 function(kx_add_test name)

@@ -18,7 +18,7 @@ PACKAGES=(
   libglew-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
   libgtk-3-dev
   libwebkit2gtk-4.1-dev
-  libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  libfontconfig-dev libfreetype-dev fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev
   xvfb xauth x11-utils imagemagick time

@@ -9,6 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +20,29 @@
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
+#include "kxtest/Commands.h"
 
 namespace {
 
 std::string g_scratch;
 std::string g_page;      // file:// address of the test page
+
+// The file:// address of `path`, each byte a path may not hold as it is
+// (a space in "my games") written %XX, as the view shows it.
+std::string FileAddress(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::string("/-._~!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string::npos) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
 std::string g_opened;    // file the opener stand-in appends its argument to
 
 const char kPage[] = R"(<!DOCTYPE html>
@@ -101,10 +120,10 @@ protected:
     static void SetUpTestSuite() {
         g_scratch = soundtest::ScratchFolder();
         soundtest::WriteBytes(g_scratch + "/page.html", kPage);
-        g_page = "file://" + g_scratch + "/page.html";
+        g_page = FileAddress(g_scratch + "/page.html");
         g_opened = g_scratch + "/opened.txt";
         const std::string opener = g_scratch + "/opener.sh";
-        soundtest::WriteBytes(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + g_opened + "'\n");
+        soundtest::WriteBytes(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + kxtest::ShellQuoted(g_opened) + "\n");
         ::chmod(opener.c_str(), 0755);
         // Never the real desktop opener in a test.
         ::setenv("KX_OPEN_COMMAND", opener.c_str(), 1);

@@ -13,6 +13,7 @@
 
 #include "kxplat/BundlePaths.h"
 #include "kxplat/UserPaths.h"
+#include "kxtest/Commands.h"
 
 namespace kxlauncher::testing_support {
 
@@ -52,7 +53,7 @@ public:
     // A program that writes its name and argument count into its marker file.
     void addProgram(const std::string& program) {
         const std::string path = macos_ + "/" + program;
-        writeFile(path, "#!/bin/sh\necho \"" + program + " $#\" > '" + marker(program) + "'\n");
+        writeFile(path, "#!/bin/sh\necho \"" + program + " $#\" > " + kxtest::ShellQuoted(marker(program)) + "\n");
         ::chmod(path.c_str(), 0755);
     }
 

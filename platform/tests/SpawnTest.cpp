@@ -6,6 +6,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include "kxtest/Commands.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(Spawn, OpenWithDesktopPassesTheTargetAsOneArgument) {
     std::string log = sandboxFile("opened.txt");
     {
         std::ofstream s(recorder);
-        s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << log << "'\n";
+        s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << kxtest::ShellQuoted(log) << "\n";
     }
     ::chmod(recorder.c_str(), 0755);
     ::setenv("KX_OPEN_COMMAND", recorder.c_str(), 1);

@@ -98,7 +98,7 @@ std::map<std::string, std::string> RunEnvironment(bool headless) {
     // suppressed, also when ctest runs without ./test.sh.
     const char* lsan = std::getenv("LSAN_OPTIONS");
     if (lsan == nullptr || std::string(lsan).find("suppressions=") == std::string::npos)
-        env["LSAN_OPTIONS"] = std::string(lsan != nullptr ? lsan : "") + ":suppressions=" + kLeakSuppressions.string();
+        env["LSAN_OPTIONS"] = std::string(lsan != nullptr ? lsan : "") + ":suppressions=\"" + kLeakSuppressions.string() + "\"";
     if (!headless) {
         const std::string preload = KeepGlDriverLoaded();
         if (!preload.empty()) env["LD_PRELOAD"] = preload;

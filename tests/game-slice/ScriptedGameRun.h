@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <thread>
+#include "kxtest/Commands.h"
 
 namespace gamerun {
 
@@ -59,7 +60,7 @@ inline Outcome Play(const Run& run) {
     };
     const char* lsan = std::getenv("LSAN_OPTIONS");
     if (lsan == nullptr || std::string(lsan).find("suppressions=") == std::string::npos)
-        env["LSAN_OPTIONS"] = std::string(lsan != nullptr ? lsan : "") + ":suppressions=" + kLeakSuppressions.string();
+        env["LSAN_OPTIONS"] = std::string(lsan != nullptr ? lsan : "") + ":suppressions=\"" + kLeakSuppressions.string() + "\"";
     const auto once = [&] {
         if (run.wrapper.empty()) return programtest::runProgram(env, {}, run.folder, KX_GAME_PROGRAM);
         return programtest::runProgram(env, {"-c", run.wrapper, DataFolder(run.folder).string(), KX_GAME_PROGRAM},
@@ -93,9 +94,7 @@ inline std::string FramesUpTo(const std::string& trace, int last) {
 
 // gamesim's summary of the script on the content pack, into `into`.
 inline std::string GamesimTrace(const fs::path& script, const fs::path& into) {
-    const std::string command =
-        std::string(KX_GAMESIM) + " --keys '" + script.string() + "' --trace > '" + into.string() + "'";
-    if (std::system(command.c_str()) != 0) return "";
+    if (kxtest::RunCommand({KX_GAMESIM, "--keys", script.string(), "--trace"}, {into.string(), ""}) != 0) return "";
     return programtest::readFile(into);
 }
 

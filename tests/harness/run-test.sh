@@ -12,7 +12,11 @@
 #     opens the machine's sound server, whose client threads the
 #     sanitizers would see beside the test's own;
 #   - sanitizer builds: the system libraries' suppressions (tsan.supp,
-#     lsan.supp) unless the caller names its own.
+#     lsan.supp) unless the caller names its own;
+#   - fonts: fontconfig reads the harness's own configuration (fonts.conf:
+#     the faces scripts/install-deps.sh installs and the names the compared
+#     shots were drawn with), never the machine's or the caller's, so a
+#     machine with other fonts (metric aliases of Arial) draws the same text.
 #   - --sources=FILE[,FILE...]: the command is a test program that holds the
 #     files of several (cmake/KxTesting.cmake); it runs the cases of these
 #     files only (--kx_sources, tests/harness/test_main.cpp). Empty: all.
@@ -72,22 +76,26 @@ export NO_AT_BRIDGE=1
 # Sanitizer builds: the options and suppressions for system libraries are
 # set here, so a plain ctest in the build folder runs as ./test.sh does; a
 # caller's own options stay as given and its suppressions are kept beside
-# ours. Other builds ignore these variables. KX_TEST_SANITIZER and
+# ours (in double quotes: the sanitizers' option reader splits a value at a
+# space, as in a checkout folder named "my games"). Other builds ignore these
+# variables. KX_TEST_SANITIZER and
 # KX_TEST_TIME_FACTOR come from the test's CTest properties
 # (cmake/KxTesting.cmake).
 harness=$(cd "$(dirname "$0")" && pwd)
+export FONTCONFIG_FILE="$harness/fonts.conf"
+unset FONTCONFIG_PATH FONTCONFIG_SYSROOT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export KX_TEST_TIME_FACTOR="${KX_TEST_TIME_FACTOR:-1}"
 case "${TSAN_OPTIONS-unset}" in
-  unset) export TSAN_OPTIONS="halt_on_error=1:suppressions=$harness/tsan.supp" ;;
+  unset) export TSAN_OPTIONS="halt_on_error=1:suppressions=\"$harness/tsan.supp\"" ;;
   *suppressions=*) ;;
-  *) export TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$harness/tsan.supp" ;;
+  *) export TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=\"$harness/tsan.supp\"" ;;
 esac
 case "${LSAN_OPTIONS-unset}" in
-  unset) export LSAN_OPTIONS="suppressions=$harness/lsan.supp:print_suppressions=0" ;;
+  unset) export LSAN_OPTIONS="suppressions=\"$harness/lsan.supp\":print_suppressions=0" ;;
   *suppressions=*) ;;
-  *) export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$harness/lsan.supp" ;;
+  *) export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=\"$harness/lsan.supp\"" ;;
 esac
 
 # The software renderer (Mesa's llvmpipe) rasterises on a worker thread a

@@ -32,10 +32,12 @@ sandbox=$(tail -n 1 "$out")
 # A harness killed as CTest kills a test past its time limit (SIGKILL, no
 # trap runs) leaves no folder either.
 : > "$out"
-"$run" -- sh -c 'echo "$KX_TEST_SANDBOX $$" > "$1"; exec sleep 60' sh "$out" > /dev/null 2>&1 &
+# The sleeper's id, then the folder (a line of its own: its path may hold
+# spaces).
+"$run" -- sh -c 'printf "%s\n%s\n" "$$" "$KX_TEST_SANDBOX" > "$1"; exec sleep 60' sh "$out" > /dev/null 2>&1 &
 harness=$!
-for _ in $(seq 1 100); do [ -s "$out" ] && break; sleep 0.1; done
-read -r killed sleeper < "$out"
+for _ in $(seq 1 100); do [ "$(wc -l < "$out")" -ge 2 ] && break; sleep 0.1; done
+{ read -r sleeper; read -r killed; } < "$out"
 [ -n "$killed" ] && [ -d "$killed" ] || { echo "FAIL the killed run's folder was not made"; exit 1; }
 kill -KILL "$harness"
 kill -KILL "$sleeper" 2>/dev/null

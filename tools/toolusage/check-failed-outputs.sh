@@ -6,7 +6,8 @@
 # the tables `tablewriter sample` writes there). The words prepare @W@ and
 # say what the run must say:
 #   old=PATH          an output there before the run
-#   copy=PATH         @IN@/PATH copied to @W@/PATH before the run
+#   copy=PATH         @IN@/PATH copied to @W@/PATH before the run, with the
+#                     modes it has there (whatever the umask)
 #   folder=PATH       a folder where an output goes, so that writing it fails
 #   readonly=PATH     a folder the tool's user may not write (when the tests
 #                     run as root, the tool runs as "nobody" through setpriv)
@@ -16,6 +17,7 @@
 # The run must end with status 1 and leave @W@ holding what it held before,
 # every file with its bytes.
 set -u
+. "$(dirname "$0")/row-words.sh"
 # Not below the tests' own temporary folder, which only its owner may enter.
 work=$(mktemp -d /tmp/kx-failed-outputs.XXXXXX)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -42,12 +44,12 @@ for case_ in "$@"; do
   mkdir "$out"
   chmod 777 "$out"
   # shellcheck disable=SC2086
-  set -- $case_
+  set -- $(row_words "$case_")
   says= limit= readonly=
   while [ $# -gt 0 ] && [ "$1" != -- ]; do
     case $1 in
       old=*) p=${1#old=}; mkdir -p "$out/$(dirname "$p")"; printf 'old\n' > "$out/$p" ;;
-      copy=*) p=${1#copy=}; mkdir -p "$out/$(dirname "$p")"; cp -R "$work/in/$p" "$out/$p" ;;
+      copy=*) p=${1#copy=}; mkdir -p "$out/$(dirname "$p")"; cp -pR "$work/in/$p" "$out/$p" ;;
       folder=*) mkdir -p "$out/${1#folder=}" ;;
       readonly=*) readonly=${1#readonly=}; mkdir -p "$out/$readonly"; chmod 555 "$out/$readonly" ;;
       limit=*) limit=${1#limit=} ;;
@@ -66,7 +68,7 @@ for case_ in "$@"; do
     a=$1
     shift
     n=$((n - 1))
-    a=$(printf '%s' "$a" | sed -e "s|@W@|$out|g" -e "s|@IN@|$work/in|g")
+    a=$(row_word "$a" | sed -e "s|@W@|$out|g" -e "s|@IN@|$work/in|g")
     set -- "$@" "$a"
   done
   before=$(listing)

@@ -14,6 +14,7 @@
 # whose name holds a line break and an escape byte, named escaped. A guard of 60 s
 # turns a hang into a failure instead of stopping the whole run.
 set -u
+. "$(dirname "$0")/row-words.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkfifo "$work/fifo"
@@ -31,7 +32,7 @@ run() {
   shift
   n=$#
   while [ "$n" -gt 0 ]; do
-    a=$1
+    a=$(row_word "$1")
     shift
     case $a in
       *@IN@*) a="${a%%@IN@*}$input${a#*@IN@}" ;;
@@ -46,7 +47,7 @@ run() {
 
 for row in "$@"; do
   # shellcheck disable=SC2086
-  set -- $row
+  set -- $(row_words "$row")
   limit=${1%,folders}
   folders=${1#"$limit"}
   shift

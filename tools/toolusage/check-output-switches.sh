@@ -7,6 +7,7 @@
 # (status 0). Runs in an empty folder. "@IN@" is a folder of small inputs:
 # events.txt (collision event lines) and masks.txt (a collision mask).
 set -u
+. "$(dirname "$0")/row-words.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run" "$work/in"
@@ -23,7 +24,7 @@ run() {
   shift 2
   count=$#
   while [ "$count" -gt 0 ]; do
-    a=$1
+    a=$(row_word "$1")
     shift
     count=$((count - 1))
     case $a in
@@ -54,11 +55,11 @@ for row in "$@"; do
   n=$((n + 1))
   switch=--o$n
   # shellcheck disable=SC2086
-  set -- $row
+  set -- $(row_words "$row")
   name="$(basename "$1") $(echo "$*" | sed -e 's/^[^ ]* //' -e 's/@--@ //' -e "s/@SW@/$switch/")"
-  "$1" --help > "$work/usage" 2>&1
+  "$(row_word "$1")" --help > "$work/usage" 2>&1
   # shellcheck disable=SC2086
-  run no "$switch" $row
+  run no "$switch" $(row_words "$row")
   status=$? left=$(ls -A) bad=
   if [ "$status" -ne 2 ] || ! cmp -s "$work/usage" "$work/err" || [ -n "$left" ]; then
     bad="status $status, wrote \"$left\""
@@ -66,7 +67,7 @@ for row in "$@"; do
   report "$bad" "a wrong call"
   case $row in *@--@*) ;; *) continue ;; esac
   # shellcheck disable=SC2086
-  run yes "$switch" $row
+  run yes "$switch" $(row_words "$row")
   status=$? bad=
   [ "$status" -ne 0 ] || [ ! -e "./$switch" ] && bad="after --: status $status, \"$switch\" not made"
   report "$bad" "after --: a path"

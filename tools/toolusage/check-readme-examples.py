@@ -33,6 +33,7 @@ line begins with "$ " is an example marked as neither and fails.
 import os
 import re
 import shutil
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -218,7 +219,7 @@ def manifest(where, lines):
             if kind in ("file", "source"):
                 with open(path, "w", encoding="utf-8") as f:
                     f.write("x = 1;\n")
-            elif run(f"white-bmp '{path}' 16", root, env).returncode != 0:
+            elif run(f"white-bmp {shlex.quote(path)} 16", root, env).returncode != 0:
                 return fail(where, f"white-bmp could not write {name}")
         for command in ("qrbpack game game.qrb", "qrbpack --list game.qrb"):
             done = run(command, root, env)

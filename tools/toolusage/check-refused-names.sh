@@ -8,6 +8,7 @@
 # escape byte there. With --alone that line is all it writes: standard
 # output stays empty and standard error holds no other line.
 set -u
+. "$(dirname "$0")/row-words.sh"
 after=
 alone=
 if [ "${1:-}" = --after ]; then
@@ -32,10 +33,10 @@ for row in "$@"; do
     *) printf 'garbage\n' > "$odd" ;;
   esac
   # shellcheck disable=SC2086
-  set -- $row
+  set -- $(row_words "$row")
   n=$#
   while [ "$n" -gt 0 ]; do
-    a=$1
+    a=$(row_word "$1")
     shift
     for mark in @IN@ @DIR@ @NONE@; do
       case $a in *$mark*) a=${a%%"$mark"*}$odd${a#*"$mark"} ;; esac

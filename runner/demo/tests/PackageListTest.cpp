@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "kxtest/Commands.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,12 +44,7 @@ std::string trim(const std::string& s) {
 
 Listing list(const std::string& package) {
     Listing out;
-    const std::string command = std::string(KX_QRBPACK) + " --list '" + package + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out.text += buffer;
-    out.status = ::pclose(pipe);
+    out.text = kxtest::CommandOutput({KX_QRBPACK, "--list", package}, out.status);
     std::istringstream in(out.text);
     std::string section;
     for (std::string line; std::getline(in, line);) {

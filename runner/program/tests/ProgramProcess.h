@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "kxtest/Commands.h"
+
 namespace fs = std::filesystem;
 
 namespace programtest {
@@ -85,8 +87,7 @@ inline fs::path packGame(const fs::path& folder, const std::string& name, const 
     fs::create_directories(source);
     std::ofstream(source / "manifest.xml") << manifest;
     const fs::path package = folder / (name + ".qrb");
-    const std::string command = "'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << manifest;
+    EXPECT_EQ(kxtest::RunCommand({KX_QRBPACK, source.string(), package.string()}, {"/dev/null", ""}), 0) << manifest;
     return package;
 }
 #endif

@@ -41,8 +41,8 @@ protected:
         std::ofstream(source / "manifest.xml") << manifest;
         fs::copy_file(KX_BINARY_DIR "/runner/program/smoke-src/loading.bmp", source / "loading.bmp");
         const fs::path package = folder_ / (name + ".qrb");
-        const std::string pack = "'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null";
-        return std::system(pack.c_str()) == 0 ? package : fs::path();
+        const int status = kxtest::RunCommand({KX_QRBPACK, source.string(), package.string()}, {"/dev/null", ""});
+        return status == 0 ? package : fs::path();
     }
     fs::path folder_;
     static inline int counter_ = 0;
@@ -183,7 +183,7 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
            "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>"
            "<roomorder><room name=\"r\"/></roomorder></game>";
     const std::string qrbpack = KX_BINARY_DIR "/tools/qrbpack/qrbpack";
-    ASSERT_EQ(std::system((qrbpack + " " + ending.string() + " " + (folder_ / "ending.qrb").string()).c_str()), 0);
+    ASSERT_EQ(kxtest::RunCommand({qrbpack, ending.string(), (folder_ / "ending.qrb").string()}), 0);
 
     struct Case {
         const char* name;
@@ -314,8 +314,8 @@ TEST_F(ProgramProcessTest, ScriptedF1OpensTheGameInformation) {
                                           "<instance object=\"o\" x=\"0\" y=\"0\"/></room>"
                                           "<roomorder><room name=\"r\"/></roomorder></game>");
     const fs::path opener = folder_ / "opener.sh";
-    std::ofstream(opener) << "#!/bin/sh\ncat \"$1\" >> '" << (folder_ / "opened.txt").string() << "'\necho >> '"
-                          << (folder_ / "opened.txt").string() << "'\n";
+    const std::string opened = kxtest::ShellQuoted((folder_ / "opened.txt").string());
+    std::ofstream(opener) << "#!/bin/sh\ncat \"$1\" >> " << opened << "\necho >> " << opened << "\n";
     fs::permissions(opener, fs::perms::owner_all);
     auto env = headless();
     env["KXRUN_TEST_PACKAGE"] = package.string();

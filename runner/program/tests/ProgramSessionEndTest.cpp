@@ -181,9 +181,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!game.dialog.empty() && !display.empty()) {
-            const std::string shown =
-                "xwininfo -display " + display + " -name '" + game.dialog + "' > /dev/null 2>&1";
-            while (std::system(shown.c_str()) != 0) {
+            const std::vector<std::string> shown = {"xwininfo", "-display", display, "-name", game.dialog};
+            while (kxtest::RunCommand(shown, {"/dev/null", kxtest::kToOutput}) != 0) {
                 if (Clock::now() > deadline) {
                     ADD_FAILURE() << name << ": the dialog never came";
                     ::kill(pid, SIGKILL);

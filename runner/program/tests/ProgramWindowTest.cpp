@@ -85,9 +85,10 @@ TEST(ProgramWindowTest, UserTransitionKindCallsItsScriptEachFrame) {
            "<room name=\"r1\" width=\"320\" height=\"240\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>"
            "<room name=\"r2\" width=\"320\" height=\"240\"/>"
            "<roomorder><room name=\"r1\"/><room name=\"r2\"/></roomorder></game>";
-    const std::string command = "'" KX_BINARY_DIR "/tools/qrbpack/qrbpack' '" + (folder / "game").string() + "' '" +
-                                (folder / "game.qrb").string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(kxtest::RunCommand({KX_BINARY_DIR "/tools/qrbpack/qrbpack", (folder / "game").string(),
+                                  (folder / "game.qrb").string()},
+                                 {"/dev/null", ""}),
+              0);
     const Outcome o =
         runInWindow(folder, {{"KXRUN_TEST_PACKAGE", (folder / "game.qrb").string()}, {"KXRUN_TEST_STEPS", "6"}},
                     {"-KXDebug"});

@@ -12,7 +12,17 @@
 set -u
 atlaspack=$1 probe=${2:--}
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+probes=
+trap 'rm -rf "$dir" $probes' EXIT
+# The loader splits LD_PRELOAD at spaces and colons: a probe whose path holds
+# one (a checkout in "~/my games") is preloaded from a copy in a folder of
+# /tmp.
+case $probe in
+  *[' :']*)
+    probes=$(mktemp -d /tmp/kx-probe.XXXXXX)
+    cp "$probe" "$probes/probe.so"
+    probe=$probes/probe.so ;;
+esac
 failed=0
 
 # Rows: FILE STATUS TEXT (the refusal is "atlaspack: FILE: TEXT").

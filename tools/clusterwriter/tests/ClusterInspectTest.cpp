@@ -25,6 +25,7 @@
 #include "Kavex/Serialization/PClusterFile.h"
 #include "Kavex/Serialization/PSerializationLog.h"
 #include "clusterwriter/ClusterWriter.h"
+#include "kxtest/Commands.h"
 
 // The largest single allocation since the last reset: a count or size taken
 // from a damaged file shows here long before it could exhaust the machine.
@@ -159,14 +160,15 @@ struct ToolRun {
     std::string out, err;
 };
 
-// `shell` runs first in the same shell (limits for the tool).
-ToolRun runTool(const std::string& command, const std::string& path, const std::string& shell = "") {
+// The tool with `arguments`, then `path`; `shell` runs first in the same
+// shell (limits for the tool).
+ToolRun runTool(const std::vector<std::string>& arguments, const std::string& path, const std::string& shell = "") {
     const std::string out = scratch("tool.out"), err = scratch("tool.err");
-    const std::string line =
-        shell + std::string(KX_CLUSTERWRITER) + " " + command + " '" + path + "' >'" + out + "' 2>'" + err + "'";
+    std::vector<std::string> words = {KX_CLUSTERWRITER};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    words.push_back(path);
     ToolRun run;
-    const int raw = std::system(line.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.status = kxtest::RunCommand(words, {out, err}, shell);
     auto slurp = [](const std::string& p) {
         std::ifstream in(p);
         std::stringstream ss;
@@ -266,7 +268,7 @@ TEST(ClusterInspect, ErrorsSayWhatWentWrongAndWhere) {
     // The tool prints it after its name, and fails.
     const std::string path = saved(cut(pointerFixupsEnd - 1));
     for (const char* command : {"check", "analyze"}) {
-        ToolRun run = runTool(command, path);
+        ToolRun run = runTool({command}, path);
         EXPECT_EQ(run.status, 1) << command;
         EXPECT_EQ(run.err, "clusterwriter: " + path + ": the file is cut short (reading the pointer fixups)\n")
             << command;
@@ -284,10 +286,10 @@ TEST(ClusterInspect, GLDataMustBePresentAsDeclared) {
         {"texture data cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
     };
     for (const char* command : {"check", "analyze"}) {
-        ToolRun ok = runTool(command, whole);
+        ToolRun ok = runTool({command}, whole);
         EXPECT_EQ(ok.status, 0) << command << ": " << ok.err;
         for (const Refusal& row : rows) {
-            ToolRun run = runTool(command, saved(row.bytes));
+            ToolRun run = runTool({command}, saved(row.bytes));
             EXPECT_EQ(run.status, 1) << command << ", " << row.what;
             EXPECT_NE(run.err.find("the file is cut short (reading the GL data)"), std::string::npos)
                 << command << ", " << row.what << ": " << run.err;
@@ -351,7 +353,7 @@ TEST(ClusterWrite, FailedWritesLeaveTheOldOutputAndExitNonZero) {
         {"folder missing", folder / "missing" / "out.kavex", ""},
     };
     for (const Row& row : rows) {
-        ToolRun run = runTool("write '" + kNodesDescription + "'", row.target.string(), row.shell);
+        ToolRun run = runTool({"write", kNodesDescription}, row.target.string(), row.shell);
         EXPECT_EQ(run.status, 1) << row.what;
         // The message names the file (or its folder) and the reason.
         EXPECT_EQ(run.err.rfind("clusterwriter: cannot ", 0), 0u) << row.what << ": " << run.err;
@@ -368,7 +370,7 @@ TEST(ClusterWrite, ReplacesTheOutputWholeAndKeepsItsMode) {
     const fs::path target = folder / "out.kavex";
     ASSERT_TRUE(kxcw::WriteFile(target.string(), std::vector<uint8_t>(4096, 0xEE)));
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ToolRun run = runTool("write '" + kNodesDescription + "'", target.string());
+    ToolRun run = runTool({"write", kNodesDescription}, target.string());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(contentsOf(target), exampleCluster());
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,

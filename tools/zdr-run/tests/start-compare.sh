@@ -9,15 +9,18 @@ ZDR="$1"; QRBPACK="$2"; RUNNER="$3"; SMOKE="$4"; shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
-packages="$SMOKE"
 n=0
 for dir in "$@"; do
     n=$((n + 1))
     "$QRBPACK" "$dir" "$work/example$n.qrb" >/dev/null || { echo "FAIL: qrbpack $dir"; exit 1; }
-    packages="$packages $work/example$n.qrb"
 done
+# The packages, each one word whatever its path holds: the smoke package,
+# then the examples packed.
+set -- "$SMOKE"
+i=0
+while [ $i -lt $n ]; do i=$((i + 1)); set -- "$@" "$work/example$i.qrb"; done
 printf 'return string(instance_count) + " " + string(room)' > "$work/probe.zdr"
-for package in $packages; do
+for package in "$@"; do
     name=$(basename "$package")
     # The runner: headless, ten steps, its log on standard output.
     env KX_DIALOG_MODE=headless KXRUN_TEST_PACKAGE="$package" KXRUN_HEADLESS=1 KXLOG_TRACE=1 \

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "kxtest/Commands.h"
 
 namespace {
 using namespace tarvo;
@@ -207,7 +208,7 @@ TEST(TemporaryFolder, OnFirstUseMadeByTheFirstAskWithWhatWaitedForIt) {
 TEST(ShellExecute, WebAddressesGoToTheOpenerAsOneArgument) {
     const std::string record = scratch() + "/opened.txt";
     const std::string script = scratch() + "/opener.sh";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >> '" << record << "'\n";
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >> " << kxtest::ShellQuoted(record) << "\n";
     ::chmod(script.c_str(), 0755);
     ::setenv("KX_OPEN_COMMAND", script.c_str(), 1);
     EXPECT_TRUE(FILE_SHELLEXECUTE("https://example.org/a b;rm -rf x", "--ignored $(x)", "", true));

@@ -21,6 +21,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "kxtest/Commands.h"
 
 namespace {
 using namespace tarvo;
@@ -609,7 +610,7 @@ TEST_F(GameInformation, SectionWritesTheTextAndShowOpensIt) {
     const std::string record = pkgtest::Scratch() + "/opened-help.txt";
     const std::string opener = pkgtest::Scratch() + "/help-opener.sh";
     pkgtest::WriteFile(opener, {});
-    std::ofstream(opener) << "#!/bin/sh\necho \"$#:$1\" > '" << record << "'\nexit ${HELP_EXIT:-0}\n";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$#:$1\" > " << kxtest::ShellQuoted(record) << "\nexit ${HELP_EXIT:-0}\n";
     ::chmod(opener.c_str(), 0755);
     ::setenv("KX_OPEN_COMMAND", opener.c_str(), 1);
     HELP_SHOW();

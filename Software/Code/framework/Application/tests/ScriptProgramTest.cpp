@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kxtest/Files.h"
+#include "kxtest/Commands.h"
 #include "kxtest/Pictures.h"
 
 namespace {
@@ -20,21 +21,20 @@ int32_t readI32(const std::string& bytes, size_t at) {
   return static_cast<int32_t>(v);
 }
 
-int runScript(const std::string& script, const std::string& extra = "") {
+int runScript(const std::string& script, const std::vector<std::string>& extra = {}) {
   const std::string home = std::getenv("HOME");
   const std::string path = home + "/run.txt";
   std::ofstream(path) << script;
-  const std::string command =
-      std::string("'") + KX_GAME_BINARY + "' -script=" + path + extra + " >" + home + "/program.out 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  std::vector<std::string> words = {KX_GAME_BINARY, "-script=" + path};
+  words.insert(words.end(), extra.begin(), extra.end());
+  return kxtest::RunCommand(words, {home + "/program.out", kxtest::kToOutput});
 }
 
 TEST(ScriptedProgram, FramesScreenshotQuit) {
   const std::string home = std::getenv("HOME");
   const std::string shot = home + "/shot.bmp";
   ASSERT_EQ(runScript("# three frames, one picture\nFrames(3)\nRenderFrame(" + shot + ")\nQuit()\n",
-                      " -resolution=320x200"),
+                      {"-resolution=320x200"}),
             0)
       << kxtest::ReadWholeFile(home + "/program.out");
   const std::string bmp = kxtest::ReadWholeFile(shot);

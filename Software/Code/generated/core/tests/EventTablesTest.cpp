@@ -17,6 +17,7 @@
 #include "GameHost.h"
 #include "vgame/EventTables.h"
 #include "vrt/Events.h"
+#include "kxtest/Commands.h"
 
 namespace {
 
@@ -664,20 +665,16 @@ protected:
         std::ofstream(dir / "events.txt") << events;
         std::ofstream(dir / "parents.txt") << parents;
         if (statements != nullptr) std::ofstream(dir / "statements.txt") << statements;
-        const std::string command = std::string(VGAME_TABLEGEN) + " " + (dir / "events.txt").string() + " " +
-                                    (dir / "parents.txt").string() + " " + (dir / "out.cpp").string() +
-                                    (statements != nullptr ? " " + (dir / "statements.txt").string() : "") + " 2>" +
-                                    (dir / "err.txt").string() + " >/dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> words = {VGAME_TABLEGEN, (dir / "events.txt").string(), (dir / "parents.txt").string(),
+                                          (dir / "out.cpp").string()};
+        if (statements != nullptr) words.push_back((dir / "statements.txt").string());
+        return kxtest::RunCommand(words, {"/dev/null", (dir / "err.txt").string()});
     }
     int RunScripts(const std::string& scripts) {
         std::ofstream(dir / "scripts.txt") << scripts;
-        const std::string command = std::string(VGAME_TABLEGEN) + " --scripts " + (dir / "scripts.txt").string() +
-                                    " " + (dir / "out.h").string() + " " + (dir / "out.cpp").string() + " 2>" +
-                                    (dir / "err.txt").string() + " >/dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return kxtest::RunCommand({VGAME_TABLEGEN, "--scripts", (dir / "scripts.txt").string(), (dir / "out.h").string(),
+                                   (dir / "out.cpp").string()},
+                                  {"/dev/null", (dir / "err.txt").string()});
     }
     std::string Errors() {
         std::ifstream in(dir / "err.txt");

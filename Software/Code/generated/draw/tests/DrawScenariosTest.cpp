@@ -6,7 +6,7 @@ namespace {
 
 TEST(Draw635Scenarios, TracesOnTheKitsRooms) {
     for (const char* scenario : {"interlude", "store-choice"})
-        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace

@@ -8,21 +8,12 @@
 #include <sstream>
 #include <string>
 
+#include "kxtest/Commands.h"
+
 namespace {
 
 std::string RunGamesim(const std::string& scenario, int& status) {
-    const std::string command = std::string(GAMESIM) + " " + scenario + " 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return out;
-    }
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    status = pclose(pipe);
-    return out;
+    return kxtest::CommandOutput({GAMESIM, scenario}, status);
 }
 
 std::string Read(const std::string& path) {

@@ -673,7 +673,7 @@ namespace {
 // new-friends screen over its entries: gamesim scenarios on the kit's rooms.
 TEST(Objects572bScenarios, TracesAsKept) {
     for (const char* scenario : {"checkpoint-restart", "new-friends"})
-        ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+        ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace

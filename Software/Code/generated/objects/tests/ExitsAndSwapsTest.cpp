@@ -151,7 +151,7 @@ TEST_F(ExitsAndSwaps, TheSceneSetsItsDrawValuesAndPlaysTheTitleMusicAtRoomEnd) {
 }
 
 TEST(ScenariosB, TracesAsKept) {
-    for (const char* scenario : {"level-exit-389", "splash-375", "sway-571"}) ExpectGamesimTrace(GAMESIM, "", SCENARIOS, scenario);
+    for (const char* scenario : {"level-exit-389", "splash-375", "sway-571"}) ExpectGamesimTrace(GAMESIM, {}, SCENARIOS, scenario);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 TEST(LevelFlowScenarios, Traces) {
     for (const char* scenario : {"level-select", "level-end"})
-        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace

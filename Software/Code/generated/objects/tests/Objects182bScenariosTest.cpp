@@ -7,10 +7,10 @@ namespace vgame_test {
 namespace {
 
 TEST(Objects182bScenarios, KeyCaptureOverTwoPages) {
-    ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "key-capture");
+    ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, "key-capture");
 }
 
-TEST(Objects182bScenarios, SpriteByMask) { ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "mask-sprite-341"); }
+TEST(Objects182bScenarios, SpriteByMask) { ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, "mask-sprite-341"); }
 
 }  // namespace
 }  // namespace vgame_test

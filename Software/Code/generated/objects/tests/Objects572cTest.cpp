@@ -867,7 +867,7 @@ TEST_F(Objects572c, EveryPuffHasTheSameTint) {
 
 TEST(Objects572cScenarios, TracesAsKept) {
     for (const char* scenario : {"shell-cracked", "spawner-pairs"})
-        ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+        ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace

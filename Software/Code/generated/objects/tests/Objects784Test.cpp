@@ -909,7 +909,7 @@ TEST_F(Objects784, TheRestartKeyNeedsBothObjects) {
 // rooms.
 TEST(Objects784Scenarios, TracesAsKept) {
     for (const char* scenario : {"letter-reveal", "portrait-pages"})
-        ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+        ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace

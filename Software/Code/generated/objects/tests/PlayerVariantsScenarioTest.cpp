@@ -7,7 +7,7 @@
 namespace {
 
 TEST(PlayerVariantsScenarios, Traces) {
-    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "carrier-hits");
+    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, "carrier-hits");
     vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, "thrown-body");
 }
 

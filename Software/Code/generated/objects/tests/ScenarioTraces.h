@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "kxtest/Commands.h"
 
 namespace vgame_test {
 
@@ -20,13 +21,15 @@ inline std::vector<std::string> TraceLines(const std::string& path) {
     return lines;
 }
 
-inline void ExpectGamesimTrace(const std::string& gamesim, const std::string& arguments, const std::string& dir,
-                               const std::string& scenario) {
+inline void ExpectGamesimTrace(const std::string& gamesim, const std::vector<std::string>& arguments,
+                               const std::string& dir, const std::string& scenario) {
     SCOPED_TRACE(scenario);
     const std::string base = dir + "/" + scenario;
     const std::string output = ::testing::TempDir() + "/" + scenario + ".trace";
-    const std::string command = gamesim + " " + arguments + base + ".sim >" + output + " 2>" + output + ".err";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::string> words = {gamesim};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    words.push_back(base + ".sim");
+    ASSERT_EQ(kxtest::RunCommand(words, {output, output + ".err"}), 0) << kxtest::ShellLine(words);
     const std::vector<std::string> got = TraceLines(output), expected = TraceLines(base + ".trace");
     ASSERT_FALSE(expected.empty());
     for (size_t i = 0; i < got.size() && i < expected.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "line " << i + 1;
@@ -35,7 +38,7 @@ inline void ExpectGamesimTrace(const std::string& gamesim, const std::string& ar
 
 #ifdef VGAME_CONTENT_WAD
 inline void ExpectScenarioTrace(const std::string& dir, const std::string& scenario) {
-    ExpectGamesimTrace(VGAME_GAMESIM, std::string("--pack ") + VGAME_CONTENT_WAD + " --kit-texts ", dir, scenario);
+    ExpectGamesimTrace(VGAME_GAMESIM, {"--pack", VGAME_CONTENT_WAD, "--kit-texts"}, dir, scenario);
 }
 #endif
 

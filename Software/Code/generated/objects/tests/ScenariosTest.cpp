@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "kxtest/Commands.h"
 
 namespace {
 
@@ -20,23 +23,15 @@ std::string ReadAll(const std::string& path) {
 
 // gamesim's standard output for a scenario (with `options` before it);
 // `status` its exit status.
-std::string RunGamesim(const std::string& scenario, int& status, const std::string& options = "") {
-    const std::string command = std::string("\"") + GAMESIM + "\" " + options + "\"" + scenario + "\" 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    status = pclose(pipe);
-    return output;
+std::string RunGamesim(const std::string& scenario, int& status, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> words = {GAMESIM};
+    words.insert(words.end(), options.begin(), options.end());
+    words.push_back(scenario);
+    return kxtest::CommandOutput(words, status);
 }
 
 // The trace of scenario NAME as kept beside it.
-void ExpectTraceAsKept(const std::string& name, const std::string& options = "") {
+void ExpectTraceAsKept(const std::string& name, const std::vector<std::string>& options = {}) {
     const std::string base = std::string(SCENARIOS) + "/" + name;
     int status = 0;
     const std::string trace = RunGamesim(base + ".sim", status, options);
@@ -53,7 +48,7 @@ TEST_P(Scenario, TraceAsKept) { ExpectTraceAsKept(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Objects361a, Scenario, ::testing::Values("shot-volley", "ramming-start", "results-screen"));
 
 TEST(ScenarioOnPack, RammingRunTraceAsKept) {
-    ExpectTraceAsKept("ramming-run", std::string("--pack \"") + CONTENT_WAD + "\" --kit-texts ");
+    ExpectTraceAsKept("ramming-run", {"--pack", CONTENT_WAD, "--kit-texts"});
 }
 
 }  // namespace

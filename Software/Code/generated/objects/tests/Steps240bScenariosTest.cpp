@@ -6,7 +6,7 @@
 namespace {
 
 TEST(Steps240bScenarios, DelayedFrames) {
-    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "delayed-frames");
+    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, "delayed-frames");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace {
 
 TEST(Steps457Scenarios, TracesAsKept) {
     for (const char* scenario : {"strike-results", "encounter-boss"})
-        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 TEST(Steps658Scenarios, TracesAsKept) {
     for (const char* scenario : {"encounter-677", "date-card-716"})
-        ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+        ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace

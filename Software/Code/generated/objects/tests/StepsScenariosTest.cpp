@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Steps240aScenarios, Traces) { vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "lone-chaser"); }
+TEST(Steps240aScenarios, Traces) { vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, "lone-chaser"); }
 
 TEST(Steps240aScenarios, OpponentEncounterOnThePack) {
     vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, "opponent-encounter");

@@ -25,6 +25,7 @@
 #include "vrt/ObjectManager.h"
 #include "vrt/Simulation.h"
 #include "vrtkit/FakeServices.h"
+#include "kxtest/Commands.h"
 
 namespace {
 
@@ -522,10 +523,10 @@ TEST(CreationCodeNotation, MalformedEntriesFailTheGeneratorAndWriteNothing) {
     for (const Case& c : cases) {
         std::ofstream(dir / "in.txt") << c.text;
         std::filesystem::remove(dir / "out.cpp");
-        const std::string command = std::string(VGAME_TABLEGEN) + " --creation " + (dir / "in.txt").string() + " " +
-                                    (dir / "out.cpp").string() + " 2>" + (dir / "err.txt").string() + " >/dev/null";
-        const int status = std::system(command.c_str());
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << c.what;
+        const int status = kxtest::RunCommand(
+            {VGAME_TABLEGEN, "--creation", (dir / "in.txt").string(), (dir / "out.cpp").string()},
+            {"/dev/null", (dir / "err.txt").string()});
+        EXPECT_EQ(status, 1) << c.what;
         std::ifstream err(dir / "err.txt");
         const std::string errors(std::istreambuf_iterator<char>(err), {});
         EXPECT_NE(errors.find(c.message), std::string::npos) << c.what << ": " << errors;
@@ -548,12 +549,10 @@ GeneratorRun RunGenerator(const std::string& code, const std::string& shapes) {
     std::ofstream(dir / "in.txt") << code;
     std::ofstream(dir / "shapes.txt") << shapes;
     std::filesystem::remove(dir / "out.cpp");
-    const std::string command = std::string(VGAME_TABLEGEN) + " --creation " + (dir / "in.txt").string() + " " +
-                                (dir / "out.cpp").string() + " " + (dir / "shapes.txt").string() + " 2>" +
-                                (dir / "err.txt").string() + " >/dev/null";
-    const int status = std::system(command.c_str());
     GeneratorRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = kxtest::RunCommand({VGAME_TABLEGEN, "--creation", (dir / "in.txt").string(),
+                                     (dir / "out.cpp").string(), (dir / "shapes.txt").string()},
+                                    {"/dev/null", (dir / "err.txt").string()});
     std::ifstream err(dir / "err.txt");
     run.errors.assign(std::istreambuf_iterator<char>(err), {});
     run.wrote = std::filesystem::exists(dir / "out.cpp");

@@ -16,6 +16,7 @@
 #include "vgame/TestWorld.h"
 #include "vrt/Simulation.h"
 #include "vrtkit/FakeGame.h"
+#include "kxtest/Commands.h"
 
 namespace {
 
@@ -687,8 +688,7 @@ std::string Generate(const std::string& rows, int& status) {
     const std::string input = dir + "/dialogue-rows.txt", output = dir + "/dialogue-rows.inc";
     std::remove(output.c_str());
     std::ofstream(input) << rows;
-    const std::string command = std::string(VGAME_TABLEGEN) + " --dialogue " + input + " " + output + " 2>" + dir + "/err.txt >/dev/null";
-    status = std::system(command.c_str());
+    status = kxtest::RunCommand({VGAME_TABLEGEN, "--dialogue", input, output}, {"/dev/null", dir + "/err.txt"});
     std::ifstream err(dir + "/err.txt");
     std::stringstream text;
     text << err.rdbuf();
@@ -745,9 +745,8 @@ TEST(DialogueRows, LiteralGeneratorRefusesBadTexts) {
         std::remove(texts.c_str());
         std::remove(output.c_str());
         if (c.texts != nullptr) std::ofstream(texts) << c.texts;
-        const std::string command = std::string(VGAME_TABLEGEN) + " --literal " + rows + " " + texts + " " + output +
-                                    " 2>" + dir + "/err.txt >/dev/null";
-        EXPECT_NE(std::system(command.c_str()), 0);
+        EXPECT_NE(kxtest::RunCommand({VGAME_TABLEGEN, "--literal", rows, texts, output}, {"/dev/null", dir + "/err.txt"}),
+                  0);
         std::ifstream err(dir + "/err.txt");
         std::stringstream text;
         text << err.rdbuf();

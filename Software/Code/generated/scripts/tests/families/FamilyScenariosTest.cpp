@@ -7,12 +7,12 @@ namespace {
 
 TEST(FamilyScenarios, Traces) {
     for (const char* scenario : {"kill", "watcher", "lone-figure"})
-        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, scenario);
 }
 
 // On the content pack's bodies: a window between the watcher and the player.
 TEST(FamilyScenarios, TheWatcherSeesThroughAWindowOnThePack) {
-    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, std::string("--pack ") + VGAME_CONTENT_WAD + " --kit-texts ", VGAME_SCENARIOS,
+    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {"--pack", VGAME_CONTENT_WAD, "--kit-texts"}, VGAME_SCENARIOS,
                                    "watcher-window");
 }
 

@@ -16,6 +16,7 @@
 
 #include "vgame/Scripts.h"
 #include "vrt/CollisionBuiltins.h"
+#include "kxtest/Commands.h"
 
 namespace families {
 namespace {
@@ -633,9 +634,8 @@ TEST(FamilyStepRowsFile, AMalformedRowStopsTheBuildNamingIt) {
                           log = dir + "family-steps.log";
         std::ofstream(input) << "# rows\n" << c.rows;
         std::remove(output.c_str());
-        const std::string command = std::string("\"") + VGAME_CMAKE + "\" -DINPUT=\"" + input + "\" -DOUTPUT=\"" +
-                                    output + "\" -P \"" + VGAME_STEP_ROWS + "\" > \"" + log + "\" 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = kxtest::RunCommand(
+            {VGAME_CMAKE, "-DINPUT=" + input, "-DOUTPUT=" + output, "-P", VGAME_STEP_ROWS}, {log, kxtest::kToOutput});
         std::ifstream in(log);
         // The message as one line (CMake wraps it).
         std::string said;

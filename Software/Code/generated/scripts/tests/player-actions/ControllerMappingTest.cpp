@@ -432,7 +432,7 @@ TEST_F(ControllerMapping, ObjectZerosStepRunsTheMappingOnlyInControllerMode) {
 
 // The presses frame by frame through the whole frame loop (gamesim).
 TEST(ControllerMappingScenario, Traces) {
-    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "controller-presses");
+    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, "controller-presses");
 }
 
 }  // namespace

@@ -560,7 +560,7 @@ TEST_F(Takedown, TheEnemysWeaponTakesTheAmmunitionTheItemCodeSet) {
 
 // ---------------------------------------------------------------- scenario
 
-TEST(DefeatScenario, Trace) { vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "defeat"); }
+TEST(DefeatScenario, Trace) { vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, "defeat"); }
 
 }  // namespace
 }  // namespace player_actions

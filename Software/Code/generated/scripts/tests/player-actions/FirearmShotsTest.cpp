@@ -19,6 +19,7 @@
 #include "vgame/PlayerSlots.h"
 #include "vgame/TestCollisions.h"
 #include "vrt/Maths.h"
+#include "kxtest/Commands.h"
 
 namespace player_actions {
 namespace {
@@ -511,14 +512,9 @@ TEST(FirearmRows, AMalformedRowFailsTheBuildNamingIt) {
         }
         const std::string input = dir + "firearm-rows-bad.txt", output = dir + "firearm-rows-bad.h";
         std::ofstream(input) << changed;
-        const std::string command = std::string("\"") + VGAME_CMAKE + "\" -DINPUT=" + input + " -DOUTPUT=" + output +
-                                    " -P \"" + VGAME_FIREARM_TOOL + "\" 2>&1";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        ASSERT_NE(pipe, nullptr);
-        std::string said;
-        std::array<char, 256> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) said += buffer.data();
-        const int status = pclose(pipe.release());
+        int status = -1;
+        const std::string said = kxtest::CommandOutput(
+            {VGAME_CMAKE, "-DINPUT=" + input, "-DOUTPUT=" + output, "-P", VGAME_FIREARM_TOOL}, status);
         EXPECT_NE(status, 0);
         // The message wraps: compare with its white space run together.
         std::string flat;
@@ -536,7 +532,7 @@ TEST(FirearmRows, AMalformedRowFailsTheBuildNamingIt) {
 // Sprite 137 with one round: one bullet and one casing, the round gone, the
 // cooldown 10 and the shake 2; a second call fires nothing.
 TEST(FirearmScenarios, Traces) {
-    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "shot");
+    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, "shot");
 }
 
 }  // namespace

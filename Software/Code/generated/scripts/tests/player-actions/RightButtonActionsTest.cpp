@@ -663,7 +663,7 @@ TEST(SoundValueFromIndex, HoldsTheSoundOfThatIndex) {
 // ------------------------------------------------- the mouse over frames
 
 TEST(RightButtonScenario, ClickThenHold) {
-    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "right-button");
+    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, {}, VGAME_SCENARIOS, "right-button");
 }
 
 }  // namespace

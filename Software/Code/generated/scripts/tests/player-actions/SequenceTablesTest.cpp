@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "vgame/SequenceEntries.h"
+#include "kxtest/Commands.h"
 
 namespace player_actions {
 namespace {
@@ -213,10 +214,9 @@ protected:
         std::filesystem::create_directories(dir);
         const std::filesystem::path input = dir / "sequence-tables.txt", output = dir / "rows.cpp", log = dir / "log";
         std::ofstream(input) << text;
-        const std::string command = "\"" + std::string(VGAME_CMAKE) + "\" \"-DINPUT=" + input.string() + "\" \"-DOUTPUT=" +
-                                    output.string() + "\" -P \"" + VGAME_SEQUENCE_WRITER + "\" >\"" + log.string() +
-                                    "\" 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = kxtest::RunCommand(
+            {VGAME_CMAKE, "-DINPUT=" + input.string(), "-DOUTPUT=" + output.string(), "-P", VGAME_SEQUENCE_WRITER},
+            {log.string(), kxtest::kToOutput});
         std::ifstream in(log);
         std::stringstream all;
         all << in.rdbuf();
