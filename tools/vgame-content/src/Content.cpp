@@ -80,11 +80,12 @@ struct Source {
     std::vector<ObjectLine> objectLines;
     std::vector<ViewLine> views;
     std::vector<InstanceLine> instances;
-    std::map<int, KeyLine> keys;  // by key id
+    std::map<std::pair<int, int>, KeyLine> keys;  // by room and key id (an id can be a key of several rooms)
     std::map<int, std::string> texts;  // readable placeholder texts by id (the others read "T<id>")
     std::map<int, std::string> spriteLooks;  // `look WORD sprite N...`
     std::map<int, std::string> familyLooks;  // `look WORD object N`: the object and its descendants
     std::vector<vgm::PlaceholderScreen> placeholders;  // `placeholder ROOM NAME-TEXT NAME-FONT HINT-TEXT HINT-FONT`
+    std::vector<std::pair<int, std::string>> layouts;  // `layout KIND ROOM...`, in the order given
 };
 
 // The looks the pack's picture writer draws (atlaspack's looks file).
@@ -162,6 +163,20 @@ bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
         }
         return any && words.eof();
     }
+    if (key == "layout") {
+        std::string kind;
+        if (!(words >> kind) || (kind != "level" && kind != "car" && kind != "level-car" && kind != "linked")) return false;
+        int room = 0;
+        bool any = false;
+        while (words >> room) {
+            if (!InRange(room, 0, s.rooms - 1)) return false;
+            for (const auto& l : s.layouts)
+                if (l.first == room) return false;
+            s.layouts.emplace_back(room, kind);
+            any = true;
+        }
+        return any && words.eof();
+    }
     if (key == "sprite") {
         SpriteLine l{};
         if (!(words >> l.index >> l.width >> l.height >> l.frames)) return false;
@@ -207,10 +222,10 @@ bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
     if (key == "key") {
         KeyLine l{};
         if (!(words >> l.room >> l.id >> l.object >> l.x >> l.y) || !InRange(l.room, 0, s.rooms - 1) ||
-            !InRange(l.object, 0, vgame::kTableSize - 1) || s.keys.count(l.id) != 0)
+            !InRange(l.object, 0, vgame::kTableSize - 1) || s.keys.count({l.room, l.id}) != 0)
             return false;
         if (vgame::FindCreationEntry(l.room, l.id) == nullptr) return false;  // no key of that room
-        s.keys[l.id] = l;
+        s.keys[{l.room, l.id}] = l;
         return true;
     }
     if (key == "instance" || key == "row") {
@@ -240,6 +255,73 @@ bool ReadText(const char* path, std::string& text, int& status) {
     return false;
 }
 
+// The rooms `layout` lines lay out from their creation code (ours, not the
+// game's). Their instances take the ids 400000 + 200 x ROOM + N. A `level`
+// or `car` room gets a ring of solid wall blocks (object 9) along its
+// border and every key whose code names a destination (variable 78) as the
+// room-exit door (object 164), above the ring's wall its stretch loop heads
+// for (a door without a loop stands in the room): the doors to the next room
+// in the room order on the right, the others (back, or to a named room) on
+// the left, out of the way of a player carried in through a door on. A
+// `level` room also holds the player (object 0) at (400, 400) and one
+// walking actor (object 6) ahead of it; a `car` room the exit car (object
+// 95) in its middle, which the player carried in walks into; a `level-car`
+// room both, for a level's room whose doors lead on to no room of its
+// level (the car leaves for the results). A `linked` room
+// holds the car, the driving figure (object 67) in it and the level control
+// (object 1), as the car room after the results. Keys that `key` lines place
+// stay as they place them.
+constexpr int kLayoutIds = 400000;
+
+void LayOut(Source& s, int room, const std::string& kind) {
+    const int w = s.roomWidth, h = s.roomHeight;
+    int n = 0;
+    auto place = [&](int object, int x, int y) { s.instances.push_back({room, kLayoutIds + 200 * room + n++, object, x, y}); };
+    if (kind == "linked") {
+        place(95, w / 2, 420);
+        place(67, w / 2, 400);
+        place(1, w / 2, h / 2);
+        return;
+    }
+    for (int x = 16; x < w; x += 32) place(9, x, 16);
+    for (int x = 16; x < w; x += 32) place(9, x, h - 16);
+    for (int y = 48; y < h - 16; y += 32) place(9, 16, y);
+    for (int y = 48; y < h - 16; y += 32) place(9, w - 16, y);
+    if (kind != "car") {
+        place(0, 400, 400);
+        place(6, w - 416, 200);
+    }
+    if (kind != "level") place(95, w / 2, 420);
+    using S = vgame::CreationStatement;
+    int on[4] = {}, back[4] = {};  // doors placed so far, by loop direction
+    for (int i = 0; i < vgame::kCreationEntryCount; ++i) {
+        const vgame::CreationEntry& e = vgame::kCreationEntries[i];
+        if (e.room != room || s.keys.count({room, e.id}) != 0) continue;
+        bool exit = false, next = false;
+        S::Stretch stretch = S::Stretch::None;
+        for (int k = e.first; k < e.first + e.count; ++k) {
+            const S& st = vgame::kCreationStatements[k];
+            if (st.stretch != S::Stretch::None) stretch = st.stretch;
+            if (!st.global && st.variable == 78) {
+                exit = true;
+                next = st.value == S::Value::RoomNext;
+            }
+        }
+        if (!exit) continue;
+        const int d = static_cast<int>(stretch);
+        const int k = next ? on[d]++ : back[d]++;
+        int x = next ? w - 180 - 200 * k : 180 + 200 * k;
+        int y = 200;
+        if (stretch == S::Stretch::Down) y = h - 80;
+        if (stretch == S::Stretch::Up) y = 80;
+        if (stretch == S::Stretch::Right) {
+            x = w - 80;
+            y = next ? h / 2 - 160 * k : h / 2 + 160 * (k + 1);
+        }
+        s.keys[{room, e.id}] = {room, e.id, 164, x, y};
+    }
+}
+
 // The source's lines into `s`; false, with the lines named on stderr, when
 // one is malformed (status 1) or the file cannot be read (status 2).
 bool ReadSource(const char* path, Source& s, int& status) {
@@ -259,6 +341,7 @@ bool ReadSource(const char* path, Source& s, int& status) {
             ok = false;
         }
     }
+    for (const auto& [room, kind] : s.layouts) LayOut(s, room, kind);
     if (ok && s.languages.empty()) {
         std::fprintf(stderr, "vgame-content: %s: no language\n", kxplat::QuotedName(path).c_str());
         ok = false;
@@ -630,7 +713,7 @@ int main(int argc, char** argv) {
         if (i == 0 || e.room != vgame::kCreationEntries[i - 1].room) column = 0;
         const int32_t x = 32 * (column % (s.roomWidth / 32));
         const int32_t y = 32 * (column / (s.roomWidth / 32));
-        const auto keyed = s.keys.find(e.id);
+        const auto keyed = s.keys.find({e.room, e.id});
         if (keyed != s.keys.end())
             rooms[static_cast<size_t>(e.room)].instances.push_back(
                 {e.id, keyed->second.object, keyed->second.x, keyed->second.y, 0});
