@@ -162,6 +162,11 @@ int RoomTour(TestWorld& world, unsigned seed, std::FILE* out) {
         // Left for the empty room: a room that is not persistent (by its
         // record, or by the game's flag when it is left) gives back all it
         // held; a persistent one keeps its state, which is the new baseline.
+        // A level room the game made persistent as it left for another (the
+        // pause room keeps the paused level) is not kept: the tour never
+        // comes back to it, and the levels' rooms kept so would fill the
+        // instance pool.
+        if (went >= 0 && !Persistent(room)) vrt::Builtins().room_persistent.value->AssignInt(0);
         const bool persistent = Persistent(room) || vrt::Builtins().room_persistent.value->ToBool();
         world.HoldRoomChange();
         Enter(world, kEmptyRoom);
