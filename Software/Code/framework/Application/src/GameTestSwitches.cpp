@@ -18,6 +18,7 @@
 #include "kxplat/QuotedInput.h"
 #include "kxplat/RegularFile.h"
 #include "kxplat/UserPaths.h"
+#include "velmora/InputManager.h"
 
 namespace {
 
@@ -70,6 +71,12 @@ bool ReadGameTestSwitches(const std::function<const char*(const char*)>& lookup,
         return false;
     }
     out.fakeClock = clock == "fake";
+    const std::string scheme = get("KXGAME_TEST_SCHEME");
+    if (!scheme.empty() && scheme != "controller") {
+        error = "KXGAME_TEST_SCHEME: only \"controller\" is known";
+        return false;
+    }
+    out.controllerScheme = scheme == "controller";
     out.headless = get("KXGAME_HEADLESS") == "1";
     const std::string shots = get("KXGAME_TEST_SHOTS");
     out.shots = FromFolder(folder, shots.empty() ? "." : shots);
@@ -237,6 +244,7 @@ bool InstallGameTestSwitches() {
     const bool any = !switches.script.empty() || switches.frames >= 0 || switches.fakeClock || switches.headless ||
                      !switches.trace.empty();
     if (switches.seeded) std::srand(switches.seed);
+    InputManager::HoldControllerScheme(switches.controllerScheme);
     // No window on a display: SDL's off-screen driver still renders (through
     // EGL), so the shots hold the picture.
     if (switches.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);

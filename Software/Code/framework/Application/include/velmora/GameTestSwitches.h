@@ -11,6 +11,10 @@
 //   KXGAME_HEADLESS=1        no window on a display: SDL's off-screen driver
 //   KXGAME_TEST_TRACE=file   the test trace of the game, one line per frame
 //                            in which it changed (from the trace source)
+//   KXGAME_TEST_SCHEME=controller
+//                            the controller scheme held, as a connected
+//                            controller holds it: keys and clicks do not
+//                            switch back to the keyboard and mouse
 // None is read unless set and not empty; relative names are taken from the
 // folder the program started in.
 #include <cstdint>
@@ -28,7 +32,7 @@ struct GameTestSwitches {
     std::vector<kxtest::ScriptLine> script;
     int64_t frames = -1;  // -1: no limit
     std::string shots, trace;
-    bool headless = false, fakeClock = false, seeded = false;
+    bool headless = false, fakeClock = false, seeded = false, controllerScheme = false;
     unsigned seed = 0;
 };
 // False with "VARIABLE: reason" (a script's "FILE: line N: reason") in
