@@ -42,7 +42,7 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
         {{}, true, ""},
         {{{"KXGAME_TEST_SCRIPT", "good.script"}, {"KXGAME_TEST_FRAMES", "120"}, {"KXGAME_TEST_SEED", "7"},
           {"KXGAME_TEST_CLOCK", "fake"}, {"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_TRACE", "run.trace"},
-          {"KXGAME_TEST_SCHEME", "controller"}},
+          {"KXGAME_TEST_SCHEME", "controller"}, {"KXGAME_TEST_WALK", "1"}},
          true, ""},
         {{{"KXGAME_TEST_SCRIPT", "bad.script"}}, false, "KXGAME_TEST_SCRIPT: bad.script: line 2: unknown key \"nokey\""},
         {{{"KXGAME_TEST_SCRIPT", "missing.script"}},
@@ -68,6 +68,7 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
         {{{"KXGAME_TEST_SEED", "x"}}, false, "KXGAME_TEST_SEED: \"x\" is not a whole number of 0 or more"},
         {{{"KXGAME_TEST_CLOCK", "real"}}, false, "KXGAME_TEST_CLOCK: only \"fake\" is known"},
         {{{"KXGAME_TEST_SCHEME", "pad"}}, false, "KXGAME_TEST_SCHEME: only \"controller\" is known"},
+        {{{"KXGAME_TEST_WALK", "yes"}}, false, "KXGAME_TEST_WALK: only \"1\" is known"},
     };
     for (const Case& c : cases) {
         GameTestSwitches switches;
@@ -81,7 +82,7 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
         EXPECT_EQ(ok, c.ok) << c.error;
         EXPECT_EQ(error, c.error);
         if (c.ok && c.env.empty()) {
-            EXPECT_FALSE(switches.controllerScheme);
+            EXPECT_FALSE(switches.controllerScheme || switches.walk);
         }
         if (c.ok && !c.env.empty()) {
             ASSERT_EQ(switches.script.size(), 4u);
@@ -89,7 +90,7 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
             EXPECT_EQ(switches.script[0].sym, 13);  // SDL 2's return
             EXPECT_EQ(switches.frames, 120);
             EXPECT_TRUE(switches.seeded && switches.seed == 7u && switches.fakeClock && switches.headless);
-            EXPECT_TRUE(switches.controllerScheme);
+            EXPECT_TRUE(switches.controllerScheme && switches.walk);
             EXPECT_EQ(switches.trace, folder + "/run.trace");  // from the start folder
         }
     }
