@@ -221,3 +221,30 @@ TEST(PackLevelsControl, ARoomLeftWithoutItsLayoutFailsTheChecks) {
 }
 
 }  // namespace packlevels
+
+namespace packlevels {
+
+// Room 19, where the title card leads for the third level, pauses on Escape
+// as every level does (the pause room, 68) and comes back on a second
+// Escape; the control: room 20, which the pack does not lay out (no player,
+// so no level control), stays where it is.
+TEST(PackLevelsPause, EscapeInTheThirdLevelsSecondRoomPauses) {
+    for (const int room : {19, 20}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        std::string error;
+        std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error, TestWorld::PackTexts::English);
+        ASSERT_NE(world, nullptr) << error;
+        ASSERT_TRUE(world->EnterRoom(room));
+        world->Frames(60);  // the level control's fade-in
+        world->Press(27);
+        world->Frames(3);
+        EXPECT_EQ(world->CurrentRoom(), room == 19 ? 68 : 20);
+        if (room != 19) continue;
+        world->Frames(30);
+        world->Press(27);
+        world->Frames(25);  // the bars go back down
+        EXPECT_EQ(world->CurrentRoom(), 19);
+    }
+}
+
+}  // namespace packlevels
