@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "vgame/Support.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/Handles.h"
 #include "vrt/ObjectManager.h"
@@ -16,7 +15,9 @@ namespace {
 constexpr int32_t kTitle = 1, kResults = 30;
 constexpr int kPlayers = 44, kActor = 6, kDoor = 164, kCar = 95, kDestination = 78;
 
-std::vector<Self> All(int object) {
+}  // namespace
+
+std::vector<Self> LiveInstances(int object) {
     std::vector<Self> found;
     vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(object);
     if (table == nullptr) return found;
@@ -29,17 +30,19 @@ std::vector<Self> All(int object) {
     return found;
 }
 
+void PutThePlayersOn(Self place) {
+    for (Self p : LiveInstances(kPlayers)) {
+        Set(Var(p, vrt::kVarX), Var(place, vrt::kVarX));
+        Set(Var(p, vrt::kVarY), Var(place, vrt::kVarY));
+    }
+}
+
+namespace {
+
 // The room index a room value holds, -1 for none.
 int32_t RoomIndex(ScriptValueInterface& value) {
     const vrt::RoomHandle* room = value.GetRoom();
     return room != nullptr ? room->index : -1;
-}
-
-void MoveThePlayersTo(Self to) {
-    for (Self p : All(kPlayers)) {
-        Set(Var(p, vrt::kVarX), Var(to, vrt::kVarX));
-        Set(Var(p, vrt::kVarY), Var(to, vrt::kVarY));
-    }
 }
 
 }  // namespace
@@ -49,8 +52,8 @@ bool TestWalk::Step(int64_t frame) {
     const int32_t room = vrt::Rooms()->CurrentRoomIndex();
     entered_.insert(room);
     if (room == kResults) return frame % 20 == 0;
-    if (All(kPlayers).empty()) return false;
-    const std::vector<Self> actors = All(kActor);
+    if (LiveInstances(kPlayers).empty()) return false;
+    const std::vector<Self> actors = LiveInstances(kActor);
     if (!actors.empty()) {
         for (Self actor : actors) {
             Tmp a = InstanceRef(actor);
@@ -60,19 +63,19 @@ bool TestWalk::Step(int64_t frame) {
         return false;
     }
     if (frame % 30 != 0) return false;
-    const std::vector<Self> cars = All(kCar);
+    const std::vector<Self> cars = LiveInstances(kCar);
     if (!cars.empty()) {
-        MoveThePlayersTo(cars[0]);
+        PutThePlayersOn(cars[0]);
         return false;
     }
     Self way = nullptr;
-    for (Self door : All(kDoor)) {
+    for (Self door : LiveInstances(kDoor)) {
         const int32_t to = RoomIndex(Var(door, kDestination));
         if (to == kTitle) continue;
         if (way == nullptr || entered_.count(to) == 0) way = door;
         if (entered_.count(to) == 0) break;
     }
-    if (way != nullptr) MoveThePlayersTo(way);
+    if (way != nullptr) PutThePlayersOn(way);
     return false;
 }
 

@@ -18,8 +18,8 @@
 
 #include "vgame/CreationCode.h"
 #include "vgame/Support.h"
+#include "vgame/TestWalk.h"
 #include "vgame/TestWorld.h"
-#include "vrt/BuiltinsInstances.h"
 #include "vrt/ObjectManager.h"
 #include "vrt/Services.h"
 
@@ -28,21 +28,12 @@ namespace packlevels {
 using namespace vgame;
 
 constexpr int kLevelSelect = 76, kTitleCard = 18, kResults = 30, kTitle = 1;
-constexpr int kPlayer = 0, kPlayers = 44, kActor = 6, kWall = 9, kDoor = 164, kCar = 95;
+constexpr int kPlayers = 44, kActor = 6, kWall = 9, kDoor = 164, kCar = 95;
 constexpr int kKeyReturn = 13, kKeyRight = 39;
 
 std::vector<Self> All(int object) {
-    std::vector<Self> found;
-    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(object);
-    if (table == nullptr) return found;
     vrt::FlushPendingDestroys();
-    const int n = vrt::Builtin_instance_number(table);
-    for (int i = 0; i < n; ++i) {
-        Tmp one;
-        vrt::Builtin_instance_find(one.handle(), table, i);
-        if (one.handle().value != nullptr && one->ToInstance() != nullptr) found.push_back(one->ToInstance());
-    }
-    return found;
+    return LiveInstances(object);
 }
 
 // What is wrong with the room as entered: no walls, no player, no way on,
@@ -72,13 +63,6 @@ bool Screen(int room) {
     static const std::set<int> screens = {kLevelSelect, kTitleCard, kResults, 85, 44, 43, 96,
                                           81, 82, 83, 89, 86, 87, 88, 84, 98, 99, 127, 143};
     return screens.count(room) != 0;
-}
-
-void MoveThePlayersTo(double x, double y) {
-    for (Self p : All(kPlayers)) {
-        SetReal(Var(p, vrt::kVarX), x);
-        SetReal(Var(p, vrt::kVarY), y);
-    }
 }
 
 struct Level {
@@ -167,7 +151,7 @@ TEST_P(PackLevels, PlaysFromTheLevelSelectToTheResultsAndOnToTheNextLevel) {
         if (frame % 30 != 0) continue;  // a door draws the player in over some frames
         const std::vector<Self> cars = All(kCar);
         if (!cars.empty()) {
-            MoveThePlayersTo(Var(cars[0], vrt::kVarX).ToReal(), Var(cars[0], vrt::kVarY).ToReal());
+            PutThePlayersOn(cars[0]);
             continue;
         }
         Self way = nullptr;
@@ -180,7 +164,7 @@ TEST_P(PackLevels, PlaysFromTheLevelSelectToTheResultsAndOnToTheNextLevel) {
         }
         ASSERT_NE(way, nullptr) << "room " << room << " has no door on";
         left.insert(room);
-        MoveThePlayersTo(Var(way, vrt::kVarX).ToReal(), Var(way, vrt::kVarY).ToReal());
+        PutThePlayersOn(way);
     }
     std::string road;
     for (int r : entered) road += " " + std::to_string(r);

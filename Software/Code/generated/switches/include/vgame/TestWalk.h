@@ -10,8 +10,17 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
+
+#include "vgame/Support.h"
 
 namespace vgame {
+
+// The live instances of an object and of its descendants, in the order
+// instance_find gives them.
+std::vector<Self> LiveInstances(int object);
+// Every player (object 44 and its descendants) put at the instance's place.
+void PutThePlayersOn(Self place);
 
 class TestWalk {
 public:
