@@ -165,11 +165,26 @@ bool ReadLine(std::istringstream& words, const std::string& key, int n, Source& 
         KeyLine l{};
         bounds(s.roomsBound);
         if (!(words >> l.room >> l.id >> l.object >> l.x >> l.y) || !InRange(l.room, 0, s.rooms - 1) ||
-            !InRange(l.object, 0, vgame::kTableSize - 1) || s.keys.count(l.id) != 0)
+            !InRange(l.object, 0, vgame::kTableSize - 1) || s.keys.count({l.room, l.id}) != 0)
             return false;
         if (vgame::FindCreationEntry(l.room, l.id) == nullptr) return false;  // no key of that room
-        s.keys[l.id] = l;
+        s.keys[{l.room, l.id}] = l;
         return true;
+    }
+    if (key == "layout") {
+        std::string kind;
+        bounds(s.roomsBound);
+        if (!(words >> kind) || (kind != "level" && kind != "car" && kind != "level-car" && kind != "linked")) return false;
+        int room = 0;
+        bool any = false;
+        while (words >> room) {
+            if (!InRange(room, 0, s.rooms - 1)) return false;
+            for (const auto& l : s.layouts)
+                if (l.first == room) return false;
+            s.layouts.emplace_back(room, kind);
+            any = true;
+        }
+        return any && words.eof();
     }
     if (key == "instance" || key == "row") {
         InstanceLine l{};
@@ -223,6 +238,77 @@ bool QuotedTexts(const std::string& line, size_t from, std::vector<std::string>&
     return true;
 }
 
+namespace {
+
+// The rooms `layout` lines lay out from their creation code (ours, not the
+// game's). Their instances take the ids 400000 + 200 x ROOM + N. A `level`
+// or `car` room gets a ring of solid wall blocks (object 9) along its
+// border and every key whose code names a destination (variable 78) as the
+// room-exit door (object 164), above the ring's wall its stretch loop heads
+// for (a door without a loop stands in the room): the doors to the next room
+// in the room order on the right, the others (back, or to a named room) on
+// the left, out of the way of a player carried in through a door on. A
+// `level` room also holds the player (object 0) at (400, 400) and one
+// walking actor (object 6) ahead of it; a `car` room the exit car (object
+// 95) in its middle, which the player carried in walks into; a `level-car`
+// room both, for a level's room whose doors lead on to no room of its
+// level (the car leaves for the results). A `linked` room
+// holds the car, the driving figure (object 67) in it and the level control
+// (object 1), as the car room after the results. Keys that `key` lines place
+// stay as they place them.
+constexpr int kLayoutIds = 400000;
+
+void LayOut(Source& s, int room, const std::string& kind) {
+    const int w = s.roomWidth, h = s.roomHeight;
+    int n = 0;
+    auto place = [&](int object, int x, int y) { s.instances.push_back({room, kLayoutIds + 200 * room + n++, object, x, y}); };
+    if (kind == "linked") {
+        place(95, w / 2, 420);
+        place(67, w / 2, 400);
+        place(1, w / 2, h / 2);
+        return;
+    }
+    for (int x = 16; x < w; x += 32) place(9, x, 16);
+    for (int x = 16; x < w; x += 32) place(9, x, h - 16);
+    for (int y = 48; y < h - 16; y += 32) place(9, 16, y);
+    for (int y = 48; y < h - 16; y += 32) place(9, w - 16, y);
+    if (kind != "car") {
+        place(0, 400, 400);
+        place(6, w - 416, 200);
+    }
+    if (kind != "level") place(95, w / 2, 420);
+    using S = vgame::CreationStatement;
+    int on[4] = {}, back[4] = {};  // doors placed so far, by loop direction
+    for (int i = 0; i < vgame::kCreationEntryCount; ++i) {
+        const vgame::CreationEntry& e = vgame::kCreationEntries[i];
+        if (e.room != room || s.keys.count({room, e.id}) != 0) continue;
+        bool exit = false, next = false;
+        S::Stretch stretch = S::Stretch::None;
+        for (int k = e.first; k < e.first + e.count; ++k) {
+            const S& st = vgame::kCreationStatements[k];
+            if (st.stretch != S::Stretch::None) stretch = st.stretch;
+            if (!st.global && st.variable == 78) {
+                exit = true;
+                next = st.value == S::Value::RoomNext;
+            }
+        }
+        if (!exit) continue;
+        const int d = static_cast<int>(stretch);
+        const int k = next ? on[d]++ : back[d]++;
+        int x = next ? w - 180 - 200 * k : 180 + 200 * k;
+        int y = 200;
+        if (stretch == S::Stretch::Down) y = h - 80;
+        if (stretch == S::Stretch::Up) y = 80;
+        if (stretch == S::Stretch::Right) {
+            x = w - 80;
+            y = next ? h / 2 - 160 * k : h / 2 + 160 * (k + 1);
+        }
+        s.keys[{room, e.id}] = {room, e.id, 164, x, y};
+    }
+}
+
+}  // namespace
+
 bool NextLine(std::istream& in, std::string& line) {
     if (!std::getline(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -240,6 +326,7 @@ bool ParseSource(const std::string& text, const std::string& name, Source& s, st
         if (!ReadLine(words, key, n, s, why) || (words >> rest))
             errors.push_back(name + ":" + std::to_string(n) + ": " + (why.empty() ? "malformed or out of range" : why));
     }
+    for (const auto& [room, kind] : s.layouts) LayOut(s, room, kind);
     bool ok = errors.size() == before;
     const auto refuse = [&](const std::string& why) {
         errors.push_back(name + ": " + why);
@@ -339,7 +426,7 @@ bool BuildPack(const Source& s, const std::string& name, std::vector<PackFile>& 
         if (i == 0 || e.room != vgame::kCreationEntries[i - 1].room) column = 0;
         const int32_t x = 32 * (column % (s.roomWidth / 32));
         const int32_t y = 32 * (column / (s.roomWidth / 32));
-        const auto keyed = s.keys.find(e.id);
+        const auto keyed = s.keys.find({e.room, e.id});
         if (keyed != s.keys.end())
             rooms[static_cast<size_t>(e.room)].instances.push_back(
                 {e.id, keyed->second.object, keyed->second.x, keyed->second.y, 0});

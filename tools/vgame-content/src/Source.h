@@ -45,11 +45,12 @@ struct Source {
     std::vector<ObjectLine> objectLines;
     std::vector<ViewLine> views;
     std::vector<InstanceLine> instances;
-    std::map<int, KeyLine> keys;  // by key id
+    std::map<std::pair<int, int>, KeyLine> keys;  // by room and key id (an id can be a key of several rooms)
     std::map<int, std::string> texts;  // readable placeholder texts by id (the others read "T<id>")
     std::map<int, std::string> spriteLooks;  // `look WORD sprite N...`
     std::map<int, std::string> familyLooks;  // `look WORD object N`: the object and its descendants
     std::vector<vgm::PlaceholderScreen> placeholders;  // `placeholder ROOM NAME-TEXT NAME-FONT HINT-TEXT HINT-FONT`
+    std::vector<std::pair<int, std::string>> layouts;  // `layout KIND ROOM...`, in the order given
     // The first line of a record each count bounds (0 while none has come):
     // a count line after it would shrink what the record was checked
     // against.

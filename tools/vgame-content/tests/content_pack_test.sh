@@ -29,9 +29,19 @@ grep -qx '  object 8 sprite 49 parent -1 depth 0' "$work/list.txt" || fail "obje
 grep -qx '  object 21 sprite 1 parent -1 depth 0' "$work/list.txt" || fail "object 21 names no sprite"
 [ "$(grep -c '^  room [0-9]' "$work/list.txt")" = 176 ] || fail "not 176 rooms"
 placed=$(grep '^  room [0-9]' "$work/list.txt" | sed 's/.* tiles, \([0-9]*\) instances.*/\1/' | awk '{s += $1} END {print s}')
-own=$(awk '$1 == "instance" {n += 1} $1 == "row" {n += $9} END {print n + 0}' "$source")
+# The source's own instances, and those of its laid-out rooms: a ring of
+# 40 + 40 + 21 + 21 wall blocks in a room of 1280 x 720, with the player
+# and an actor (level), the car (car) or all three (level-car); a linked
+# room holds three.
+own=$(awk '$1 == "instance" {n += 1} $1 == "row" {n += $9}
+  $1 == "layout" {k = $2 == "linked" ? 3 : $2 == "car" ? 123 : $2 == "level" ? 124 : 125; n += k * (NF - 2)}
+  END {print n + 0}' "$source")
 [ "$placed" = $((2287 + own)) ] || fail "placed instances: $placed, not 2287 + $own"
-grep -q '^  room order: 1 0 2 3 ' "$work/list.txt" || fail "the title room does not head the room order"
+# The title room heads the room order, the rooms of the source's order
+# lines follow it, then the others in ascending order.
+head=$(awk '$1 == "order" {for (i = 2; i <= NF; ++i) printf " %s", $i}' "$source")
+case "$head" in " 1 "*) ;; *) fail "the source's order does not begin with the title room: $head" ;; esac
+grep -q "^  room order:$head 0 2 3 " "$work/list.txt" || fail "the room order is not the source's ($head), then the others"
 grep -qx '    1800 "T1800"' "$work/list.txt" || fail "English text 1800"
 grep -qxF '    1800 "T1800 [FR]"' "$work/list.txt" || fail "French text 1800"
 # The readable placeholders of the source's text lines (the title's entries,

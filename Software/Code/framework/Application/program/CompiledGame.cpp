@@ -17,6 +17,7 @@
 #include "vgame/AchievementServices.h"
 #include "vgame/CreationCode.h"
 #include "vgame/FrameTrace.h"
+#include "vgame/TestWalk.h"
 #include "vgame/Install.h"
 #include "vgame/MenuServices.h"
 #include "vgame/Scripts.h"
@@ -101,6 +102,9 @@ void InstallCompiledGame(GameManagers& managers) {
     if (!managers.HasCurrentRoom()) return false;
     line = trace->Next(static_cast<int>(frame));
     return !line.empty();
+  });
+  SetGameTestWalker([&managers, walk = std::make_shared<vgame::TestWalk>()](int64_t frame) {
+    return managers.HasCurrentRoom() && walk->Step(frame);
   });
 }
 

@@ -18,6 +18,7 @@
 #include "kxplat/QuotedInput.h"
 #include "kxplat/RegularFile.h"
 #include "kxplat/UserPaths.h"
+#include "velmora/InputManager.h"
 
 namespace {
 
@@ -70,6 +71,18 @@ bool ReadGameTestSwitches(const std::function<const char*(const char*)>& lookup,
         return false;
     }
     out.fakeClock = clock == "fake";
+    const std::string scheme = get("KXGAME_TEST_SCHEME");
+    if (!scheme.empty() && scheme != "controller") {
+        error = "KXGAME_TEST_SCHEME: only \"controller\" is known";
+        return false;
+    }
+    out.controllerScheme = scheme == "controller";
+    const std::string walk = get("KXGAME_TEST_WALK");
+    if (!walk.empty() && walk != "1") {
+        error = "KXGAME_TEST_WALK: only \"1\" is known";
+        return false;
+    }
+    out.walk = walk == "1";
     out.headless = get("KXGAME_HEADLESS") == "1";
     const std::string shots = get("KXGAME_TEST_SHOTS");
     out.shots = FromFolder(folder, shots.empty() ? "." : shots);
@@ -133,6 +146,25 @@ GameTestFrameGate& Gate() {
     return gate;
 }
 
+GameTestWalker& Walker() {
+    static GameTestWalker walker;
+    return walker;
+}
+
+// A left click at the middle of the window: pressed and released (the
+// window takes one event a turn, so the game sees the press, then the
+// release).
+void PushClick() {
+    for (const kxtest::ScriptLine::Kind kind : {kxtest::ScriptLine::Kind::MouseDown, kxtest::ScriptLine::Kind::MouseUp}) {
+        kxtest::ScriptLine line{};
+        line.kind = kind;
+        line.button = 1;
+        line.x = 640;
+        line.y = 360;
+        if (!PushGameTestLine(line)) PTTYCallback::Printf(PLOG_ERROR, "KXGAME_TEST_WALK: SDL refused an event\n");
+    }
+}
+
 // The frame clock of KXGAME_TEST_CLOCK=fake: time passes only by what is
 // slept, a millisecond for each of the frame limiter's sleeps, so a run's
 // frames follow each other at the same times whatever the machine does.
@@ -194,6 +226,7 @@ public:
             std::fprintf(m_trace.get(), "%s\n", traced.c_str());
             std::fflush(m_trace.get());
         }
+        if (m_switches.walk && Walker() && Walker()(frame)) PushClick();
         if (m_switches.frames >= 0 && frame >= m_switches.frames) {
             PTTYCallback::Printf(PLOG_INFO, "KXGAME_TEST_FRAMES: the run ends after frame %lld\n",
                                  static_cast<long long>(frame));
@@ -222,6 +255,8 @@ std::unique_ptr<SwitchObserver>& Installed() {
 
 void SetGameTestTraceSource(GameTestTraceSource source) { TraceSource() = std::move(source); }
 
+void SetGameTestWalker(GameTestWalker walker) { Walker() = std::move(walker); }
+
 void SetGameTestFrameGate(GameTestFrameGate gate) { Gate() = std::move(gate); }
 
 bool InstallGameTestSwitches() {
@@ -235,8 +270,9 @@ bool InstallGameTestSwitches() {
         return false;
     }
     const bool any = !switches.script.empty() || switches.frames >= 0 || switches.fakeClock || switches.headless ||
-                     !switches.trace.empty();
+                     !switches.trace.empty() || switches.walk;
     if (switches.seeded) std::srand(switches.seed);
+    InputManager::HoldControllerScheme(switches.controllerScheme);
     // No window on a display: SDL's off-screen driver still renders (through
     // EGL), so the shots hold the picture.
     if (switches.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);

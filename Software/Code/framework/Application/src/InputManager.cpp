@@ -1,6 +1,7 @@
 #include "velmora/InputManager.h"
 #include "velmora/Presentation.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "Kavex/Framework/PApplication.h"
@@ -33,7 +34,16 @@ constexpr int32_t buildTable(int32_t i) {
   return kBack[i - 100];
 }
 
+std::atomic<bool>& ControllerSchemeHeld() {
+  static std::atomic<bool> held{false};
+  return held;
+}
+
+bool HeldControllerScheme() { return ControllerSchemeHeld().load(); }
+
 }  // namespace
+
+void InputManager::HoldControllerScheme(bool hold) { ControllerSchemeHeld().store(hold); }
 
 const int32_t KeyCodeTable[170] = {
 #define KX_ROW(n) buildTable(n), buildTable(n + 1), buildTable(n + 2), buildTable(n + 3), buildTable(n + 4), \
@@ -248,10 +258,10 @@ void InputManager::DispatchInputEvents() {
       m_simulation.SetMousePosition(static_cast<int32_t>(mx), static_cast<int32_t>(my));
   }
   const int32_t scheme = m_simulation.GetControlScheme();
-  if (joypadActive() && scheme == 0) {
+  if ((joypadActive() || HeldControllerScheme()) && scheme == 0) {
     m_simulation.SetControlScheme(1);
     if (m_files && !m_files->Exists(kJoypadSchemeFile)) m_files->Close(m_files->Open(kJoypadSchemeFile, 1));
-  } else if (wentDown && scheme == 1) {
+  } else if (wentDown && scheme == 1 && !HeldControllerScheme()) {
     m_simulation.SetControlScheme(0);
     if (m_files && m_files->Exists(kJoypadSchemeFile)) m_files->Delete(kJoypadSchemeFile);
   }

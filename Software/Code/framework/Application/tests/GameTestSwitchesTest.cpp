@@ -41,7 +41,8 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
     const std::vector<Case> cases = {
         {{}, true, ""},
         {{{"KXGAME_TEST_SCRIPT", "good.script"}, {"KXGAME_TEST_FRAMES", "120"}, {"KXGAME_TEST_SEED", "7"},
-          {"KXGAME_TEST_CLOCK", "fake"}, {"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_TRACE", "run.trace"}},
+          {"KXGAME_TEST_CLOCK", "fake"}, {"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_TRACE", "run.trace"},
+          {"KXGAME_TEST_SCHEME", "controller"}, {"KXGAME_TEST_WALK", "1"}},
          true, ""},
         {{{"KXGAME_TEST_SCRIPT", "bad.script"}}, false, "KXGAME_TEST_SCRIPT: bad.script: line 2: unknown key \"nokey\""},
         {{{"KXGAME_TEST_SCRIPT", "missing.script"}},
@@ -66,6 +67,8 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
         {{{"KXGAME_TEST_FRAMES", "-1"}}, false, "KXGAME_TEST_FRAMES: \"-1\" is not a whole number of 0 or more"},
         {{{"KXGAME_TEST_SEED", "x"}}, false, "KXGAME_TEST_SEED: \"x\" is not a whole number of 0 or more"},
         {{{"KXGAME_TEST_CLOCK", "real"}}, false, "KXGAME_TEST_CLOCK: only \"fake\" is known"},
+        {{{"KXGAME_TEST_SCHEME", "pad"}}, false, "KXGAME_TEST_SCHEME: only \"controller\" is known"},
+        {{{"KXGAME_TEST_WALK", "yes"}}, false, "KXGAME_TEST_WALK: only \"1\" is known"},
     };
     for (const Case& c : cases) {
         GameTestSwitches switches;
@@ -78,12 +81,16 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
             folder, switches, error);
         EXPECT_EQ(ok, c.ok) << c.error;
         EXPECT_EQ(error, c.error);
+        if (c.ok && c.env.empty()) {
+            EXPECT_FALSE(switches.controllerScheme || switches.walk);
+        }
         if (c.ok && !c.env.empty()) {
             ASSERT_EQ(switches.script.size(), 4u);
             EXPECT_EQ(switches.script[0].step, 20);
             EXPECT_EQ(switches.script[0].sym, 13);  // SDL 2's return
             EXPECT_EQ(switches.frames, 120);
             EXPECT_TRUE(switches.seeded && switches.seed == 7u && switches.fakeClock && switches.headless);
+            EXPECT_TRUE(switches.controllerScheme && switches.walk);
             EXPECT_EQ(switches.trace, folder + "/run.trace");  // from the start folder
         }
     }
@@ -151,6 +158,34 @@ TEST(GameTestSwitches, AHeadlessRunEndsAfterItsFramesAndWritesItsShots) {
     EXPECT_EQ(run.status, 0) << run.out;
     const std::string shot = kxtest::ReadWholeFile(home + "/shots/first.bmp");
     EXPECT_EQ(shot.substr(0, 2), "BM");
+}
+
+// KXGAME_TEST_SCHEME=controller holds the controller scheme in the program
+// as a connected controller does: the title's keys do not switch it back,
+// and the scheme's marker (the file "xbox" of the game's store, which the
+// next start reads) is in the save the run ends with. The control: the same
+// run without the switch, whose save holds no marker.
+TEST(GameTestSwitches, TheControllerSchemeIsHeldThroughKeyPresses) {
+    const std::string home = std::getenv("HOME");
+    {
+        std::ofstream script(home + "/scheme.script");
+        script << "20 keydown down\n21 keyup down\n30 keydown up\n31 keyup up\n";
+    }
+    ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+    const std::string save = kxplat::GameFolder() + "/SaveData.sav";
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "the controller scheme held" : "control: no switch");
+        std::remove(save.c_str());
+        std::map<std::string, std::string> env = {{"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_FRAMES", "40"},
+                                                  {"KXGAME_TEST_SCRIPT", "scheme.script"},
+                                                  {"KXGAME_TEST_CLOCK", "fake"}, {"ALSOFT_DRIVERS", "null"}};
+        if (held) env["KXGAME_TEST_SCHEME"] = "controller";
+        const ProgramRun run = RunProgram(env);
+        EXPECT_EQ(run.status, 0) << run.out;
+        const std::string image = kxtest::ReadWholeFile(save);
+        ASSERT_FALSE(image.empty()) << run.out;
+        EXPECT_EQ(image.find(std::string("\0\0\0xbox", 7)) != std::string::npos, held);
+    }
 }
 
 // The program runs in a 2 GiB address space on a machine with many

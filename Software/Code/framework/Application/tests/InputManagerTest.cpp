@@ -217,6 +217,26 @@ TEST_F(InputManagerTest, ControlSchemeFollowsTheLastDevice) {
   EXPECT_FLOAT_EQ(input.GetRightThumbY(5), -0.0f);
 }
 
+// The test switch's held controller scheme: set with no controller, kept
+// through a click, and the click switches back again once it is let go.
+TEST_F(InputManagerTest, TheHeldControllerSchemeOutlastsKeysAndClicks) {
+  InputManager::HoldControllerScheme(true);
+  frame();
+  EXPECT_EQ(sim.scheme, 1);
+  EXPECT_TRUE(files.Exists("xbox"));
+  app.m_inputMapper.mouse()->m_buttons[0] = 1;
+  frame();
+  EXPECT_EQ(sim.scheme, 1);
+  EXPECT_TRUE(files.Exists("xbox"));
+  app.m_inputMapper.mouse()->m_buttons[0] = 0;
+  frame();
+  InputManager::HoldControllerScheme(false);
+  app.m_inputMapper.mouse()->m_buttons[0] = 1;
+  frame();
+  EXPECT_EQ(sim.scheme, 0);
+  EXPECT_FALSE(files.Exists("xbox"));
+}
+
 TEST_F(InputManagerTest, VibrationOnlyWithRumbleOn) {
   PInputJoypadDevice* pad = app.m_inputMapper.joypad(0);
   InputManager off{app, sim, &files, false, false};

@@ -17,16 +17,22 @@
 // state from room to room) are those the tour began with: a room that keeps
 // any gets a line "pools: room N keeps V values, H holders, T instance
 // tables". A recording stub reached in a room gets "stub: room N reached
-// NAME ...". The last line sums up:
+// NAME ...". A room a player enters (its layout places the player, object
+// 0, or the exit car, object 95, which a player is carried to) whose entry
+// ran a stretch loop of its creation code into its bound, an instance that
+// never met a wall, gets "stretch: room N: LOG LINE". The last line sums up:
 //
-//   tour: R rooms, K keys in Q rooms, P pool faults, S stubs reached
+//   tour: R rooms, K keys in Q rooms, P pool faults, S stubs reached, W loops without a wall
 //
-// Exit status: 0 when every room was entered, no pool fault was seen and no
-// stub was reached, 1 otherwise.
+// Exit status: 0 when every room was entered, no pool fault was seen, no
+// stub was reached and no loop ran into its bound in a room a player enters,
+// 1 otherwise.
 #include "vgame/RoomTour.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
@@ -61,6 +67,15 @@ int CreationKeys(int room) {
     return keys;
 }
 
+// The room's layout places the player or the exit car: a room a player enters.
+bool PlayedRoom(int room) {
+    const vrt::RoomRecord* record = vrt::Tables().GetRoomRecord(room);
+    if (record == nullptr) return false;
+    for (const vrt::InstanceEntry& e : record->instances)
+        if (e.objectIndex == 0 || e.objectIndex == 95) return true;
+    return false;
+}
+
 bool Persistent(int room) {
     const vrt::RoomRecord* record = vrt::Tables().GetRoomRecord(room);
     return record != nullptr && record->header.persistent != 0;
@@ -92,7 +107,7 @@ bool Enter(vgame::TestWorld& world, int room) {
 
 int RoomTour(TestWorld& world, unsigned seed, std::FILE* out) {
     unsigned input = seed;
-    int rooms = 0, keyedRooms = 0, keys = 0, poolFaults = 0, stubRooms = 0;
+    int rooms = 0, keyedRooms = 0, keys = 0, poolFaults = 0, stubRooms = 0, unmetLoops = 0;
     bool missing = false;
     const int order = vrt::Tables().GetRoomOrderCount();
     if (!Enter(world, kEmptyRoom)) {
@@ -105,6 +120,7 @@ int RoomTour(TestWorld& world, unsigned seed, std::FILE* out) {
         if (room < 0) continue;
         // A change the room left before asked for is the tour's to make.
         world.HoldRoomChange();
+        const size_t logged = world.LogLines().size();
         if (!Enter(world, room) || world.CurrentRoom() != room) {
             Say(out, "room %d not entered\n", room);
             missing = true;
@@ -116,6 +132,13 @@ int RoomTour(TestWorld& world, unsigned seed, std::FILE* out) {
         ++rooms;
         const bool code = static_cast<bool>(vgame::GetRoomCreationCode(room));
         const int instances = world.InstanceCount();
+        std::vector<std::string> stretches;
+        if (PlayedRoom(room)) {
+            const std::vector<std::string> lines = world.LogLines();
+            for (size_t i = logged; i < lines.size(); ++i)
+                if (lines[i].find("stretch loop stopped") != std::string::npos)
+                    stretches.push_back(lines[i].substr(0, lines[i].find('\n')));
+        }
         const int stubsBefore = world.StubCallsSeen();
         int frames = 0, went = -1;
         for (; frames < kTourFrames; ++frames) {
@@ -134,9 +157,16 @@ int RoomTour(TestWorld& world, unsigned seed, std::FILE* out) {
         Say(out, "room %d keys %d code %s instances %d frames %d", room, k, code ? "yes" : "no", instances, frames);
         if (went >= 0) Say(out, " went %d", went);
         Say(out, "\n");
+        for (const std::string& line : stretches) Say(out, "stretch: room %d: %s\n", room, line.c_str());
+        unmetLoops += static_cast<int>(stretches.size());
         // Left for the empty room: a room that is not persistent (by its
         // record, or by the game's flag when it is left) gives back all it
         // held; a persistent one keeps its state, which is the new baseline.
+        // A level room the game made persistent as it left for another (the
+        // pause room keeps the paused level) is not kept: the tour never
+        // comes back to it, and the levels' rooms kept so would fill the
+        // instance pool.
+        if (went >= 0 && !Persistent(room)) vrt::Builtins().room_persistent.value->AssignInt(0);
         const bool persistent = Persistent(room) || vrt::Builtins().room_persistent.value->ToBool();
         world.HoldRoomChange();
         Enter(world, kEmptyRoom);
@@ -155,9 +185,9 @@ int RoomTour(TestWorld& world, unsigned seed, std::FILE* out) {
         baseline = levels;
         if (out != nullptr) std::fflush(out);
     }
-    Say(out, "tour: %d rooms, %d keys in %d rooms, %d pool faults, %d stubs reached\n", rooms, keys, keyedRooms,
-                poolFaults, stubRooms);
-    return missing || poolFaults > 0 || stubRooms > 0 ? 1 : 0;
+    Say(out, "tour: %d rooms, %d keys in %d rooms, %d pool faults, %d stubs reached, %d loops without a wall\n", rooms,
+        keys, keyedRooms, poolFaults, stubRooms, unmetLoops);
+    return missing || poolFaults > 0 || stubRooms > 0 || unmetLoops > 0 ? 1 : 0;
 }
 
 }  // namespace vgame

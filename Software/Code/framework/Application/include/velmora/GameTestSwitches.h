@@ -11,6 +11,12 @@
 //   KXGAME_HEADLESS=1        no window on a display: SDL's off-screen driver
 //   KXGAME_TEST_TRACE=file   the test trace of the game, one line per frame
 //                            in which it changed (from the trace source)
+//   KXGAME_TEST_WALK=1       the test walk plays the levels (the walker the
+//                            game installs), a left click when it asks
+//   KXGAME_TEST_SCHEME=controller
+//                            the controller scheme held, as a connected
+//                            controller holds it: keys and clicks do not
+//                            switch back to the keyboard and mouse
 // None is read unless set and not empty; relative names are taken from the
 // folder the program started in.
 #include <cstdint>
@@ -28,7 +34,7 @@ struct GameTestSwitches {
     std::vector<kxtest::ScriptLine> script;
     int64_t frames = -1;  // -1: no limit
     std::string shots, trace;
-    bool headless = false, fakeClock = false, seeded = false;
+    bool headless = false, fakeClock = false, seeded = false, controllerScheme = false, walk = false;
     unsigned seed = 0;
 };
 // False with "VARIABLE: reason" (a script's "FILE: line N: reason") in
@@ -41,6 +47,12 @@ bool ReadGameTestSwitches(const std::function<const char*(const char*)>& lookup,
 // game's traced state changed. Installed by whoever runs the compiled game.
 using GameTestTraceSource = std::function<bool(int64_t frame, std::string& line)>;
 void SetGameTestTraceSource(GameTestTraceSource source);
+
+// The test walk of KXGAME_TEST_WALK, given each frame after it ran: true
+// when it asks for a left click (pressed and released before the next
+// frames). Installed by whoever runs the compiled game.
+using GameTestWalker = std::function<bool(int64_t frame)>;
+void SetGameTestWalker(GameTestWalker walker);
 
 // Whether the game runs (asked after each turn). Installed, it makes the
 // switches count the game's frames instead of the main loop's turns, so a

@@ -59,6 +59,10 @@ int32_t JoypadButtonForMask(int32_t mask, bool triggerSwap);
 class InputManager {
  public:
   static constexpr const char* kJoypadSchemeFile = "xbox";
+  // Test-only (KXGAME_TEST_SCHEME=controller): the controller scheme is held
+  // as a connected controller holds it, and a key or click does not switch
+  // back to the keyboard and mouse.
+  static void HoldControllerScheme(bool hold);
   InputManager(PApplication& application, InputSimulation& simulation, vgm::FileHandleTable* files,
                bool rumbleEnabled, bool triggerSwap);
 
