@@ -11,10 +11,8 @@ program=$1 gamesim=$2 script=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/game-consecutive.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-mkdir -p "$work/data/Velmora Dunmere"
-(unset DISPLAY WAYLAND_DISPLAY; cd "$work" && HOME="$work" XDG_DATA_HOME="$work/data" ALSOFT_DRIVERS=null \
-  KXGAME_HEADLESS=1 KXGAME_TEST_CLOCK=fake KXGAME_TEST_SEED=1 \
-  KXGAME_TEST_SCRIPT="$script" KXGAME_TEST_TRACE="$work/program.trace" "$program" > out.txt 2> err.txt) ||
+. "$(dirname "$0")/program_run.sh"
+play_program "$work" "$program" "$script" ||
   fail "the program failed: $(tail -3 "$work/err.txt")"
 # The script as the program takes it: a key or button line whose step
 # follows a step with one goes a step on.
