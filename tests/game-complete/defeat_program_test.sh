@@ -10,10 +10,8 @@ program=$1 gamesim=$2 script=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/game-defeat-program.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-mkdir -p "$work/data"
-(unset DISPLAY WAYLAND_DISPLAY; cd "$work" && HOME="$work" XDG_DATA_HOME="$work/data" ALSOFT_DRIVERS=null \
-  KXGAME_HEADLESS=1 KXGAME_TEST_CLOCK=fake KXGAME_TEST_SEED=1 KXGAME_TEST_SHOTS="$work/shots" \
-  KXGAME_TEST_SCRIPT="$script" KXGAME_TEST_TRACE="$work/program.trace" "$program" > out.txt 2> err.txt) ||
+. "$(dirname "$0")/program_run.sh"
+play_program "$work" "$program" "$script" ||
   fail "the program failed: $(tail -3 "$work/err.txt")"
 "$gamesim" --keys "$script" --trace > "$work/gamesim.trace" || fail "gamesim failed"
 cmp -s "$work/gamesim.trace" "$work/program.trace" ||

@@ -11,6 +11,9 @@
 # (a text swept in letter by letter, or outlined letter by letter), joined
 # again here. (No interval expressions such as "{5}" in the patterns: mawk
 # has none.)
+# A scenario that sets the keyboard scheme (`global 19 0`) is played twice:
+# as written, and with a controller (every such line `global 19 1`), so the
+# texts chosen by the scheme are read in both.
 # Arguments: GAMESIM PACK CONTENT FILE... (a key script, or a NAME.sim
 # scenario)
 set -u
@@ -23,8 +26,17 @@ fail() { echo "FAIL: $*"; exit 1; }
 awk '$1 == "text" && $2 ~ /^[0-9]+$/ { print $2 }' "$content" | sort -u > "$work/readable"
 [ -s "$work/readable" ] || fail "$content has no text lines"
 for script in "$@"; do
+  case $script in
+    *.sim) grep -q '^global 19 0$' "$script" && set -- "$@" "pad:$script" ;;
+  esac
+done
+for script in "$@"; do
   name=$(basename "$script")
   case $script in
+    pad:*)
+      name="$(basename "${script#pad:}") with a controller"
+      sed '/^draws off$/d; s/^global 19 0$/global 19 1/' "${script#pad:}" > "$work/drawn.sim"
+      "$gamesim" --pack "$pack" --kit-texts "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $name" ;;
     *.sim)
       sed '/^draws off$/d' "$script" > "$work/drawn.sim"
       "$gamesim" --pack "$pack" --kit-texts "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $name" ;;

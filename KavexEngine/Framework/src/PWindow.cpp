@@ -348,7 +348,13 @@ void PWindow::handleEvent(const SDL_Event& event) {
 
 void PWindow::pumpEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  // Pumped once, then taken one by one: polling would leave the mark SDL
+  // puts at the end of each poll's round in the queue when the loop stops
+  // at an input event, and the next turn's poll would end on that mark
+  // before the events queued behind it, so an input event in the turn right
+  // after another one waited a turn more.
+  SDL_PumpEvents();
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     // A held key's repeats (the window system's, some 25 a second) change no
     // key state: dropped, they neither take the turn's one input event nor
     // pile up behind a slow frame ahead of the key's release.

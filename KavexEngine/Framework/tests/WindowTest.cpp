@@ -337,6 +337,29 @@ TEST(Window, OneTurnHandlesEventsUpToTheFirstPressAndCoalescesMotion) {
   EXPECT_EQ(GetPlatformKeyState(letter('a')), 0);
 }
 
+// A turn that stopped at an input event leaves none of the queue's marks
+// behind: the input event queued before the next turn is taken in it, turn
+// after turn (a press, another press, a release, a button).
+TEST(Window, AnInputEventQueuedRightAfterATurnThatStoppedAtOneIsTakenInTheNextTurn) {
+  OpenWindow w;
+  w.drain();
+  w.key(SDL_KEYDOWN, SDLK_a);
+  w.window->pumpEvents();
+  EXPECT_EQ(GetPlatformKeyState(letter('a')), 1);
+  w.key(SDL_KEYDOWN, SDLK_b);
+  w.window->pumpEvents();
+  EXPECT_EQ(GetPlatformKeyState(letter('b')), 1);
+  w.key(SDL_KEYUP, SDLK_a);
+  w.window->pumpEvents();
+  EXPECT_EQ(GetPlatformKeyState(letter('a')), 0);
+  w.button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5);
+  w.window->pumpEvents();
+  EXPECT_EQ(GetPlatformMouseButton(0), 1);
+  w.key(SDL_KEYUP, SDLK_b);
+  w.button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 5);
+  w.drain();
+}
+
 // A held key repeats some 25 times a second; a loop at 14 frames a second
 // pumps once a frame. The repeats change nothing and take no turn: the key's
 // release, pushed after three seconds of holding, arrives within two frames

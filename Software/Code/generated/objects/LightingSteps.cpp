@@ -3,6 +3,7 @@
 // drifting fog; the lighting layer (177), which repaints the room-sized tint
 // of the layer surface in global 75 and subtracts soft circles at the lights
 // from it; and the pulsing light (178), whose colour two waves animate.
+#include "DarknessSurface.h"
 #include "vgame/ControllerActions.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -109,6 +110,9 @@ bool Skipped(Self self, Self other) {
 }
 
 void DarknessLayer(Self self) {
+    // Back from the pause, whose menu made the layer anew at the view's size:
+    // the overlay's own size again, so the room looks as it was left.
+    if (DarknessSurfaceResized()) MakeDarknessSurface();
     vrt::Builtin_surface_set_target(slice::SurfaceOf(Global(75)));
     Var(self, 348).AssignColor(Colour(B().c_gray));
     if (Truth(Global(581))) Var(self, 348).AssignColor(vrt::Builtin_make_color_rgb(204, 204, 204));

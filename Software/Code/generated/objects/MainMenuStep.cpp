@@ -197,8 +197,15 @@ bool DownHeld(Self self, Self other) {
 }
 
 void PrepareLayer() {
+    const double w = View0Real(B().view_wview), h = View0Real(B().view_hview);
+    // A layer smaller than the view (the darkness overlay's, in a room the
+    // pause is opened from) would clip what the menus write at the view's
+    // places, so it gives way to one of the view's size.
+    if (slice::SurfaceExists(Global(75)) && (vrt::Builtin_surface_get_width(SurfaceOf(Global(75))) < w ||
+                                             vrt::Builtin_surface_get_height(SurfaceOf(Global(75))) < h))
+        vrt::Builtin_surface_free(SurfaceOf(Global(75)));
     if (!slice::SurfaceExists(Global(75))) {
-        Global(75).AssignSurface(vrt::Builtin_surface_create(View0Real(B().view_wview), View0Real(B().view_hview)));
+        Global(75).AssignSurface(vrt::Builtin_surface_create(w, h));
         vrt::Builtin_surface_set_target(SurfaceOf(Global(75)));
         vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
         vrt::Builtin_surface_reset_target();

@@ -23,8 +23,9 @@ bool DownHeld(Self self, Self other);
 // self's key press "W" ("S") with other as the other instance; with `sides`
 // globals 16 and 17 perform "A" and "D" too.
 void BoundKeys(Self self, Self other, bool sides = false);
-// The layer surface of global 75 made anew at view 0's size when gone, then
-// set as the drawing target and cleared to transparent black.
+// The layer surface of global 75 made anew at view 0's size when gone or
+// smaller than the view, then set as the drawing target and cleared to
+// transparent black.
 void PrepareLayer();
 
 }  // namespace vgame::menu_step

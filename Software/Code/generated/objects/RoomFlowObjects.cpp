@@ -2,6 +2,7 @@
 // and 170), the paired-room keeper (95), the scattered scene objects with
 // the right-button exit (152, 155), the activation fixture with its
 // checkpoint (133) and the video capture (136).
+#include "DarknessSurface.h"
 #include "vgame/Checkpoint.h"
 #include "vgame/LevelFlow.h"
 #include "vgame/PlayerHelpers.h"
@@ -130,6 +131,22 @@ double RandomOfView0(ValueHandle& array) {
 
 }  // namespace
 
+constexpr int32_t kDarknessWidth = 432, kDarknessHeight = 272;
+
+void MakeDarknessSurface() {
+    vrt::Builtin_surface_free(slice::SurfaceOf(Global(75)));
+    Global(75).AssignSurface(vrt::Builtin_surface_create(kDarknessWidth, kDarknessHeight));
+    vrt::Builtin_surface_set_target(slice::SurfaceOf(Global(75)));
+    vrt::Builtin_draw_clear(slice::Colour(vrt::Builtins().c_white));
+    vrt::Builtin_surface_reset_target();
+}
+
+bool DarknessSurfaceResized() {
+    vrt::SurfaceHandle* layer = slice::SurfaceOf(Global(75));
+    return vrt::Builtin_surface_exists(layer) && (vrt::Builtin_surface_get_width(layer) != kDarknessWidth ||
+                                                  vrt::Builtin_surface_get_height(layer) != kDarknessHeight);
+}
+
 namespace handlers {
 
 void Object81_Create(Self self, Self) { MarkerCreate(self); }
@@ -202,11 +219,7 @@ void Object95_RoomEnd(Self self, Self) {
 // ------------------------------------------------------------ scatter sets
 
 void Object152_Create(Self self, Self) {
-    vrt::Builtin_surface_free(slice::SurfaceOf(Global(75)));
-    Global(75).AssignSurface(vrt::Builtin_surface_create(432, 272));
-    vrt::Builtin_surface_set_target(slice::SurfaceOf(Global(75)));
-    vrt::Builtin_draw_clear(slice::Colour(B().c_white));
-    vrt::Builtin_surface_reset_target();
+    MakeDarknessSurface();
     SetInt(Var(self, 298), 0);
     SetInt(Var(self, 13), 0);
     FillScatterTables(

@@ -1,6 +1,7 @@
 // The lighting layer's repaint of global 75 (the tint, the subtracted
 // circles of the lights and the player characters) and the pulsing light's
 // colour waves, on the recording back end.
+#include "../MenuStep.h"
 #include "Objects361aWorld.h"
 #include "vgame/SliceDrawing.h"
 #include "vrt/BuiltinsColours.h"
@@ -177,6 +178,37 @@ TEST_F(NightScene, LinesComeOneAfterAnotherWhileThePlayerIsUpThere) {
     for (int n = 0; n < 21; ++n) Step();  // the last line shown: the scene ends
     EXPECT_EQ(Show(level, 78), "room 12");
     EXPECT_EQ(Show(level, 168), "int 1");
+}
+
+// The layer of global 75 the overlay and the menus share: a menu's step makes
+// one smaller than the view anew at the view's size (the pause opened over
+// the overlay's 432 x 272) and keeps a larger one; the overlay's step, back
+// in its room, makes its own 432 x 272 again and keeps it when it is so.
+TEST_F(NightScene, TheOverlayAndTheMenusEachFindTheLayerTheirSize) {
+    Enter(131);
+    Fresh(19, 0);
+    const auto size = [this] {
+        vrt::SurfaceHandle* layer = slice::SurfaceOf(Global(75));
+        return std::to_string(static_cast<int>(vrt::Builtin_surface_get_width(layer))) + " x " +
+               std::to_string(static_cast<int>(vrt::Builtin_surface_get_height(layer)));
+    };
+    const auto id = [this] { return slice::SurfaceOf(Global(75))->Get(); };
+    EXPECT_EQ(size(), "432 x 272");  // its create's
+    Global(75).AssignSurface(vrt::Builtin_surface_create(1280, 720));  // as the pause leaves it
+    Step();
+    EXPECT_EQ(size(), "432 x 272");
+    const int32_t own = id();
+    Step();
+    EXPECT_EQ(id(), own);
+    vgame::menu_step::PrepareLayer();
+    vrt::Builtin_surface_reset_target();
+    EXPECT_EQ(size(), "1280 x 720");
+    Global(75).AssignSurface(vrt::Builtin_surface_create(1280, 784));  // the title menu's
+    const int32_t larger = id();
+    vgame::menu_step::PrepareLayer();
+    vrt::Builtin_surface_reset_target();
+    EXPECT_EQ(id(), larger);
+    EXPECT_EQ(size(), "1280 x 784");
 }
 
 TEST_F(NightScene, FogBlobsReEnterOnTheOppositeSide) {

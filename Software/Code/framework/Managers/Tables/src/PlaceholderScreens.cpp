@@ -92,16 +92,20 @@ void PlaceholderScreens::DrawRoomScreen(int view) {
     if (record == nullptr || view < 0 || view >= vrt::kViewCount || !texts_) return;
     const vrt::RoomView& v = record->header.views[view];
     const double x = v.viewX + v.viewWidth / 2.0, y = v.viewY + v.viewHeight / 2.0;
-    const vrt::ColorValue white = vrt::ColorValue::FromPacked(0xFFFFFF);
+    // In white, through the plain text draw (the built-in that takes a colour
+    // logs a line on every call), the colour before it given back after.
+    const vrt::Rgba previous = vrt::Shapes().GetColor();
+    vrt::Builtin_draw_set_color(vrt::ColorValue::FromPacked(0xFFFFFF));
     vrt::Builtin_draw_set_halign(kAlignCentre);
     vrt::Builtin_draw_set_valign(kAlignCentre);
     vrt::FontHandle nameFont(screen->nameFont), hintFont(screen->hintFont);
     vrt::Builtin_draw_set_font(&nameFont);
-    vrt::Builtin_draw_text_color(x, y - kLineOffset, texts_(screen->nameText), white);
+    vrt::Builtin_draw_text(x, y - kLineOffset, texts_(screen->nameText));
     vrt::Builtin_draw_set_font(&hintFont);
-    vrt::Builtin_draw_text_color(x, y + kLineOffset, texts_(screen->hintText), white);
+    vrt::Builtin_draw_text(x, y + kLineOffset, texts_(screen->hintText));
     vrt::Builtin_draw_set_halign(kAlignLeft);
     vrt::Builtin_draw_set_valign(kAlignTop);
+    vrt::Shapes().SetColor(previous.red, previous.green, previous.blue);
 }
 
 void PlaceholderScreens::KeyPressed(int key) {
