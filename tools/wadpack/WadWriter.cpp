@@ -26,11 +26,6 @@ std::string EncodeWadIndex(uint32_t base, const std::vector<WadRecord>& records)
 }
 
 bool WadWriter::Add(const std::string& name, const std::string& bytes, std::string* error) {
-    // No lookup finds an entry of no name ("=FILE").
-    if (name.empty()) {
-        if (error) *error = "an entry needs a name (\"=FILE\" gives none)";
-        return false;
-    }
     for (const Entry& e : m_entries) {
         if (e.name == name) {
             if (error) *error = "the name \"" + kxplat::QuotedName(name) + "\" is already in the archive";

@@ -10,8 +10,9 @@ namespace wadpack {
 
 class WadWriter {
 public:
-    // Adds an entry; false (with *error) when the name is empty or already
-    // taken: the game's lookup would only ever see the first of two.
+    // Adds an entry; false (with *error) when the name is already taken:
+    // the game's lookup would only ever see the first of two. The empty
+    // name is a name of the format; the command line refuses it ("=FILE").
     bool Add(const std::string& name, const std::string& bytes, std::string* error = nullptr);
     size_t Count() const { return m_entries.size(); }
 

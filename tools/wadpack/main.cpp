@@ -101,6 +101,11 @@ int main(int argc, char** argv) {
             name = arg.substr(0, eq);
             file = arg.substr(eq + 1);
         }
+        // An entry given as "=FILE" has no name: nothing a user names it by.
+        if (name.empty()) {
+            std::cerr << "wadpack: an entry needs a name (\"=FILE\" gives none)\n";
+            return 1;
+        }
         std::string bytes;
         std::string error;
         if (!kxtool::ReadInput("wadpack", file, bytes, kMaxEntryBytes)) return kxtool::kUnreadableStatus;
