@@ -854,6 +854,18 @@ std::set<int> IdsOf(const std::string& value, const std::string& body, const std
     for (const std::string& row : TableValues(v, body, file)) add(IdsOf(row, body, fileName, sources, depth + 1));
     if (!ids.empty()) return ids;
     std::smatch m;
+    // An element of an array of numbers, the function's or the file's
+    // (`kPageHeadings[page]`): every element.
+    if (std::regex_match(v, m, Re(R"(^([A-Za-z_]\w*)\s*\[[^\]]*\]$)"))) {
+        for (const std::string* text : {&body, &file}) {
+            std::smatch d;
+            if (!std::regex_search(*text, d, Re(R"(\b)" + m[1].str() + R"(\s*\[[^\]]*\]\s*=\s*\{)"))) continue;
+            for (const std::string& each : Arguments(*text, static_cast<size_t>(d.position() + d.length()) - 1))
+                if (std::regex_match(Trim(each), Re(R"(\d+)"))) add(IdsOf(each, body, fileName, sources, depth + 1));
+            break;
+        }
+        return ids;
+    }
     if (std::regex_match(v, m, Re(R"(^(?:\w+::)*(\w+)\s*\((.*)\)$)")) && Bracketed(v, static_cast<size_t>(m.position(2))) == m[2].str() + ")") {
         const std::vector<std::string> args = Arguments(v, static_cast<size_t>(m.position(2)) - 1);
         for (const Function& g : sources.Bodies(sources.Resolve(m[1], fileName))) {
@@ -2513,6 +2525,48 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
     dataFrames_.erase(std::unique(dataFrames_.begin(), dataFrames_.end()), dataFrames_.end());
 }
 
+namespace {
+
+// The lambdas a body keeps in a local that hand one of their parameters on
+// to a text function of `texts` (`auto lower = [](int32_t id) { return
+// Lower(LocalText(id)); };`), by name with the parameter's place.
+std::map<std::string, size_t> TextLambdas(const std::string& body, const std::map<std::string, size_t>& texts) {
+    std::map<std::string, size_t> found;
+    static const std::regex& lambda = Re(R"(\bauto\s+(\w+)\s*=\s*\[[^\]]*\]\s*\()");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), lambda); it != std::sregex_iterator(); ++it) {
+        const size_t open = static_cast<size_t>(it->position() + it->length()) - 1;
+        std::vector<std::string> parameters;
+        for (const std::string& p : Arguments(body, open)) {
+            std::smatch n;
+            const std::string t = Trim(p);
+            parameters.push_back(std::regex_search(t, n, Re(R"((\w+)$)")) ? n[1].str() : std::string());
+        }
+        // Its body: from the brace after the parameters to the one that
+        // closes it.
+        size_t from = body.find('{', open + Bracketed(body, open + 1).size());
+        if (from == std::string::npos) continue;
+        size_t to = from;
+        for (int depth = 0; to < body.size(); ++to) {
+            if (body[to] == '{') ++depth;
+            if (body[to] == '}' && --depth == 0) break;
+        }
+        const std::string inner = body.substr(from, to - from);
+        for (const auto& [callee, place] : texts) {
+            if (inner.find(callee) == std::string::npos) continue;
+            const std::regex& call = Re(R"((^|[^\w.>])()" + callee + R"()\s*\()");
+            for (auto c = std::sregex_iterator(inner.begin(), inner.end(), call); c != std::sregex_iterator(); ++c) {
+                const std::vector<std::string> a = Arguments(inner, static_cast<size_t>(c->position() + c->length()) - 1);
+                if (place >= a.size()) continue;
+                const auto p = std::find(parameters.begin(), parameters.end(), Trim(a[place]));
+                if (p != parameters.end() && !p->empty()) found[(*it)[1]] = static_cast<size_t>(p - parameters.begin());
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
 void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem::path& data,
                                   const std::vector<std::string>& handlerKeys) {
     // What the handlers and the room code reach through any call.
@@ -2535,17 +2589,24 @@ void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem:
     for (const std::string& key : reached)
         for (const Function& f : sources.Bodies(key)) {
             const std::string& b = f.body;
+            const std::map<std::string, size_t> lambdas = TextLambdas(b, texts);
             for (auto it = std::sregex_iterator(b.begin(), b.end(), anyCall); it != std::sregex_iterator(); ++it) {
                 const std::string callee = (*it)[2];
-                const auto text = texts.find(callee);
+                const auto local = lambdas.find(callee);
+                const auto named = texts.find(callee);
+                // The place of the text's id, if the callee shows one.
+                constexpr size_t kNoText = std::string::npos;
+                const size_t text = local != lambdas.end() ? local->second
+                                    : named != texts.end() ? named->second
+                                                           : kNoText;
                 const auto room = rooms.find(callee);
                 const bool stores = callee == "AssignRoom" || callee == "Set";
-                if (text == texts.end() && room == rooms.end() && !stores) continue;
+                if (text == kNoText && room == rooms.end() && !stores) continue;
                 const size_t open = static_cast<size_t>(it->position() + it->length()) - 1;
                 const std::vector<std::string> a = Arguments(b, open);
                 const std::string shown = OneLine(callee + "(" + Bracketed(b, open + 1) + ")");
-                if (text != texts.end() && text->second < a.size())
-                    for (int id : IdsOf(a[text->second], b, f.file, sources, 0)) addText(id, f.name + ": " + shown);
+                if (text < a.size())
+                    for (int id : IdsOf(a[text], b, f.file, sources, 0)) addText(id, f.name + ": " + shown);
                 // A room gone to, or stored to go to (`AssignRoom(...)`,
                 // `Set(Global(94), Room<N>())`).
                 std::string to;

@@ -269,8 +269,10 @@ Sources::Sources(const std::vector<std::filesystem::path>& files) {
         nodes_[Key(f)].push_back(std::move(f));
     }
     // Calls: a name before "(", or passed on as a function (before "," or
-    // ")"), not a member's and not a type's or the runtime's.
-    static const std::regex use(R"((^|[^\w.>:])((\w+::)*)([A-Za-z_]\w*)\s*(?=[(,)]))");
+    // ")", or last in a brace-initialised struct given at a call, before
+    // "}": `RunScreenFades(self, other, {380, nullptr, Fade, End})`), not a
+    // member's and not a type's or the runtime's.
+    static const std::regex use(R"((^|[^\w.>:])((\w+::)*)([A-Za-z_]\w*)\s*(?=[(,)}]))");
     for (auto& [key, bodies] : nodes_) {
         for (const Function& f : bodies) {
             const std::string& b = f.body;
@@ -283,6 +285,9 @@ Sources::Sources(const std::vector<std::filesystem::path>& files) {
                 if (resolved.empty() || resolved == key) continue;
                 const size_t after = static_cast<size_t>(it->position(4) + it->length(4));
                 calls_[key].insert(resolved);
+                // (A function last in a struct's braces is no call on self.)
+                const size_t next = b.find_first_not_of(" \t\n", after);
+                if (next != std::string::npos && b[next] == '}') continue;
                 if (PassesSelf(b, after, f.self)) selfCalls_[key].insert(resolved);
             }
         }

@@ -53,12 +53,11 @@ const int kPlaceholderScreens[] = {125};
 // lines for the reached screens and the rooms laid out for every level (work
 // under way beside the census's) are to give: each is reported while it is
 // missing, and fails once the pack gives it, so that it is taken off here.
-const std::set<int> kPendingTexts = {
-    1207, 1208, 1315, 1316, 1317, 1318, 1319, 1320, 1321, 1322, 1323, 1324, 1325, 1326, 1327, 1328,
-    1329, 1330, 1331, 1332, 1441, 1490, 1595, 1596, 1597, 1598, 1599, 1600, 1601, 1602, 1603, 1614,
-    1615, 1616, 1617, 1618, 1624, 1633, 1634, 1635, 1636, 1639, 1643, 1644, 1645, 1646, 1651, 1657,
-    1658, 1659, 1660, 1859, 1868, 1873, 1874, 1875, 1876, 1877, 1880, 1881, 1887, 1889, 1890
-};
+// Text 1441 stays: the controls screen writes it as its first page's
+// keyboard line, but with the keys its draw puts the movement keys' names in
+// its place before every draw, and with a controller the line is another
+// text, so no screen shows it (docs/content-census.md).
+const std::set<int> kPendingTexts = {1441};
 // The player (object 0) made anew after a finishing move takes this
 // record's sprite, the weapon 15 that the finishes hand back only to a player
 // who held it: the new player's record is bare hands (sprite 1), but the
@@ -68,7 +67,10 @@ const std::set<int> kPendingTexts = {
 const std::set<int> kPendingNewSprites = {0};
 const std::set<int> kPendingRooms = {
     3, 9, 36, 41, 47, 52, 53, 55, 65, 67, 78, 80, 91, 92, 112, 113, 114, 115, 124, 126, 129, 130,
-    132, 133, 134, 135, 137, 138, 139, 144, 145, 146, 149, 150, 156, 159
+    132, 133, 134, 135, 137, 138, 139, 144, 145, 146, 149, 150, 156, 159,
+    // Where the closing card sends the player after the credits (a function
+    // handed on in a struct's braces, which the census now reads as called).
+    151
 };
 
 const vgamecensus::Sources& GameSources() {
