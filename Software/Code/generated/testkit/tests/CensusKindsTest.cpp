@@ -257,6 +257,53 @@ void NothingCallsThis(Self self) { Tmp lost = draw::TextOf(1999); }
     EXPECT_EQ(Of(census, pack, NeedKind::Text).count({-1, 1611, true}), 1u);
 }
 
+// Texts a screen takes from an array of ids (the file's or the function's
+// own), through a lambda it keeps that hands its parameter on to a text
+// function, and in a function it hands over last in a struct's braces
+// (the fade's end); a lambda that shows no text, and a function nothing
+// calls, show none.
+TEST(ContentCensus, TextsFromAnArrayALambdaAndAFunctionGivenInBraces) {
+    Fixture fixture;
+    const Census census = fixture.Take(R"(
+namespace {
+constexpr int32_t kHeadings[3] = {1626, 1627, 1625};
+ScriptString LocalText(int32_t id) {
+    Tmp text;
+    MakeText(text.handle(), id);
+    return vrt::StringOf(text);
+}
+void SetTextElement(Self self, int32_t slot, uint32_t i, int32_t id) {
+    Tmp text;
+    MakeText(text.handle(), id);
+    Set(Element(Var(self, slot), i), text);
+}
+struct Fades {
+    int32_t length;
+    void (*fade)(Self, Self);
+    void (*end)(Self, Self);
+};
+void RunFades(Self self, Self other, const Fades& f) { f.end(self, other); }
+void CreditsEnd(Self, Self) { Tmp first = draw::TextOf(1637); }
+void NothingCallsThis(Self) { Tmp lost = draw::TextOf(1998); }
+}  // namespace
+void Object572_Create(Self self, Self other) {
+    for (uint32_t k = 0; k < 3; ++k) SetTextElement(self, 240, k, kHeadings[k]);
+    const int32_t captions[2] = {1570, 1648};
+    for (uint32_t i = 0; i < 2; ++i) SetTextElement(self, 119, i, captions[i]);
+    auto lower = [](int32_t id) { return vrt::Builtin_string_lower(LocalText(id)); };
+    auto next = [](int32_t n) { return n + 1; };
+    SetString(Var(self, 451), lower(1640) + U"#");
+    SetInt(Var(self, 452), next(1999));
+}
+void Object572_Draw(Self self, Self other) { RunFades(self, other, {380, nullptr, CreditsEnd}); }
+)");
+    const std::set<int> kShown = {1626, 1627, 1625, 1570, 1648, 1640, 1637};
+    std::set<int> needed;
+    for (const vgamecensus::Need& n : census.Needs())
+        if (n.kind == NeedKind::Text) needed.insert(n.sprite);
+    EXPECT_EQ(needed, kShown);
+}
+
 // The rooms the code goes to or stores to go to, the creation code's
 // `room N`, and a door's `room_next(current room)`: the room after the
 // door's own in the pack's order, laid out or not.
