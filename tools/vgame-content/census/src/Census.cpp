@@ -2584,13 +2584,18 @@ void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem:
     auto addRoom = [&](int room, const std::string& why) {
         if (roomSeen.insert(room).second) needs_.push_back({NeedKind::Room, -1, room, 0, false, why, {}});
     };
-    static const std::regex& anyCall = Re(R"((^|[^\w.>])(?:\w+::)*(\w+)\s*\()");
+    // A call, nested in another's arguments too (`Lower(LocalText(id))`):
+    // the name begins a word that no "." or "->" comes before (the callee
+    // is the second group, as it was with the character before it first).
+    static const std::regex& anyCall = Re(R"(\b()(?:\w+::)*(\w+)\s*\()");
     static const std::regex& roomConstant = Re(R"(\bRoom<(\d+)>)");
     for (const std::string& key : reached)
         for (const Function& f : sources.Bodies(key)) {
             const std::string& b = f.body;
             const std::map<std::string, size_t> lambdas = TextLambdas(b, texts);
             for (auto it = std::sregex_iterator(b.begin(), b.end(), anyCall); it != std::sregex_iterator(); ++it) {
+                const size_t at = static_cast<size_t>(it->position());
+                if (at > 0 && (b[at - 1] == '.' || b[at - 1] == '>')) continue;
                 const std::string callee = (*it)[2];
                 const auto local = lambdas.find(callee);
                 const auto named = texts.find(callee);

@@ -259,9 +259,9 @@ void NothingCallsThis(Self self) { Tmp lost = draw::TextOf(1999); }
 
 // Texts a screen takes from an array of ids (the file's or the function's
 // own), through a lambda it keeps that hands its parameter on to a text
-// function, and in a function it hands over last in a struct's braces
-// (the fade's end); a lambda that shows no text, and a function nothing
-// calls, show none.
+// function, in a text call nested in another call's arguments, and in a
+// function it hands over last in a struct's braces (the fade's end); a
+// lambda that shows no text, and a function nothing calls, show none.
 TEST(ContentCensus, TextsFromAnArrayALambdaAndAFunctionGivenInBraces) {
     Fixture fixture;
     const Census census = fixture.Take(R"(
@@ -294,10 +294,11 @@ void Object572_Create(Self self, Self other) {
     auto next = [](int32_t n) { return n + 1; };
     SetString(Var(self, 451), lower(1640) + U"#");
     SetInt(Var(self, 452), next(1999));
+    SetString(Var(self, 453), vrt::Builtin_string_upper(LocalText(1641)));
 }
 void Object572_Draw(Self self, Self other) { RunFades(self, other, {380, nullptr, CreditsEnd}); }
 )");
-    const std::set<int> kShown = {1626, 1627, 1625, 1570, 1648, 1640, 1637};
+    const std::set<int> kShown = {1626, 1627, 1625, 1570, 1648, 1640, 1641, 1637};
     std::set<int> needed;
     for (const vgamecensus::Need& n : census.Needs())
         if (n.kind == NeedKind::Text) needed.insert(n.sprite);
