@@ -59,13 +59,11 @@ const std::set<int> kPendingTexts = {
     1615, 1616, 1617, 1618, 1624, 1633, 1634, 1635, 1636, 1639, 1643, 1644, 1645, 1646, 1651, 1657,
     1658, 1659, 1660, 1859, 1868, 1873, 1874, 1875, 1876, 1877, 1880, 1881, 1887, 1889, 1890
 };
-// The player (object 0) made anew after a finishing move takes this
-// record's sprite, the weapon 15 that the finishes hand back only to a player
-// who held it: the new player's record is bare hands (sprite 1), but the
-// road's placed players take their weapon from the same record, so the road
-// is to give them theirs where the game gives it (a weapon lying at the
-// start) before the record changes.
-const std::set<int> kPendingNewSprites = {0};
+// The objects made anew whose pack record is still one of the sprites the
+// code hands them only on a test (none now: the player's record is bare
+// hands, and the road's placed players get their weapon 15 from creation
+// code of our own layout).
+const std::set<int> kPendingNewSprites = {};
 const std::set<int> kPendingRooms = {
     3, 9, 36, 41, 47, 52, 53, 55, 65, 67, 78, 80, 91, 92, 112, 113, 114, 115, 124, 126, 129, 130,
     132, 133, 134, 135, 137, 138, 139, 144, 145, 146, 149, 150, 156, 159
