@@ -191,13 +191,19 @@ int PrintCensus(const Source& s) {
     std::set<int> laidOut, viewed;
     for (const InstanceLine& l : s.instances) laidOut.insert(l.room);
     for (const ViewLine& l : s.views) viewed.insert(l.room);
-    int keys = 0, keyRooms = 0, placeholders = 0;
+    // The game's keys, and apart from them the entries of our own layout.
+    int keys = 0, keyRooms = 0, placeholders = 0, ours = 0, lastRoom = -1;
     for (int i = 0; i < vgame::kCreationEntryCount; ++i) {
         const vgame::CreationEntry& e = vgame::kCreationEntries[i];
         if (e.room >= s.rooms) continue;
+        if (e.ours) {
+            ++ours;
+            continue;
+        }
         ++keys;
         placeholders += e.placeholder;
-        if (i == 0 || e.room != vgame::kCreationEntries[i - 1].room) ++keyRooms;
+        if (e.room != lastRoom) ++keyRooms;
+        lastRoom = e.room;
     }
     std::map<int, int> frames;  // the last line of a sprite holds
     for (const SpriteLine& l : s.spriteLines) frames[l.index] = l.frames;
@@ -209,8 +215,8 @@ int PrintCensus(const Source& s) {
     std::printf("rooms: %d records, %zu at the order's head, %zu with a view line, %zu laid out by instance lines "
                 "(%zu instances)\n",
                 s.rooms, s.order.size(), viewed.size(), laidOut.size(), s.instances.size());
-    std::printf("creation code: %d keys placed in %d rooms, %d entries with placeholder values\n", keys, keyRooms,
-                placeholders);
+    std::printf("creation code: %d keys placed in %d rooms, %d entries with placeholder values, %d entries of ours\n",
+                keys, keyRooms, placeholders, ours);
     std::printf("sprites: %d records, %zu with sprite lines, %d frames\n", s.sprites, frames.size(), allFrames);
     std::printf("fonts: %d, sounds: %d\n", s.fonts, s.sounds);
     std::printf("texts: %d ids in %zu language%s, %zu readable\n", s.lastText - s.firstText + 1, s.languages.size(),

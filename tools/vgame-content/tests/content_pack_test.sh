@@ -22,7 +22,9 @@ done
 "$tablewriter" --list "$wad" > "$work/list.txt" 2> "$work/err.txt" || fail "the loaders refused the pack: $(cat "$work/err.txt")"
 [ "$(grep -c '^  object ' "$work/list.txt")" = 876 ] || fail "not 876 objects"
 grep -qx '  object 69 sprite 497 parent 1 depth 0' "$work/list.txt" || fail "object 69's parent"
-grep -qx '  object 0 sprite 15 parent 44 depth -10' "$work/list.txt" || fail "object 0's parent and cells"
+# The player made anew is bare-handed (sprite 1); the road's placed players
+# get their weapon from their creation-code entries of ours.
+grep -qx '  object 0 sprite 1 parent 44 depth -10' "$work/list.txt" || fail "object 0's parent and cells"
 # The collision flag gives an instance a body only when its object names a
 # sprite or a mask: the player's shot (8) and the leaf (21) name one.
 grep -qx '  object 8 sprite 49 parent -1 depth 0' "$work/list.txt" || fail "object 8 names no sprite"
@@ -36,7 +38,11 @@ placed=$(grep '^  room [0-9]' "$work/list.txt" | sed 's/.* tiles, \([0-9]*\) ins
 own=$(awk '$1 == "instance" {n += 1} $1 == "row" {n += $9}
   $1 == "layout" {k = $2 == "linked" ? 3 : $2 == "car" ? 123 : $2 == "level" ? 124 : 125; n += k * (NF - 2)}
   END {print n + 0}' "$source")
-[ "$placed" = $((2287 + own)) ] || fail "placed instances: $placed, not 2287 + $own"
+# Beside the game's keys, the creation-code entries of our own layout (each
+# placed, by its key line).
+ours=$(grep -c '# ours$' "$(dirname "$source")/../Code/generated/data/creation-code.txt")
+[ "$ours" -gt 0 ] || fail "no creation-code entries of ours"
+[ "$placed" = $((2287 + ours + own)) ] || fail "placed instances: $placed, not 2287 + $ours + $own"
 # The title room heads the room order, the rooms of the source's order
 # lines follow it, then the others in ascending order.
 head=$(awk '$1 == "order" {for (i = 2; i <= NF; ++i) printf " %s", $i}' "$source")

@@ -49,13 +49,18 @@ std::string CensusText(const vgame::ScriptInfo* scripts, int scriptCount) {
     Append(out, "%-12s %6d\n", "  copies", copies);
     Append(out, "%-12s %6d\n", "  stubs", scriptStubs);
     Append(out, "%-12s %6d\n", "caller names", callers);
-    int rooms = 0, placeholders = 0, roomCode = 0;
+    // The game's entries; those of our own layout are not counted.
+    int entries = 0, rooms = 0, placeholders = 0, roomCode = 0, lastRoom = -1;
     for (int i = 0; i < vgame::kCreationEntryCount; ++i) {
-        placeholders += vgame::kCreationEntries[i].placeholder;
-        if (i == 0 || vgame::kCreationEntries[i].room != vgame::kCreationEntries[i - 1].room) ++rooms;
+        const vgame::CreationEntry& e = vgame::kCreationEntries[i];
+        if (e.ours) continue;
+        ++entries;
+        placeholders += e.placeholder;
+        if (e.room != lastRoom) ++rooms;
+        lastRoom = e.room;
     }
     for (int room = 0; room < 175; ++room) roomCode += static_cast<bool>(vgame::GetRoomCreationCode(room));
-    Append(out, "%-12s %6d %6d\n", "creation", vgame::kCreationEntryCount, 2287);
+    Append(out, "%-12s %6d %6d\n", "creation", entries, 2287);
     Append(out, "%-12s %6d %6d\n", "  rooms", rooms, 121);
     Append(out, "%-12s %6d\n", "  placeholders", placeholders);
     Append(out, "%-12s %6d %6d\n", "room code", roomCode, 80);

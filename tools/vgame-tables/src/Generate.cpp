@@ -689,8 +689,11 @@ int WriteScripts(const char* input, const char* header, const char* source) {
 //
 //   code ROOMS: STATEMENT; STATEMENT ...   room creation code (ROOMS "1, 4-5")
 //   room N                                   the instance entries that follow
-//   ID: STATEMENT; STATEMENT ...  [# placeholder]
+//   ID: STATEMENT; STATEMENT ...  [# placeholder | # ours]
 //
+// "# placeholder": an entry of the game's whose values are ours; "# ours":
+// an entry the game does not have (an instance of our own layout), kept out
+// of the shape check, which holds the game's entries only.
 // A STATEMENT is TARGET := VALUE, TARGET += NUMBER, TARGET -= NUMBER,
 // "while place_free(x, y + 1): TARGET += NUMBER" (also (x + 1, y) and
 // (x, y - 1)), "stop if sequence", or, last in room code, "run ROUTINE".
@@ -1237,7 +1240,7 @@ int WriteCreationCode(const char* input, const char* output, const char* shapes)
     struct Entry {
         int room, id;
         size_t first, count;
-        bool placeholder;
+        bool placeholder, ours;
     };
     struct RoomCode {
         size_t first = 0, count = 0;
@@ -1284,7 +1287,8 @@ int WriteCreationCode(const char* input, const char* output, const char* shapes)
     for (int n = 1; std::getline(in, line); ++n) {
         const std::string where = std::string(input) + ":" + std::to_string(n);
         const size_t hash = line.find('#');
-        const bool placeholder = hash != std::string::npos && Trim(line.substr(hash + 1)) == "placeholder";
+        const std::string note = hash != std::string::npos ? Trim(line.substr(hash + 1)) : std::string();
+        const bool ours = note == "ours", placeholder = note == "placeholder";
         const std::string text = Trim(line.substr(0, hash));
         if (text.empty()) continue;
         if (text.rfind("code ", 0) == 0) {
@@ -1326,9 +1330,9 @@ int WriteCreationCode(const char* input, const char* output, const char* shapes)
             Fail(where, "key (" + std::to_string(room) + ", " + std::to_string(id) + ") listed twice");
             continue;
         }
-        Entry e{room, id, 0, 0, placeholder};
+        Entry e{room, id, 0, 0, placeholder, ours};
         parseList(text.substr(colon + 1), false, where, e.first, e.count, nullptr);
-        {
+        if (!ours) {
             std::istringstream parts(text.substr(colon + 1));
             std::vector<std::string> list;
             for (std::string part; std::getline(parts, part, ';');) list.push_back(Trim(part));
@@ -1360,8 +1364,8 @@ int WriteCreationCode(const char* input, const char* output, const char* shapes)
     c << "};\nconst int kCreationStatementCount = " << statements.size() << ";\n\nconst CreationEntry kCreationEntries[] = {\n";
     for (const Entry& e : entries)
         c << "    {" << e.room << ", " << e.id << ", " << e.first << ", " << e.count << ", "
-          << (e.placeholder ? "true" : "false") << "},\n";
-    if (entries.empty()) c << "    {-1, -1, 0, 0, false},\n";
+          << (e.placeholder ? "true" : "false") << ", " << (e.ours ? "true" : "false") << "},\n";
+    if (entries.empty()) c << "    {-1, -1, 0, 0, false, false},\n";
     c << "};\nconst int kCreationEntryCount = " << entries.size() << ";\n\nconst RoomCodeEntry kRoomCode[175] = {\n";
     for (const RoomCode& r : roomCode)
         c << "    {" << r.first << ", " << r.count << ", "

@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "GameHost.h"
 #include "vgame/Constants.h"
@@ -415,15 +417,25 @@ TEST_F(CreationCode, EveryRoomHasItsKeysAndLayoutCopiesRepeatTheirRoom) {
         {150, 14}, {153, 19}, {162, 16}, {166, 18}};
     std::map<int, int> counted;
     int perRange[4] = {}, placeholders = 0;
+    std::set<std::pair<int, int>> ours;
     for (int i = 0; i < kCreationEntryCount; ++i) {
         const CreationEntry& e = kCreationEntries[i];
+        if (e.ours) {
+            ours.insert({e.room, e.id});
+            EXPECT_FALSE(e.placeholder) << e.id;
+            continue;
+        }
         ++counted[e.room];
         ++perRange[e.room <= 31 ? 0 : e.room <= 64 ? 1 : e.room <= 106 ? 2 : 3];
         placeholders += e.placeholder;
         EXPECT_GE(e.id, 100373);
         EXPECT_LE(e.id, 118691);
     }
-    EXPECT_EQ(kCreationEntryCount, 2287);
+    EXPECT_EQ(kCreationEntryCount - static_cast<int>(ours.size()), 2287);
+    // Beside the game's keys, the entries of our own layout: the road's
+    // players of rooms 131, 12, 24, 16 and 14.
+    const std::set<std::pair<int, int>> road = {{12, 191201}, {14, 198601}, {16, 198201}, {24, 192401}, {131, 190101}};
+    EXPECT_EQ(ours, road);
     EXPECT_EQ(counted.size(), 121u);
     EXPECT_EQ(counted, perRoom);
     EXPECT_EQ(perRange[0], 516);
@@ -619,6 +631,17 @@ TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ExpectRun(RunGenerator(code, c.shapes), c.message);
+    }
+    // An entry of our own layout ("# ours") is none of the game's: the tables
+    // hold without it, where the same entry unmarked, or as a placeholder of
+    // the game's, is an entry they lack.
+    const std::string all = shapes + census + multi + repeats, entry = "9: sprite_index := sprite 15";
+    const std::string rest = code.substr(std::string("room 3\n").size());
+    const std::string lacked = "rooms 3-31: 'sprite_index := sprite constant': the table has 0 entries, the creation code 1";
+    for (const auto& [mark, message] : std::vector<std::pair<std::string, std::string>>{
+             {"  # ours", ""}, {"", lacked}, {"  # placeholder", lacked}}) {
+        SCOPED_TRACE("an entry marked '" + mark + "'");
+        ExpectRun(RunGenerator("room 3\n" + entry + mark + "\n" + rest, all), message);
     }
 }
 

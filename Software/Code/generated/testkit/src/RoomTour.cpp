@@ -5,7 +5,8 @@
 //
 //   room N keys K code yes|no instances I frames F [went R]
 //
-// K is the number of instance creation-code keys the room has, `code` whether
+// K is the number of the game's instance creation-code keys the room has
+// (the entries of our own layout left out), `code` whether
 // it has room code, I the live instances once it is built, F the frames run
 // in it: 120, unless the room was left before (its code or the input asked
 // for another room), when the line ends with the room it went to.
@@ -63,7 +64,7 @@ constexpr int kEmptyRoom = 174;
 int CreationKeys(int room) {
     int keys = 0;
     for (int i = 0; i < vgame::kCreationEntryCount; ++i)
-        if (vgame::kCreationEntries[i].room == room) ++keys;
+        if (vgame::kCreationEntries[i].room == room && !vgame::kCreationEntries[i].ours) ++keys;
     return keys;
 }
 

@@ -613,7 +613,8 @@ public:
         vrt::RoomRecord bare = *record;
         bare.instances.clear();
         for (vrt::InstanceEntry e : record->instances) {
-            if (FindCreationEntry(room, e.instanceId) == nullptr) continue;
+            const CreationEntry* key = FindCreationEntry(room, e.instanceId);
+            if (key == nullptr || key->ours) continue;  // the layout's own keys go with it
             e.objectIndex = kKeyObject;
             bare.instances.push_back(e);
         }

@@ -58,13 +58,11 @@ const int kPlaceholderScreens[] = {125};
 // its place before every draw, and with a controller the line is another
 // text, so no screen shows it (docs/content-census.md).
 const std::set<int> kPendingTexts = {1441};
-// The player (object 0) made anew after a finishing move takes this
-// record's sprite, the weapon 15 that the finishes hand back only to a player
-// who held it: the new player's record is bare hands (sprite 1), but the
-// road's placed players take their weapon from the same record, so the road
-// is to give them theirs where the game gives it (a weapon lying at the
-// start) before the record changes.
-const std::set<int> kPendingNewSprites = {0};
+// The objects made anew whose pack record is still one of the sprites the
+// code hands them only on a test (none now: the player's record is bare
+// hands, and the road's placed players get their weapon 15 from creation
+// code of our own layout).
+const std::set<int> kPendingNewSprites = {};
 const std::set<int> kPendingRooms = {
     3, 9, 36, 41, 47, 52, 53, 55, 65, 67, 78, 80, 91, 92, 112, 113, 114, 115, 124, 126, 129, 130,
     132, 133, 134, 135, 137, 138, 139, 144, 145, 146, 149, 150, 156, 159,

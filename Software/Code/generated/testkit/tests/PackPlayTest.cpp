@@ -201,6 +201,51 @@ TEST(PackPlay, AWeaponDroppedAndPickedUpAgainIsTheSameWeapon) {
     }
 }
 
+// A finishing move makes the player anew (object 0) when it ends: a player
+// who finished bare-handed (object 53, the close finish of no weapon's row)
+// comes back bare-handed, one whose weapon the finish dropped (the finisher
+// 112) comes back without it, and the press finish 204 hands back the weapon
+// its move shows (431 is weapon 15's move, 427 weapon 19's). The road's own
+// player starts holding weapon 15 all the same (room 12, by its key).
+TEST(PackPlay, APlayerMadeAnewAfterAFinishHoldsWhatTheFinishHandsBack) {
+    struct Case {
+        const char* what;
+        int object;
+        std::vector<std::pair<int, const char*>> set;  // after its create
+        int mouse;                                     // a mouse event fired first, or -1
+        int frames;
+        const char* back;  // the sprite of the player made anew
+    };
+    const int kFrame = vrt::kVarImageIndex;
+    const Case kCases[] = {
+        {"the bare-handed close finish 53", 53, {{88, "0"}}, 53, 1, "sprite 1"},
+        {"the finisher 112, the weapon dropped", 112, {{kFrame, "9"}}, -1, 1, "sprite 1"},
+        {"the finisher 112 of the player shown by 364", 112, {{kFrame, "9"}, {337, "1"}}, -1, 1, "sprite 364"},
+        {"the press finish 204 on weapon 15's move", 204, {{7, "sprite 431"}, {101, "11"}, {kFrame, "0"}}, -1, 1,
+         "sprite 15"},
+        {"the press finish 204 on weapon 19's move", 204, {{7, "sprite 427"}, {101, "11"}, {kFrame, "0"}}, -1, 1,
+         "sprite 19"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TestWorld> world = WithOne(c.object, c.set);
+        ASSERT_NE(world, nullptr);
+        ASSERT_EQ(world->CountInstances(0), 0);
+        if (c.mouse >= 0) {
+            ASSERT_TRUE(world->FireEvent("it", 6, c.mouse));
+        }
+        world->Frames(c.frames);
+        EXPECT_EQ(world->CountInstances(c.object), 0);
+        ASSERT_TRUE(world->NameFirstInstance("player", 0));
+        EXPECT_EQ(world->ShowVariable("player", vrt::kVarSpriteIndex), c.back);
+    }
+    std::unique_ptr<TestWorld> road = Pack();
+    ASSERT_NE(road, nullptr);
+    ReachTheFirstLevel(*road);
+    ASSERT_TRUE(road->NameFirstInstance("player", 0));
+    EXPECT_EQ(road->ShowVariable("player", vrt::kVarSpriteIndex), "sprite 15");
+}
+
 // A thrown item of kind 6 comes to rest as the lying item 33 (27 + its kind).
 TEST(PackPlay, AThrownItemLandsAsTheLyingItemOfItsKind) {
     std::unique_ptr<TestWorld> world = WithOne(63, {{vrt::kVarImageIndex, "6"}, {vrt::kVarSpeed, "1"}});

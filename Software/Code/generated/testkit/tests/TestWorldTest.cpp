@@ -393,11 +393,15 @@ TEST(World, RunsOnTheContentPack) {
     ASSERT_NE(room, nullptr);
     ASSERT_FALSE(room->instances.empty());
     int keys = 0;
-    for (const vrt::InstanceEntry& e : room->instances) keys += vgame::FindCreationEntry(12, e.instanceId) != nullptr;
+    for (const vrt::InstanceEntry& e : room->instances) {
+        const vgame::CreationEntry* key = vgame::FindCreationEntry(12, e.instanceId);
+        keys += key != nullptr && !key->ours;  // the player's entry of ours belongs to the layout
+    }
     // The world starts in the first room of the order (the title room); what
     // it held is gone once room 12 is built. Entered without its layout, the
-    // room holds one instance of object 2 for each creation-code key, the
-    // first level's player, actor, walls and door left out.
+    // room holds one instance of object 2 for each of the game's
+    // creation-code keys, the first level's player (on its key of ours),
+    // actor, walls and door left out.
     ASSERT_TRUE(world->EnterRoom(12, false));
     EXPECT_EQ(keys, 22);
     EXPECT_EQ(world->InstanceCount(), keys);

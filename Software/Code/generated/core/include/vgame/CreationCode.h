@@ -55,6 +55,7 @@ struct CreationEntry {
     uint16_t first;  // into kCreationStatements
     uint16_t count;
     bool placeholder;  // its values are ours, dealt from the room's stated set
+    bool ours;         // an entry the game does not have: an instance of our own layout
 };
 
 // A room's code: a list of statements, then (unless one stopped it) a
