@@ -200,7 +200,7 @@ TEST_P(PackLevels, PlaysFromTheLevelSelectToTheResultsAndOnToTheNextLevel) {
     }
     // The fourteenth level's "Single room" plays room 109, which is no level's
     // room in the level numbers: its results open no level.
-    if (level.entry + 1 < 22 && !(single && level.entry == 13)) {
+    if (!(single && level.entry == 13)) {
         const std::string open = w.ShowGlobalElement(197, static_cast<uint32_t>(level.entry + 1));
         EXPECT_TRUE(open == "int 1" || open == "real 1") << "the next level is open: " << open;
     }
