@@ -722,6 +722,10 @@ void CreditsEnd(Self, Self) {
 
 }  // namespace
 
+namespace draw {
+void ResultsScreenMade(int32_t id) { EndedWithoutRoom().erase(id); }
+}  // namespace draw
+
 namespace handlers {
 
 void Object374_Draw(Self self, Self) {

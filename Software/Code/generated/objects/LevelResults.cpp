@@ -8,6 +8,7 @@
 
 #include "vgame/AchievementServices.h"
 #include "vgame/CreationCode.h"
+#include "vgame/DrawBlocks.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vgame/SliceDrawing.h"
@@ -187,6 +188,7 @@ namespace handlers {
 
 void Object545_Create(Self self, Self other) {
     if (self == nullptr) return;
+    draw::ResultsScreenMade(Var(self, vrt::kVarId).ToInt());
     if (EqInt(Global(19), 1)) RunScript(scripts::ResetCommonInstanceVariables, self, other);
     if (SurfaceExists(Global(75))) vrt::Builtin_surface_free(SurfaceOf(Global(75)));
     Global(75).AssignSurface(

@@ -64,11 +64,7 @@ const std::set<int> kPendingTexts = {1441};
 // code of our own layout).
 const std::set<int> kPendingNewSprites = {};
 const std::set<int> kPendingRooms = {
-    3, 9, 36, 41, 47, 52, 53, 55, 65, 67, 78, 80, 91, 92, 112, 113, 114, 115, 124, 126, 129, 130,
-    132, 133, 134, 135, 137, 138, 139, 144, 145, 146, 149, 150, 156, 159,
-    // Where the closing card sends the player after the credits (a function
-    // handed on in a struct's braces, which the census now reads as called).
-    151
+    9, 36, 41, 47, 55, 67, 78, 80, 91, 92, 112, 115, 126, 129, 159
 };
 
 const vgamecensus::Sources& GameSources() {

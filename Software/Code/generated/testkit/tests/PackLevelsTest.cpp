@@ -29,7 +29,7 @@ using namespace vgame;
 
 constexpr int kLevelSelect = 76, kTitleCard = 18, kResults = 30, kTitle = 1;
 constexpr int kPlayers = 44, kActor = 6, kWall = 9, kDoor = 164, kCar = 95;
-constexpr int kKeyReturn = 13, kKeyRight = 39;
+constexpr int kKeyReturn = 13, kKeyRight = 39, kKeyA = 65;
 
 std::vector<Self> All(int object) {
     vrt::FlushPendingDestroys();
@@ -60,23 +60,30 @@ std::string Faults(int room) {
 
 // The rooms on the way that are screens, not rooms a player walks in.
 bool Screen(int room) {
-    static const std::set<int> screens = {kLevelSelect, kTitleCard, kResults, 85, 44, 43, 96,
+    static const std::set<int> screens = {kTitle, kLevelSelect, kTitleCard, kResults, 85, 44, 43, 96, 156,
                                           81, 82, 83, 89, 86, 87, 88, 84, 98, 99, 127, 143};
     return screens.count(room) != 0;
 }
 
 struct Level {
-    int entry, own, second, next;
+    int entry, single, card, second, next, singleCard = -1;
 };
 
-// The levels the level select opens, their own room (global 574), their
-// second room (global 94, where the title card leads) and the next level's
-// own room, where the results lead on.
+// The levels the level select opens: the room "Single room" starts in
+// (global 94 of the second mode: the level's own room, global 574, up to
+// the twelfth level), the card "Full level" shows first (room 18; room 156
+// for the seventeenth to the twentieth level; none for the thirteenth), the
+// room the card leads to (global 94 of the first mode, the level's second
+// room), the room the results lead on to (the next level's room; the title
+// after the sixteenth and the twenty-first level) and the card "Single
+// room" shows first (room 18 for the sixteenth level, none for the others).
 const Level kLevels[] = {
-    {0, 12, 14, 24},  {1, 24, 16, 25},  {2, 25, 19, 26},   {3, 26, 21, 37},
-    {4, 37, 51, 38},  {5, 38, 31, 69},  {6, 69, 118, 71},  {7, 71, 66, 103},
-    {8, 103, 33, 104}, {9, 104, 141, 105}, {10, 105, 59, 75}, {11, 75, 45, 111},
-    {12, 111, 116, 109},
+    {0, 12, 18, 14, 24},    {1, 24, 18, 16, 25},     {2, 25, 18, 19, 26},     {3, 26, 18, 21, 37},
+    {4, 37, 18, 51, 38},    {5, 38, 18, 31, 69},     {6, 69, 18, 118, 71},    {7, 71, 18, 66, 103},
+    {8, 103, 18, 33, 104},  {9, 104, 18, 141, 105},  {10, 105, 18, 59, 75},   {11, 75, 18, 45, 111},
+    {12, 116, -1, 116, 109}, {13, 109, 18, 52, 149},  {14, 149, 18, 144, 123},  {15, 123, 18, 123, kTitle, 18},
+    {16, 151, 156, 3, 137}, {17, 137, 156, 130, 138}, {18, 138, 156, 132, 134}, {19, 134, 156, 145, 158},
+    {20, 65, 18, 65, kTitle},
 };
 
 struct Case {
@@ -109,6 +116,13 @@ TEST_P(PackLevels, PlaysFromTheLevelSelectToTheResultsAndOnToTheNextLevel) {
         ASSERT_TRUE(w.SetGlobalElement(197, i, static_cast<int>(i) <= level.entry ? "1" : "0"));
     ASSERT_TRUE(w.EnterRoom(kLevelSelect));
     w.Frames(4);
+    // The cursor starts on the last open entry of the first nineteen, on
+    // the first when all of them are open: the twentieth and twenty-first
+    // are reached leftwards from it (past the last entry).
+    for (int step = level.entry >= 19 ? 21 - level.entry : 0; step > 0; --step) {
+        w.Press(kKeyA);
+        w.Frames(4);
+    }
     w.Press(kKeyReturn);  // the play-mode page
     w.Frames(2);
     if (single) {
@@ -171,19 +185,25 @@ TEST_P(PackLevels, PlaysFromTheLevelSelectToTheResultsAndOnToTheNextLevel) {
     SCOPED_TRACE("rooms entered:" + road);
     RecordProperty("rooms", road);
     ASSERT_GE(entered.size(), 2u);
-    if (single && level.entry != 12) {  // the thirteenth level starts in room 116 in both modes
-        EXPECT_EQ(entered[1], level.own);
+    const int card = single ? level.singleCard : level.card, first = single ? level.single : level.second;
+    if (card < 0) {
+        EXPECT_EQ(entered[1], first);
     } else {
         ASSERT_GE(entered.size(), 3u);
-        if (level.second != 116) {
-            EXPECT_EQ(entered[1], kTitleCard);
-        }  // the thirteenth level starts at once
-        EXPECT_EQ(entered[level.second != 116 ? 2 : 1], level.second);
+        EXPECT_EQ(entered[1], card);
+        EXPECT_EQ(entered[2], first);
     }
     EXPECT_TRUE(resultsSeen);
     EXPECT_EQ(w.CurrentRoom(), level.next);
-    EXPECT_EQ(Faults(w.CurrentRoom()), "");
-    EXPECT_EQ(w.ShowGlobalElement(197, static_cast<uint32_t>(level.entry + 1)), "int 1") << "the next level is open";
+    if (level.next != kTitle) {
+        EXPECT_EQ(Faults(w.CurrentRoom()), "");
+    }
+    // The fourteenth level's "Single room" plays room 109, which is no level's
+    // room in the level numbers: its results open no level.
+    if (!(single && level.entry == 13)) {
+        const std::string open = w.ShowGlobalElement(197, static_cast<uint32_t>(level.entry + 1));
+        EXPECT_TRUE(open == "int 1" || open == "real 1") << "the next level is open: " << open;
+    }
     for (const std::string& line : w.LogLines()) EXPECT_EQ(line.find("stretch loop stopped"), std::string::npos) << line;
 }
 
@@ -228,6 +248,33 @@ TEST(PackLevelsPause, EscapeInTheThirdLevelsSecondRoomPauses) {
         world->Press(27);
         world->Frames(25);  // the bars go back down
         EXPECT_EQ(world->CurrentRoom(), 19);
+    }
+}
+
+}  // namespace packlevels
+
+namespace packlevels {
+
+// A results screen whose level played names no room after it (room 109,
+// where the fourteenth level's "Single room" starts) goes to the room after
+// its own in the room order (room 144); a later results screen (the same
+// instance of room 30, made anew) still leaves for the room its level names:
+// room 137's results for room 138.
+TEST(PackLevelsResults, AScreenThatFoundNoRoomLeavesTheNextScreenItsWayOn) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error, TestWorld::PackTexts::English);
+    ASSERT_NE(world, nullptr) << error;
+    TestWorld& w = *world;
+    for (const auto& [played, next] : {std::pair{109, 144}, std::pair{137, 138}}) {
+        SCOPED_TRACE("level room " + std::to_string(played));
+        std::string kept;
+        ASSERT_TRUE(w.SetGlobal(574, "room " + std::to_string(played), &kept)) << kept;
+        ASSERT_TRUE(w.EnterRoom(kResults));
+        for (int frame = 0; frame < 3000 && w.CurrentRoom() == kResults; ++frame) {
+            w.Button(0, frame % 20 == 0);
+            w.Frames(1);
+        }
+        EXPECT_EQ(w.CurrentRoom(), next);
     }
 }
 

@@ -335,4 +335,9 @@ double ImageAngle(Self self);
 int32_t OwnFrame(Self self);
 int32_t DoubleFrame(Self self);
 
+// A results screen made anew (object 545, by its instance id): the end it
+// runs once when no room follows the level played is its own, not that of an
+// earlier screen of the same id.
+void ResultsScreenMade(int32_t id);
+
 }  // namespace vgame::draw
