@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "kxplat/EndRequests.h"
+#include "kxtest/Sanitizers.h"
 #include "kxplat/FolderLock.h"
 #include "kxtest/Files.h"
 
@@ -136,6 +137,7 @@ TEST(LastWords, AFatalSignalWritesThemAndTheEndIsAsBefore) {
     };
     for (const auto& e : ends) {
         SCOPED_TRACE(e.what);
+        if (kxtest::kSanitizerTakesFaultSignals && (e.signal == SIGSEGV || e.signal == SIGBUS)) continue;
         EXPECT_EXIT(
             {
                 kxplat::SetLastWords([](const char* line) {

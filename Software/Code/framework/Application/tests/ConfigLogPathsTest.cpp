@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../../../../../KavexEngine/Core/tests/TestSink.h"
+#include "kxtest/Sanitizers.h"
 #include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
 #include "velmora/DebugLog.h"
@@ -204,6 +205,7 @@ TEST(DebugLog, AnEndByASignalKeepsTheLinesBeforeIt) {
   } ends[] = {{SIGABRT, 3}, {SIGQUIT, 3}, {SIGSEGV, 3}, {SIGABRT, 1000}};
   for (const auto& e : ends) {
     SCOPED_TRACE(std::to_string(e.signal) + ", " + std::to_string(e.lines) + " lines");
+    if (kxtest::kSanitizerTakesFaultSignals && e.signal == SIGSEGV) continue;
     std::string expected;
     for (int i = 0; i < e.lines; ++i) expected += "start-up line " + std::to_string(i) + "\n";
     EXPECT_EXIT(

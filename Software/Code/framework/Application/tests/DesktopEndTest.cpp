@@ -18,6 +18,7 @@
 #include <X11/Xlib.h>
 
 #include "ProgramChild.h"
+#include "kxtest/Sanitizers.h"
 #include "kxplat/DisplayLoss.h"
 #include "kxplat/EndRequests.h"
 #include "kxplat/UserPaths.h"
@@ -137,6 +138,7 @@ TEST(DisplayMaking, AFaultOrABreakAfterTheDisplayEndedEndsAsTheLossDoes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (kxtest::kSanitizerTakesFaultSignals && c.fault) continue;
     vtest::XServer server;
     ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", server.name().c_str(), 1);
