@@ -26,7 +26,9 @@ err=$("$tool" --needs "$source" "$code" "$tmp" 2>&1 >/dev/null)
 [ $? = 2 ] || fail "a missing EventTablesData.cpp was not refused with status 2"
 printf '%s\n' "$err" | grep -q 'EventTablesData.cpp' || fail "the refusal does not name the file: $err"
 mkfifo "$tmp/core/EventTablesData.cpp" || fail "mkfifo"
-err=$(timeout 60 "$tool" --needs "$source" "$code" "$tmp" 2>&1 >/dev/null)
+# The bound grows with the build's time factor: a sanitizer build's scan
+# takes minutes before it reaches the FIFO.
+err=$(timeout $((60 * ${KX_TEST_TIME_FACTOR:-1})) "$tool" --needs "$source" "$code" "$tmp" 2>&1 >/dev/null)
 [ $? = 2 ] || fail "a FIFO for EventTablesData.cpp was not refused with status 2"
 printf '%s\n' "$err" | grep -q 'EventTablesData.cpp' || fail "the refusal does not name the FIFO: $err"
 echo "vgame-content --needs: ok"
