@@ -64,7 +64,7 @@ const std::set<int> kPendingTexts = {1441};
 // code of our own layout).
 const std::set<int> kPendingNewSprites = {};
 const std::set<int> kPendingRooms = {
-    9, 36, 41, 47, 55, 67, 78, 80, 91, 92, 112, 115, 126, 129, 159
+    9, 36, 41, 47, 55, 78, 80, 91, 92, 112, 115, 126, 129
 };
 
 const vgamecensus::Sources& GameSources() {

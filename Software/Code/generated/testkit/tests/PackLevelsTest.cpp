@@ -75,16 +75,19 @@ struct Level {
 // for the seventeenth to the twentieth level; none for the thirteenth), the
 // room the card leads to (global 94 of the first mode, the level's second
 // room), the room the results lead on to (the next level's room; the title
-// after the sixteenth and the twenty-first level) and the card "Single
-// room" shows first (room 18 for the sixteenth level, none for the others).
+// after the sixteenth, the twenty-first and the twenty-second level) and the
+// card "Single room" shows first (room 18 for the sixteenth level, none for
+// the others). The twenty-second level (entry 21) is shown only when the
+// game's store holds "exposed.lvl".
 const Level kLevels[] = {
     {0, 12, 18, 14, 24},    {1, 24, 18, 16, 25},     {2, 25, 18, 19, 26},     {3, 26, 18, 21, 37},
     {4, 37, 18, 51, 38},    {5, 38, 18, 31, 69},     {6, 69, 18, 118, 71},    {7, 71, 18, 66, 103},
     {8, 103, 18, 33, 104},  {9, 104, 18, 141, 105},  {10, 105, 18, 59, 75},   {11, 75, 18, 45, 111},
     {12, 116, -1, 116, 109}, {13, 109, 18, 52, 149},  {14, 149, 18, 144, 123},  {15, 123, 18, 123, kTitle, 18},
     {16, 151, 156, 3, 137}, {17, 137, 156, 130, 138}, {18, 138, 156, 132, 134}, {19, 134, 156, 145, 158},
-    {20, 65, 18, 65, kTitle},
+    {20, 65, 18, 65, kTitle}, {21, 148, 18, 148, kTitle},
 };
+constexpr int kExposedEntry = 21;
 
 struct Case {
     Level level;
@@ -114,12 +117,17 @@ TEST_P(PackLevels, PlaysFromTheLevelSelectToTheResultsAndOnToTheNextLevel) {
     ASSERT_TRUE(w.SetGlobal(19, "0"));
     for (uint32_t i = 0; i < 22; ++i)
         ASSERT_TRUE(w.SetGlobalElement(197, i, static_cast<int>(i) <= level.entry ? "1" : "0"));
+    const bool exposed = level.entry == kExposedEntry;
+    if (exposed) {
+        ASSERT_TRUE(w.WriteFile("exposed.lvl", ""));
+    }
     ASSERT_TRUE(w.EnterRoom(kLevelSelect));
     w.Frames(4);
     // The cursor starts on the last open entry of the first nineteen, on
-    // the first when all of them are open: the twentieth and twenty-first
-    // are reached leftwards from it (past the last entry).
-    for (int step = level.entry >= 19 ? 21 - level.entry : 0; step > 0; --step) {
+    // the first when all of them are open: the twentieth, twenty-first and
+    // (with "exposed.lvl") twenty-second are reached leftwards from it
+    // (past the last entry).
+    for (int step = level.entry >= 19 ? (exposed ? 22 : 21) - level.entry : 0; step > 0; --step) {
         w.Press(kKeyA);
         w.Frames(4);
     }
@@ -198,12 +206,11 @@ TEST_P(PackLevels, PlaysFromTheLevelSelectToTheResultsAndOnToTheNextLevel) {
     if (level.next != kTitle) {
         EXPECT_EQ(Faults(w.CurrentRoom()), "");
     }
-    // The fourteenth level's "Single room" plays room 109, which is no level's
-    // room in the level numbers: its results open no level.
-    if (!(single && level.entry == 13)) {
-        const std::string open = w.ShowGlobalElement(197, static_cast<uint32_t>(level.entry + 1));
-        EXPECT_TRUE(open == "int 1" || open == "real 1") << "the next level is open: " << open;
-    }
+    // The next level is open (the fourteenth level's "Single room" as well:
+    // from room 109, which has no level number, its door leads on into the
+    // level's own room 113, whose code names it the level played).
+    const std::string open = w.ShowGlobalElement(197, static_cast<uint32_t>(level.entry + 1));
+    EXPECT_TRUE(open == "int 1" || open == "real 1") << "the next level is open: " << open;
     for (const std::string& line : w.LogLines()) EXPECT_EQ(line.find("stretch loop stopped"), std::string::npos) << line;
 }
 
@@ -275,6 +282,74 @@ TEST(PackLevelsResults, AScreenThatFoundNoRoomLeavesTheNextScreenItsWayOn) {
             w.Frames(1);
         }
         EXPECT_EQ(w.CurrentRoom(), next);
+    }
+}
+
+}  // namespace packlevels
+
+namespace packlevels {
+
+// The unlock screens on the pack: the first level's results (global 574
+// room 12) lead to room 67, the mask unlock screen, when the score reached
+// the level's target with a top grade, and to room 159, the weapon unlock
+// screen, while global 227 counts weapons to unlock; room 67 goes on to room
+// 159 while global 227 is set. Each screen is clicked through (its first
+// click reveals, its last ends it) and its fade-out leaves for the room
+// after the level played, room 81, as the results do: beside it the
+// control, a low score with no weapons, from the results straight to room
+// 81.
+TEST(PackUnlocks, TheResultsLeadThroughTheUnlockScreensToTheNextLevel) {
+    constexpr int kMaskScreen = 67, kWeaponScreen = 159, kNext = 81;
+    struct Case {
+        const char* what;
+        const char* score;
+        int weapons;
+        std::vector<int> rooms;
+    };
+    const Case cases[] = {
+        {"a low score, no weapon (the control)", "0", 0, {kResults, kNext}},
+        {"a top grade", "1000000", 0, {kResults, kMaskScreen, kNext}},
+        {"a weapon to unlock", "0", 1, {kResults, kWeaponScreen, kNext}},
+        {"a top grade and two weapons", "1000000", 2, {kResults, kMaskScreen, kWeaponScreen, kNext}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error, TestWorld::PackTexts::English);
+        ASSERT_NE(world, nullptr) << error;
+        TestWorld& w = *world;
+        ASSERT_TRUE(w.SetGlobal(19, "0"));
+        ASSERT_TRUE(w.SetGlobal(574, "room 12"));
+        ASSERT_TRUE(w.SetGlobal(105, c.score));
+        ASSERT_TRUE(w.SetGlobal(227, std::to_string(c.weapons)));
+        ASSERT_TRUE(w.SetGlobal(587, "0"));
+        ASSERT_TRUE(w.SetGlobal(146, "0"));
+        for (uint32_t i = 0; i < 27; ++i) ASSERT_TRUE(w.SetGlobalElement(147, i, "0"));
+        for (uint32_t i = 0; i < 22; ++i) ASSERT_TRUE(w.SetGlobalElement(197, i, i == 0 ? "1" : "0"));
+        ASSERT_TRUE(w.EnterRoom(kResults));
+        std::vector<int> entered = {kResults};
+        for (int frame = 0; frame < 4000 && w.CurrentRoom() != kNext; ++frame) {
+            w.Button(0, frame % 20 == 0);
+            w.Frames(1);
+            const int room = w.CurrentRoom();
+            if (room == entered.back()) continue;
+            entered.push_back(room);
+            // The screen the room holds, alone.
+            if (room == kMaskScreen || room == kWeaponScreen) {
+                EXPECT_EQ(w.CountInstances(room == kMaskScreen ? 163 : 778), 1) << "room " << room;
+            }
+        }
+        EXPECT_EQ(entered, c.rooms);
+        // The level is finished and the next one open; the mask shown, the
+        // first level's (mask 1: the level's index from 1), is unlocked; the
+        // weapons are counted down.
+        EXPECT_EQ(w.ShowGlobalElement(197, 1), "int 1");
+        const bool masked = std::count(c.rooms.begin(), c.rooms.end(), kMaskScreen) != 0;
+        EXPECT_EQ(w.ShowGlobalElement(147, 1), masked ? "int 1" : "int 0");
+        if (c.weapons > 0) {
+            EXPECT_EQ(w.ShowGlobal(227), "int 0");
+        }
+        for (const std::string& line : w.LogLines()) EXPECT_EQ(line.find("no room follows"), std::string::npos) << line;
     }
 }
 
