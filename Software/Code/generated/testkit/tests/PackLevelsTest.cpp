@@ -262,9 +262,10 @@ TEST(PackLevelsPause, EscapeInTheThirdLevelsSecondRoomPauses) {
 
 namespace packlevels {
 
-// A results screen whose level played names no room after it (room 109,
-// where the fourteenth level's "Single room" starts) goes to the room after
-// its own in the room order (room 144); a later results screen (the same
+// A results screen whose level played names no room after it (room 109, the
+// fourteenth level's first room in "Single room", as room 158, where the
+// twentieth level's results lead) goes to the room after its own in the room
+// order (room 144); a later results screen (the same
 // instance of room 30, made anew) still leaves for the room its level names:
 // room 137's results for room 138.
 TEST(PackLevelsResults, AScreenThatFoundNoRoomLeavesTheNextScreenItsWayOn) {
@@ -351,6 +352,37 @@ TEST(PackUnlocks, TheResultsLeadThroughTheUnlockScreensToTheNextLevel) {
         }
         for (const std::string& line : w.LogLines()) EXPECT_EQ(line.find("no room follows"), std::string::npos) << line;
     }
+}
+
+// The end credits' way into room 67: an earned mask waiting (global 587 at
+// 1, its entry 18 first in global 607's list, the ending's room 139 in
+// global 574 and the grade cleared, as the credits leave them). The screen
+// shows that mask, unlocks it on the reveal and ends with a restart of the
+// game, no room after it.
+TEST(PackUnlocks, TheCreditsMaskIsShownAndTheGameRestarts) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error, TestWorld::PackTexts::English);
+    ASSERT_NE(world, nullptr) << error;
+    TestWorld& w = *world;
+    ASSERT_TRUE(w.SetGlobal(19, "0"));
+    ASSERT_TRUE(w.SetGlobal(574, "room 139"));
+    ASSERT_TRUE(w.SetGlobal(587, "1"));
+    ASSERT_TRUE(w.SetGlobal(227, "0"));
+    ASSERT_TRUE(w.SetGlobal(367, "0"));
+    for (uint32_t i = 0; i < 27; ++i) ASSERT_TRUE(w.SetGlobalElement(147, i, "0"));
+    ASSERT_TRUE(w.SetGlobalElement(607, 0, "18"));
+    w.HoldRestartAndEnd();
+    ASSERT_TRUE(w.EnterRoom(67));
+    ASSERT_EQ(w.CountInstances(163), 1);
+    for (int frame = 0; frame < 2000 && w.HeldRestarts() == 0; ++frame) {
+        w.Button(0, frame % 20 == 0);
+        w.Frames(1);
+    }
+    EXPECT_EQ(w.HeldRestarts(), 1);
+    EXPECT_EQ(w.CurrentRoom(), 67);
+    EXPECT_EQ(w.ShowGlobal(146), "int 18");
+    EXPECT_EQ(w.ShowGlobalElement(147, 18), "int 1");
+    EXPECT_EQ(w.ShowGlobal(587), "int 0");
 }
 
 }  // namespace packlevels
