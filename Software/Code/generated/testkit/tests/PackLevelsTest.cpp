@@ -290,6 +290,23 @@ TEST(PackLevelsResults, AScreenThatFoundNoRoomLeavesTheNextScreenItsWayOn) {
 
 namespace packlevels {
 
+// A world on the pack for the unlock screens: the keyboard and mouse scheme,
+// the level room played, the weapons to unlock (global 227) and the earned
+// masks waiting (global 587) given, every mask locked; null (a failure
+// said) when the pack or a global is refused.
+std::unique_ptr<TestWorld> UnlockWorld(const std::string& levelRoom, int weapons, int earnedMasks) {
+    std::string error;
+    std::unique_ptr<TestWorld> w = TestWorld::OnPack(VGAME_CONTENT_WAD, error, TestWorld::PackTexts::English);
+    EXPECT_NE(w, nullptr) << error;
+    if (w == nullptr) return w;
+    bool ok = w->SetGlobal(19, "0") && w->SetGlobal(574, levelRoom) && w->SetGlobal(227, std::to_string(weapons)) &&
+              w->SetGlobal(587, std::to_string(earnedMasks));
+    for (uint32_t i = 0; i < 27; ++i) ok = ok && w->SetGlobalElement(147, i, "0");
+    EXPECT_TRUE(ok);
+    if (!ok) w.reset();
+    return w;
+}
+
 // The unlock screens on the pack: the first level's results (global 574
 // room 12) lead to room 67, the mask unlock screen, when the score reached
 // the level's target with a top grade, and to room 159, the weapon unlock
@@ -315,17 +332,11 @@ TEST(PackUnlocks, TheResultsLeadThroughTheUnlockScreensToTheNextLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string error;
-        std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error, TestWorld::PackTexts::English);
-        ASSERT_NE(world, nullptr) << error;
+        std::unique_ptr<TestWorld> world = UnlockWorld("room 12", c.weapons, 0);
+        ASSERT_NE(world, nullptr);
         TestWorld& w = *world;
-        ASSERT_TRUE(w.SetGlobal(19, "0"));
-        ASSERT_TRUE(w.SetGlobal(574, "room 12"));
         ASSERT_TRUE(w.SetGlobal(105, c.score));
-        ASSERT_TRUE(w.SetGlobal(227, std::to_string(c.weapons)));
-        ASSERT_TRUE(w.SetGlobal(587, "0"));
         ASSERT_TRUE(w.SetGlobal(146, "0"));
-        for (uint32_t i = 0; i < 27; ++i) ASSERT_TRUE(w.SetGlobalElement(147, i, "0"));
         for (uint32_t i = 0; i < 22; ++i) ASSERT_TRUE(w.SetGlobalElement(197, i, i == 0 ? "1" : "0"));
         ASSERT_TRUE(w.EnterRoom(kResults));
         std::vector<int> entered = {kResults};
@@ -360,16 +371,10 @@ TEST(PackUnlocks, TheResultsLeadThroughTheUnlockScreensToTheNextLevel) {
 // shows that mask, unlocks it on the reveal and ends with a restart of the
 // game, no room after it.
 TEST(PackUnlocks, TheCreditsMaskIsShownAndTheGameRestarts) {
-    std::string error;
-    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error, TestWorld::PackTexts::English);
-    ASSERT_NE(world, nullptr) << error;
+    std::unique_ptr<TestWorld> world = UnlockWorld("room 139", 0, 1);
+    ASSERT_NE(world, nullptr);
     TestWorld& w = *world;
-    ASSERT_TRUE(w.SetGlobal(19, "0"));
-    ASSERT_TRUE(w.SetGlobal(574, "room 139"));
-    ASSERT_TRUE(w.SetGlobal(587, "1"));
-    ASSERT_TRUE(w.SetGlobal(227, "0"));
     ASSERT_TRUE(w.SetGlobal(367, "0"));
-    for (uint32_t i = 0; i < 27; ++i) ASSERT_TRUE(w.SetGlobalElement(147, i, "0"));
     ASSERT_TRUE(w.SetGlobalElement(607, 0, "18"));
     w.HoldRestartAndEnd();
     ASSERT_TRUE(w.EnterRoom(67));
