@@ -22,17 +22,19 @@ const fs::path kRuns = KX_BINARY_DIR "/tests/game-complete/picture-texts";
 struct Box {
     const char* what;
     int32_t x1, y1, x2, y2;  // window pixels, the second corner outside
+    uint32_t light = 96;     // the ink's brightest channel reaches this (of 255)
 };
 
-// The pixels of the box whose brightest channel reaches 96 (of 255): ink of
-// a light text; the dark pictures around these texts stay far below it.
+// The pixels of the box whose brightest channel reaches the box's light:
+// ink of a light text (96 and up); the dark pictures around these texts stay
+// far below it. A dark grey text on black has a lower bound of its own.
 int32_t Ink(const tarvo::TBITMAP& shot, const Box& box) {
     int32_t ink = 0;
     for (int32_t y = box.y1; y < box.y2 && y < shot.height; ++y)
         for (int32_t x = box.x1; x < box.x2 && x < shot.width; ++x) {
             const uint32_t p = shot.Pixel(x, y);
             const uint32_t brightest = std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF});
-            if (brightest >= 96) ++ink;
+            if (brightest >= box.light) ++ink;
         }
     return ink;
 }
@@ -83,14 +85,23 @@ std::vector<std::string> Rooms(const fs::path& trace) {
 }
 
 // The title card of the first level: its title ("Level 1", centred 36 above
-// the view's middle) at every moment; the name ("FIRST STEPS" on the
-// middle) not yet at 72 frames into the card, where the sweep is still more
-// than 250 pixels short of its first letter, and whole at 252 and 289.
+// the view's middle) from the first frames after the opening fade (20 frames
+// in) to the end; the name ("FIRST STEPS" on the middle, about 110 pixels
+// wide) not yet at 20, 72 and 200 frames into the card, where the sweep
+// (from -192, 3 a step) is still more than 145 pixels short of its first
+// letter (at x 586 it is reached 211 frames in), and whole at 252 and 289;
+// the tip (centred 58 above the bottom, dark grey on the black letterbox)
+// at every moment.
 TEST(GamePictureTexts, TheTitleCardShowsItsTitleAndTheNameTheSweepReached) {
     const gamerun::Run run = Played("card", "card.script");
     EXPECT_EQ(Rooms(run.folder / run.trace), (std::vector<std::string>{"1", "76", "18"}));
-    const Box title{"the title", 580, 312, 700, 338}, name{"the name", 520, 346, 760, 374};
-    CheckMoments(run, {{"card-72", {title}, {name}}, {"card-252", {title, name}, {}}, {"card-289", {title, name}, {}}});
+    const Box title{"the title", 580, 312, 700, 338}, name{"the name", 520, 346, 760, 374},
+        tip{"the tip", 560, 654, 720, 672, 48};
+    CheckMoments(run, {{"card-20", {title, tip}, {name}},
+                       {"card-72", {title, tip}, {name}},
+                       {"card-200", {title, tip}, {name}},
+                       {"card-252", {title, name, tip}, {}},
+                       {"card-289", {title, name, tip}, {}}});
 }
 
 // Escape in room 131, whose darkness overlay holds the layer at 432 x 272:

@@ -4,8 +4,11 @@
 # its kills, the results, the next level) and while the road's scenarios
 # on the pack play with their draws on (the level select with its play
 # modes, the title card, the pause menu, every page of the controls screen,
-# room 125's placeholder screen) has a readable placeholder in the content
-# pack, never a bare text id.
+# room 125's placeholder screen, the weapons' unlock screen and its weapon
+# notice, the results card and screen) has a readable placeholder in the
+# content pack, never a bare text id; the notices the game posts count as
+# shown. Each scenario is played again on the pack's own texts, in English
+# and in French, and fails on a bare id ("T1612", "T1612 [FR]") it shows.
 # gamesim's world draws each text as its id ("T1293"), so its trace names
 # the ids drawn: whole, inside a line ("+400T1474"), or one character a draw
 # (a text swept in letter by letter, or outlined letter by letter), joined
@@ -30,27 +33,16 @@ for script in "$@"; do
     *.sim) grep -q '^global 19 0$' "$script" && set -- "$@" "pad:$script" ;;
   esac
 done
-for script in "$@"; do
-  name=$(basename "$script")
-  case $script in
-    pad:*)
-      name="$(basename "${script#pad:}") with a controller"
-      sed '/^draws off$/d; s/^global 19 0$/global 19 1/' "${script#pad:}" > "$work/drawn.sim"
-      "$gamesim" --pack "$pack" --kit-texts "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $name" ;;
-    *.sim)
-      sed '/^draws off$/d' "$script" > "$work/drawn.sim"
-      "$gamesim" --pack "$pack" --kit-texts "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $name" ;;
-    *) "$gamesim" --pack "$pack" --kit-texts --keys "$script" > "$work/trace" || fail "gamesim failed on $name" ;;
-  esac
-  # Each drawn text (the words after the call's numbers), runs of
-  # one-character draws joined into one text. A swept text draws each letter
-  # in one or more layers (copies at small offsets, an outline's four, a
-  # pulse's drifting stack), each layer at another height: a letter's layers
-  # are one block, and the next letter's block starts where the letter
-  # changes or where a layer is drawn at the height of the block's first
-  # again (the next letter's first layer, beside it or in its place). A text
-  # revealed letter by letter shows its beginnings too ("T16" of "T1604"):
-  # an id that begins another id drawn is that one's beginning.
+# texts TRACE: each text the trace shows, one a line: the drawn texts (the
+# words after the call's numbers), runs of one-character draws joined into
+# one text, and the notices the game posts (`achievement post TEXT`, `online
+# post TEXT`: the weapon notice among them). A swept text draws each letter
+# in one or more layers (copies at small offsets, an outline's four, a
+# pulse's drifting stack), each layer at another height: a letter's layers
+# are one block, and the next letter's block starts where the letter changes
+# or where a layer is drawn at the height of the block's first again (the
+# next letter's first layer, beside it or in its place).
+texts() {
   awk '
     function flush() {
       if (run != "") print run
@@ -67,8 +59,27 @@ for script in "$@"; do
       }
       next
     }
+    ($1 == "achievement" || $1 == "online") && $2 == "post" {
+      flush(); t = $0; sub(/^[a-z]+ post /, "", t); print t; next
+    }
     $1 == "frame" { flush() }
-    END { flush() }' "$work/trace" > "$work/texts"
+    END { flush() }' "$1"
+}
+for script in "$@"; do
+  name=$(basename "$script")
+  case $script in
+    pad:*)
+      name="$(basename "${script#pad:}") with a controller"
+      sed '/^draws off$/d; s/^global 19 0$/global 19 1/' "${script#pad:}" > "$work/drawn.sim"
+      "$gamesim" --pack "$pack" --kit-texts "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $name" ;;
+    *.sim)
+      sed '/^draws off$/d' "$script" > "$work/drawn.sim"
+      "$gamesim" --pack "$pack" --kit-texts "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $name" ;;
+    *) "$gamesim" --pack "$pack" --kit-texts --keys "$script" > "$work/trace" || fail "gamesim failed on $name" ;;
+  esac
+  # A text revealed letter by letter shows its beginnings too ("T16" of
+  # "T1604"): an id that begins another id drawn is that one's beginning.
+  texts "$work/trace" > "$work/texts"
   [ -s "$work/texts" ] || fail "$name draws no text"
   grep -oE 'T[0-9]+' "$work/texts" | sed 's/^T//' | sort -u > "$work/drawn"
   awk 'NR == FNR { id[++n] = $1; next }
@@ -79,4 +90,19 @@ for script in "$@"; do
   bare=$(comm -23 "$work/ids" "$work/readable" | tr '\n' ' ')
   [ -z "$bare" ] || fail "$name draws texts with no readable placeholder: $bare"
   echo "$name: $(wc -l < "$work/ids") texts of the pack drawn, each readable"
+  # A scenario played again on the pack's own texts, in English and in
+  # French: no text it shows holds a bare id ("T1865", "T1865 [FR]").
+  case $script in
+    *.sim)
+      for language in English French; do
+        switch=
+        [ "$language" = French ] && switch=--french
+        # shellcheck disable=SC2086
+        "$gamesim" --pack "$pack" $switch "$work/drawn.sim" > "$work/trace" || fail "gamesim failed on $name ($language)"
+        texts "$work/trace" > "$work/texts"
+        shown=$(grep -oE '(^|[^A-Za-z0-9])T[0-9]+' "$work/texts" | sed 's/^[^T]//' | sort -u | tr '\n' ' ')
+        [ -z "$shown" ] || fail "$name shows bare text ids in $language: $shown"
+      done
+      echo "$name: no bare text id shown in English or French" ;;
+  esac
 done

@@ -409,7 +409,8 @@ Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t 
 bool LookNamed(const std::string& name, Look& look) {
     static const std::pair<const char*, Look> kNames[] = {
         {"numbered", Look::Numbered}, {"figure", Look::Figure}, {"actor", Look::Actor},      {"block", Look::Block},
-        {"item", Look::Item},         {"panel", Look::Panel},   {"backdrop", Look::Backdrop}};
+        {"item", Look::Item},         {"panel", Look::Panel},   {"backdrop", Look::Backdrop},
+        {"grain", Look::Grain}};
     for (const auto& [word, value] : kNames)
         if (name == word) {
             look = value;
@@ -430,6 +431,18 @@ Image LookFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t spri
     static const uint32_t kItemColours[] = {Rgb(255, 255, 0), Rgb(0, 255, 255), Rgb(255, 0, 255), Rgb(0, 255, 0)};
     for (uint32_t n = 0; n < frames; ++n) {
         const Frame f{image, n * width, width, height};
+        if (look == Look::Grain) {
+            // Drawn subtractively over the whole screen: one pixel in eight
+            // takes 6 to 13 off each channel, the rest nothing; no number and
+            // no frame mark, which would show through every tile.
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x) {
+                    const uint32_t v = Mix(h ^ ((n * height + y) * width + x));
+                    const uint32_t grey = (v & 7) == 0 ? 6 + (v >> 8 & 7) : 0;
+                    f.Put(x, y, Rgb(grey, grey, grey));
+                }
+            continue;
+        }
         uint32_t ink = Rgb(255, 255, 255), back = Rgb(0, 0, 0);
         switch (look) {
             case Look::Figure:
@@ -468,7 +481,8 @@ Image LookFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t spri
                 ink = Rgb(72, 76, 88), back = base;
                 break;
             }
-            case Look::Numbered: break;
+            case Look::Numbered:
+            case Look::Grain: break;
         }
         SmallNumber(f, sprite, ink, back);
         // The frame's mark along the bottom row: frame n at x = n (wrapping).

@@ -240,7 +240,21 @@ TEST_F(Packer, LookFramesSayWhatTheSpriteIs) {
               figure.pixels[18 * 32 + 16]);
     EXPECT_EQ(atlaspack::LookFrames(16, 16, 2, 7, atlaspack::Look::Numbered).pixels,
               atlaspack::NumberedFrames(16, 16, 2, 7).pixels);
+    // The grain is subtracted from the whole screen: a faint noise, opaque,
+    // grey, no pixel above 13 and most of them black (no number, no mark).
+    const atlaspack::Image grain = atlaspack::LookFrames(16, 16, 1, 74, atlaspack::Look::Grain);
+    int32_t specks = 0;
+    for (uint32_t p : grain.pixels) {
+        EXPECT_EQ(alpha(p), 255u);
+        EXPECT_TRUE(grey(p)) << std::hex << p;
+        EXPECT_LE(brightest(p), 13u) << std::hex << p;
+        if (brightest(p) > 0) ++specks;
+    }
+    EXPECT_GT(specks, 8);
+    EXPECT_LT(specks, 16 * 16 / 4);
     atlaspack::Look look{};
+    EXPECT_TRUE(atlaspack::LookNamed("grain", look));
+    EXPECT_EQ(look, atlaspack::Look::Grain);
     EXPECT_TRUE(atlaspack::LookNamed("block", look));
     EXPECT_EQ(look, atlaspack::Look::Block);
     EXPECT_FALSE(atlaspack::LookNamed("wall", look));

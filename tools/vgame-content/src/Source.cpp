@@ -20,7 +20,7 @@ namespace {
 
 // The looks the pack's picture writer draws (atlaspack's looks file).
 bool IsLook(const std::string& word) {
-    for (const char* look : {"figure", "actor", "block", "item", "panel", "backdrop", "numbered"})
+    for (const char* look : {"figure", "actor", "block", "item", "panel", "backdrop", "grain", "numbered"})
         if (word == look) return true;
     return false;
 }

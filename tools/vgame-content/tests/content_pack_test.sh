@@ -71,7 +71,7 @@ own_texts=$(grep -c '^text ' "$source")
 # a block (the wall 1507), one with the collision flag an item (the shot, 49);
 # sprites no object or line names have no line.
 looks=$content/GL/velmora_looks.txt
-for line in "15 figure" "5 figure" "43 actor" "216 actor" "1507 block" "49 item" "74 backdrop"; do
+for line in "15 figure" "5 figure" "43 actor" "216 actor" "1507 block" "49 item" "74 grain" "563 backdrop"; do
   grep -qx "$line" "$looks" || fail "no look line \"$line\""
 done
 grep -q '^2 ' "$looks" && fail "sprite 2, which nothing shows, has a look"

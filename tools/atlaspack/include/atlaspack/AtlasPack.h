@@ -75,9 +75,9 @@ bool PackAtlases(const std::vector<SpriteSource>& sprites, uint32_t maxSide, std
 Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t seed);
 
 // What a placeholder sprite shows, named by the objects that show it.
-enum class Look { Numbered, Figure, Actor, Block, Item, Panel, Backdrop };
+enum class Look { Numbered, Figure, Actor, Block, Item, Panel, Backdrop, Grain };
 // The look's name in a looks file ("figure", "actor", "block", "item",
-// "panel", "backdrop", "numbered"); false for another word.
+// "panel", "backdrop", "grain", "numbered"); false for another word.
 bool LookNamed(const std::string& name, Look& look);
 
 // A placeholder strip that says what the sprite is: `frames` frames of
@@ -90,6 +90,8 @@ bool LookNamed(const std::string& name, Look& look);
 //   - Item: a small bright diamond in the middle, clear around;
 //   - Panel: a dark box in a light frame;
 //   - Backdrop: a quiet dark pattern of faint diagonals;
+//   - Grain: a faint noise to be subtracted from the screen (one opaque
+//     pixel in eight at 6 to 13 grey, the rest black), without the number;
 //   - Numbered: NumberedFrames.
 // Frames differ by a mark that moves one step a frame along the bottom row.
 Image LookFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t sprite, Look look);
