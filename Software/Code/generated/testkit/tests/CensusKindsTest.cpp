@@ -428,10 +428,20 @@ struct Choice {
     int32_t action;
     ConstantRef (*room)();
 };
+struct Start {
+    ConstantRef (*level)();
+    ConstantRef (*second)();
+};
+struct EntryStarts {
+    Start mode0, mode1;
+};
+constexpr EntryStarts kStarts[1] = {{{RoomOf<24>, RoomOf<16>}, {RoomOf<24>, RoomOf<24>}}};
 }  // namespace
 void Object20_Create(Self self, Self other) {
     Set(Global(94), Room<14>());
     Tmp made = CreateAt(0, 0, Object<30>());
+    const Start& s = Truth(Var(self, 5)) ? kStarts[0].mode1 : kStarts[0].mode0;
+    Set(Global(574), s.second());
 }
 void Object20_Step(Self self, Self other) {
     static const Choice kPage0[] = {{1, RoomOf<76>}};
@@ -451,7 +461,7 @@ void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
 }
 )");
     PackGiven pack = Pack({}, {});
-    pack.order = {1, 14, 15, 8, 9, 20, 40, 50, 60, 66, 76, 80, 92};
+    pack.order = {1, 14, 15, 8, 9, 16, 20, 24, 40, 50, 60, 66, 76, 80, 92};
     pack.placed = {{1, {20}}, {14, {95}}, {66, {95}}};
     pack.laidOut = {1, 14, 50};
     struct Case {
@@ -461,6 +471,8 @@ void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
     const Case kCases[] = {
         {14, true, true},    // stored by the start room's title
         {76, false, true},   // the title's menu row
+        {16, false, true},   // a row of the table a local row is taken from
+        {24, false, true},
         {50, true, true},    // an object the title makes goes there
         {15, false, true},   // the door of room 14, which the title stores
         {60, false, true},   // the exit in room 14, on no test of the room
@@ -480,7 +492,7 @@ void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
     }
     // A player who reaches room 66 (a door of the laid-out room 14 leading
     // there) reaches the exit's destination from it.
-    pack.order = {1, 14, 66, 8, 9, 20, 40, 50, 60, 76, 80, 92};
+    pack.order = {1, 14, 66, 8, 9, 16, 20, 24, 40, 50, 60, 76, 80, 92};
     found.clear();
     for (const Finding& f : census.Check(pack))
         if (f.kind == NeedKind::Room) found[f.sprite] = {f.met, f.reached};
