@@ -676,6 +676,9 @@ std::vector<std::string> ArraysOf(const std::string& base, bool indexed, const s
         }
     } else if (std::regex_search(body, p, Re(R"(&\s*)" + base + R"(\s*=\s*(\w+)\s*\[)"))) {
         arrays.push_back(p[1]);
+    } else if (std::regex_search(body, p, Re(R"(\bfor\s*\([^;:()]*&\s*)" + base + R"(\s*:\s*(\w+)\s*\))"))) {
+        // A loop's row over a table (`for (const RoomRow& row : kLevelExits)`).
+        arrays.push_back(p[1]);
     }
     return arrays;
 }
@@ -2829,7 +2832,8 @@ void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem:
                 // `s.second()` of `const Start& s = ... kStarts[entry]...`):
                 // every room of the tables the function holds or indexes.
                 std::smatch row;
-                const std::string value = Trim(to);
+                // (A row's room handed on as its value: `row.to().handle()`.)
+                const std::string value = std::regex_replace(Trim(to), Re(R"(\)\s*\.\s*handle\s*\(\s*\)$)"), ")");
                 // A member of the rows (`row.to()` of `for (const RoomRow&
                 // row : kLevelExits)`): that member of every row.
                 if (const std::vector<std::string> column = TableValues(value, b, sources.FileText(f.file)); !column.empty()) {

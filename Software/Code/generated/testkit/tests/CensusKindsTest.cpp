@@ -436,6 +436,11 @@ struct EntryStarts {
     Start mode0, mode1;
 };
 constexpr EntryStarts kStarts[1] = {{{RoomOf<24>, RoomOf<16>}, {RoomOf<24>, RoomOf<24>}}};
+struct RoomRow {
+    ConstantRef (*from)();
+    ConstantRef (*to)();
+};
+const RoomRow kLinkedRooms[] = {{RoomOf<13>, RoomOf<81>}};
 }  // namespace
 void Object20_Create(Self self, Self other) {
     Set(Global(94), Room<14>());
@@ -453,6 +458,14 @@ void Object411_Create(Self self, Self other) { Set(Global(94), Room<92>()); }
 void Object95_Step(Self self, Self other) {
     Tmp room = CurrentRoomShared();
     Tmp exit = CallScript(scripts::ExitDestinationForRoom, self, other, room);
+    Tmp linked = CallScript(scripts::LinkedRoomForCurrentRoom, self, other);
+}
+void LinkedRoomForCurrentRoom(ValueHandle& result, Self, Self, const Args&) {
+    for (const RoomRow& row : kLinkedRooms)
+        if (Equal(CurrentRoomShared(), row.from())) {
+            Return(result, row.to().handle());
+            return;
+        }
 }
 void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
     Tmp destination = Share(Room<60>());
@@ -461,7 +474,7 @@ void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
 }
 )");
     PackGiven pack = Pack({}, {});
-    pack.order = {1, 14, 15, 8, 9, 16, 20, 24, 40, 50, 60, 66, 76, 80, 92};
+    pack.order = {1, 14, 15, 8, 9, 16, 20, 24, 40, 50, 60, 66, 76, 80, 81, 92};
     pack.placed = {{1, {20}}, {14, {95}}, {66, {95}}};
     pack.laidOut = {1, 14, 50};
     struct Case {
@@ -476,6 +489,7 @@ void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
         {50, true, true},    // an object the title makes goes there
         {15, false, true},   // the door of room 14, which the title stores
         {60, false, true},   // the exit in room 14, on no test of the room
+        {81, false, true},   // the member of a loop's row a script returns
         {9, false, false},   // the door of room 8, neither laid out nor reached
         {40, false, false},  // the creation code of room 20, not reached
         {92, false, false},  // object 411, neither placed nor made
@@ -492,7 +506,7 @@ void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
     }
     // A player who reaches room 66 (a door of the laid-out room 14 leading
     // there) reaches the exit's destination from it.
-    pack.order = {1, 14, 66, 8, 9, 16, 20, 24, 40, 50, 60, 76, 80, 92};
+    pack.order = {1, 14, 66, 8, 9, 16, 20, 24, 40, 50, 60, 76, 80, 81, 92};
     found.clear();
     for (const Finding& f : census.Check(pack))
         if (f.kind == NeedKind::Room) found[f.sprite] = {f.met, f.reached};
