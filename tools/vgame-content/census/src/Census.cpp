@@ -2983,11 +2983,13 @@ std::vector<Finding> Census::Check(const PackGiven& pack) const {
         };
         if (n.nextOf >= 0) return "a door of room " + std::to_string(n.nextOf) + ", neither laid out nor reached";
         std::string why;
+        if (!n.anywhere)
+            return "named by the code of object" + list(n.fromObjects) + " only in room" + list(n.onlyIn) +
+                   " (a test of the room), not reached or holding none of them";
         if (!n.fromObjects.empty())
             why += "named by the code of object" + list(n.fromObjects) + ", none placed in a reached room or made by reached code";
         if (!n.fromRooms.empty())
             why += std::string(why.empty() ? "" : "; ") + "by the creation code of room" + list(n.fromRooms) + ", none reached";
-        if (!n.anywhere) why += std::string(why.empty() ? "" : "; ") + "only in room" + list(n.onlyIn);
         return why;
     };
     std::map<std::tuple<int, int, int>, Finding> merged;
