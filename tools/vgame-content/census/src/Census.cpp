@@ -2739,14 +2739,17 @@ void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem:
     const std::map<std::string, size_t> texts = HandingOn(sources, {{"MakeText", 1}, {"TextOf", 0}});
     const std::map<std::string, size_t> rooms = HandingOn(sources, {{"Builtin_room_goto", 0}});
     std::set<int> textSeen;
-    std::map<int, size_t> roomAt;  // a room's need by room (a door's by -1000 - its own room)
+    // A room's need by room (a door's by -1000 - its own room) and the rooms
+    // its code runs only in: a destination chosen by a test of the room
+    // keeps that test, apart from the room's other leads.
+    std::map<std::pair<int, std::set<int>>, size_t> roomAt;
     auto addText = [&](int id, const std::string& why) {
         if (textSeen.insert(id).second) needs_.push_back({NeedKind::Text, -1, id, 0, false, why, {}});
     };
     auto addRoom = [&](int room, const std::string& why, const Origins& from, int nextOf = -1,
                        const std::set<int>& onlyIn = {}) {
         const int at = nextOf >= 0 ? -1000 - nextOf : room;
-        auto [it, fresh] = roomAt.try_emplace(at, needs_.size());
+        auto [it, fresh] = roomAt.try_emplace({at, onlyIn}, needs_.size());
         if (fresh) {
             needs_.push_back({NeedKind::Room, -1, room, 0, false, why, {}});
             needs_.back().nextOf = nextOf;

@@ -421,7 +421,9 @@ TEST(ContentCensus, ARoomNeedCountsOnlyWhereAPlayerReachesTheCodeThatNamesIt) {
                   "room 14\n"
                   "101646: variable 78 := room_next(current room)\n"
                   "room 8\n"
-                  "117928: variable 78 := room_next(current room)\n");
+                  "117928: variable 78 := room_next(current room)\n"
+                  "room 78\n"
+                  "109524: variable 78 := room 80\n");
     const Census census = fixture.Take(R"(
 namespace {
 struct Choice {
@@ -474,7 +476,7 @@ void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
 }
 )");
     PackGiven pack = Pack({}, {});
-    pack.order = {1, 14, 15, 8, 9, 16, 20, 24, 40, 50, 60, 66, 76, 80, 81, 92};
+    pack.order = {1, 14, 15, 8, 9, 16, 20, 24, 40, 50, 60, 66, 76, 78, 80, 81, 92};
     pack.placed = {{1, {20}}, {14, {95}}, {66, {95}}};
     pack.laidOut = {1, 14, 50};
     struct Case {
@@ -493,7 +495,7 @@ void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
         {9, false, false},   // the door of room 8, neither laid out nor reached
         {40, false, false},  // the creation code of room 20, not reached
         {92, false, false},  // object 411, neither placed nor made
-        {80, false, false},  // the exit's destination only in room 66, not reached
+        {80, false, false},  // the exit's destination only in room 66, not reached (nor room 78, whose door leads there)
     };
     std::map<int, std::pair<bool, bool>> found;
     for (const Finding& f : census.Check(pack))
@@ -506,7 +508,7 @@ void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
     }
     // A player who reaches room 66 (a door of the laid-out room 14 leading
     // there) reaches the exit's destination from it.
-    pack.order = {1, 14, 66, 8, 9, 16, 20, 24, 40, 50, 60, 76, 80, 81, 92};
+    pack.order = {1, 14, 66, 8, 9, 16, 20, 24, 40, 50, 60, 76, 78, 80, 81, 92};
     found.clear();
     for (const Finding& f : census.Check(pack))
         if (f.kind == NeedKind::Room) found[f.sprite] = {f.met, f.reached};

@@ -67,19 +67,19 @@ const std::set<int> kPendingTexts = {1441, 1848, 1849};
 // code of our own layout).
 const std::set<int> kPendingNewSprites = {};
 // Rooms 67 and 159 are the unlock screens the results reach (a top grade,
-// global 227); 80 is where room 66's exit car goes (the exit's destination
-// for that room) and 78 the room its door leads to; 173 and 174 are the
-// level rooms the level select's last two entries store to go back to
-// (global 574): rooms laid out with those levels.
-const std::set<int> kPendingRooms = {67, 78, 80, 159, 173, 174};
+// global 227); 173 and 174 are the level rooms the level select's last two
+// entries store to go back to (global 574): rooms laid out with those
+// levels.
+const std::set<int> kPendingRooms = {67, 159, 173, 174};
 // The rooms the code names that no player reaches, each for the reason the
 // census gives (docs/content-census.md): the doors of rooms 8, 35, 36, 46
 // and 54, which our room order skips (9, 36, 41, 47, 55); room 14's exit
-// destination, for an exit car room 14 does not hold (23); the credits' end
+// destination, for an exit car room 14 does not hold (23), and room 66's,
+// which holds none either (80), and room 80's door (78); the credits' end
 // (44); room 92's door (91); what objects 411, 389, 312, 138 and 571 lead to,
 // none placed in a reached room nor made by reached code (92, 112, 115, 126,
 // 129). One that becomes reached, or a new one, fails.
-const std::set<int> kNotReachedRooms = {9, 23, 36, 41, 44, 47, 55, 91, 92, 112, 115, 126, 129};
+const std::set<int> kNotReachedRooms = {9, 23, 36, 41, 44, 47, 55, 78, 80, 91, 92, 112, 115, 126, 129};
 
 const vgamecensus::Sources& GameSources() {
     static const vgamecensus::Sources sources(
