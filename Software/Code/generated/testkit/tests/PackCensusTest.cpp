@@ -68,8 +68,8 @@ const std::set<int> kPendingTexts = {1441, 1848, 1849};
 const std::set<int> kPendingNewSprites = {};
 // Rooms 67 and 159 are the unlock screens the results reach (a top grade,
 // global 227); 173 and 174 are the level rooms the level select's last two
-// entries store to go back to (global 574): rooms laid out with those
-// levels.
+// entries store as the level's room (global 574, which the controls
+// screen's way out goes to): rooms laid out with those levels.
 const std::set<int> kPendingRooms = {67, 159, 173, 174};
 // The rooms the code names that no player reaches, each for the reason the
 // census gives (docs/content-census.md): the doors of rooms 8, 35, 36, 46
