@@ -241,7 +241,11 @@ vgamecensus::PackGiven PackOf(const Source& s) {
     pack.frames.assign(static_cast<size_t>(s.sprites), 1);
     for (const SpriteLine& l : s.spriteLines) pack.frames[static_cast<size_t>(l.index)] = l.frames;
     for (const auto& [id, text] : s.texts) pack.texts.insert(id);
-    for (const InstanceLine& l : s.instances) pack.laidOut.insert(l.room);
+    for (const InstanceLine& l : s.instances) {
+        pack.laidOut.insert(l.room);
+        pack.placed[l.room].insert(l.object);
+    }
+    for (const auto& [at, key] : s.keys) pack.placed[key.room].insert(key.object);
     for (const vgm::PlaceholderScreen& p : s.placeholders) pack.laidOut.insert(p.room);
     // The order's head, then every other room ascending.
     pack.order = s.order;
@@ -267,6 +271,7 @@ int PrintNeeds(const Source& s, const char* code, const char* build) {
     const std::vector<vgamecensus::Finding> findings = census.Check(PackOf(s));
     std::map<vgamecensus::NeedKind, std::pair<int, int>> counts;  // needs, unmet
     std::set<int> objects, sprites;
+    int notReached = 0;  // rooms no player reaches: listed, not unmet
     for (const vgamecensus::Finding& f : findings) {
         if (f.kind == vgamecensus::NeedKind::Text || f.kind == vgamecensus::NeedKind::Room)
             std::printf("%s %d", vgamecensus::KindName(f.kind), f.sprite);
@@ -287,25 +292,27 @@ int PrintNeeds(const Source& s, const char* code, const char* build) {
             if (f.sprite >= 0) std::printf(", has %d", f.sprite);
             else std::printf(", has none");
         }
-        std::printf("%s (%s)\n", f.met ? "" : ": unmet", f.why.c_str());
+        std::printf("%s (%s)\n", !f.reached ? ": not reached" : f.met ? "" : ": unmet", f.why.c_str());
         ++counts[f.kind].first;
-        counts[f.kind].second += f.met ? 0 : 1;
+        counts[f.kind].second += f.met || !f.reached ? 0 : 1;
+        notReached += f.reached ? 0 : 1;
         if (f.object >= 0) objects.insert(f.object);
         if (f.kind == vgamecensus::NeedKind::Frames && f.sprite >= 0) sprites.insert(f.sprite);
     }
     for (const std::string& d : census.DataFrames()) std::printf("frame from data: %s\n", d.c_str());
     for (const std::string& r : census.SizeReads()) std::printf("size read: %s\n", r.c_str());
+    for (const std::string& t : census.DataTexts()) std::printf("text from arithmetic: %s\n", t.c_str());
     int unmet = 0;
     for (const auto& [kind, c] : counts) unmet += c.second;
     std::printf("needs: %zu objects, %d frame needs on %zu sprites, %d pictures, %d bodies, %d start sprites, "
-                "%d new sprites, %d texts (%d unmet), %d rooms (%d unmet); %d unmet; "
-                "%zu frame writes from data, %zu size reads\n",
+                "%d new sprites, %d texts (%d unmet), %d rooms (%d unmet, %d not reached); %d unmet; "
+                "%zu frame writes from data, %zu size reads, %zu texts from arithmetic\n",
                 objects.size(), counts[vgamecensus::NeedKind::Frames].first, sprites.size(),
                 counts[vgamecensus::NeedKind::Picture].first, counts[vgamecensus::NeedKind::Body].first,
                 counts[vgamecensus::NeedKind::StartSprite].first, counts[vgamecensus::NeedKind::NewSprite].first,
                 counts[vgamecensus::NeedKind::Text].first, counts[vgamecensus::NeedKind::Text].second,
-                counts[vgamecensus::NeedKind::Room].first, counts[vgamecensus::NeedKind::Room].second, unmet,
-                census.DataFrames().size(), census.SizeReads().size());
+                counts[vgamecensus::NeedKind::Room].first, counts[vgamecensus::NeedKind::Room].second, notReached,
+                unmet, census.DataFrames().size(), census.SizeReads().size(), census.DataTexts().size());
     return 0;
 }
 

@@ -13,6 +13,12 @@ printf '%s\n' "$out" | grep -q '^frames object 7 (no sprite): needs 35 frames: u
 printf '%s\n' "$out" | grep -qx 'body object 35: unmet (Object35_Collision9: a collision handler)' ||
   fail "the casing's body is not asked"
 printf '%s\n' "$out" | tail -n 1 | grep -q '^needs: [0-9]* objects, .* unmet; ' || fail "no count line"
+# A room no player reaches is listed with why, and counted apart from the
+# unmet ones (the small source reaches few of the rooms the code names).
+printf '%s\n' "$out" | grep -q '^room 9: not reached (.*; a door of room 8, neither laid out nor reached)$' ||
+  fail "the door of an unreached room is not listed as not reached"
+printf '%s\n' "$out" | tail -n 1 | grep -q ' rooms ([0-9]* unmet, [1-9][0-9]* not reached); ' ||
+  fail "the count line does not count the rooms not reached"
 err=$("$tool" --needs "$source" "$code/no-such-folder" "$build" 2>&1 >/dev/null)
 [ $? = 2 ] || fail "a missing folder was not refused with status 2"
 printf '%s\n' "$err" | grep -q 'no-such-folder.*: not a folder' || fail "the refusal does not name the folder: $err"

@@ -676,6 +676,9 @@ std::vector<std::string> ArraysOf(const std::string& base, bool indexed, const s
         }
     } else if (std::regex_search(body, p, Re(R"(&\s*)" + base + R"(\s*=\s*(\w+)\s*\[)"))) {
         arrays.push_back(p[1]);
+    } else if (std::regex_search(body, p, Re(R"(\bfor\s*\([^;:()]*&\s*)" + base + R"(\s*:\s*(\w+)\s*\))"))) {
+        // A loop's row over a table (`for (const RoomRow& row : kLevelExits)`).
+        arrays.push_back(p[1]);
     }
     return arrays;
 }
@@ -826,6 +829,55 @@ size_t TopLevelChar(const std::string& text, char c, size_t from = 0) {
     return std::string::npos;
 }
 
+// The ids built by arithmetic that the scan cannot bound ("FILE: value"),
+// since the census began.
+std::vector<std::string>& UnboundedIds() {
+    static std::vector<std::string> found;
+    return found;
+}
+
+// A count a name gives: a number, or a constant of the body or the file
+// (`kEntries`); -1 where it is neither.
+int CountOf(const std::string& name, const std::string& body, const std::string& file) {
+    const std::string n = Trim(name);
+    if (std::regex_match(n, Re(R"(\d+)"))) return std::stoi(n);
+    if (!std::regex_match(n, Re(R"([A-Za-z_]\w*)"))) return -1;
+    std::smatch d;
+    for (const std::string* text : {&body, &file})
+        if (std::regex_search(*text, d, Re(R"(\b)" + n + R"(\s*(?:=|\{)\s*(\d+)\s*[;},])"))) return std::stoi(d[1]);
+    return -1;
+}
+
+// The values `name` takes in `body` where the code bounds it: a loop's
+// variable (`for (uint32_t e = 0; e < kEntries; ++e)`, `<=` too), or an
+// index into a table of the file (`kStarts[entry]`: below its declared size,
+// or its count of rows). Empty where the scan cannot bound it.
+std::vector<int> RangeOf(const std::string& name, const std::string& body, const std::string& file) {
+    std::vector<int> values;
+    std::smatch m;
+    auto span = [&](int low, int high) {
+        for (int i = low; i < high && high - low <= 200; ++i) values.push_back(i);
+    };
+    if (std::regex_search(body, m, Re(R"(\bfor\s*\([^;]*\b)" + name + R"(\s*=\s*(\d+)\s*;\s*)" + name +
+                                      R"(\s*(<=|<)\s*([\w:]+)\s*;)"))) {
+        const int bound = CountOf(m[3], body, file);
+        if (bound >= 0) span(std::stoi(m[1]), bound + (m[2] == "<=" ? 1 : 0));
+        return values;
+    }
+    if (std::regex_search(body, m, Re(R"(\b([A-Za-z_]\w*)\s*\[\s*)" + name + R"(\s*\])"))) {
+        const std::string table = m[1];
+        for (const std::string* text : {&file, &body}) {
+            std::smatch d;
+            if (!std::regex_search(*text, d, Re(R"(\b)" + table + R"(\s*\[\s*([\w:]*)\s*\]\s*=\s*\{)"))) continue;
+            int rows = d[1].length() > 0 ? CountOf(d[1], body, file) : -1;
+            if (rows < 0) rows = static_cast<int>(Arguments(*text, static_cast<size_t>(d.position() + d.length()) - 1).size());
+            span(0, rows);
+            return values;
+        }
+    }
+    return values;
+}
+
 // The localisation ids a value gives: a number, each branch of a choice
 // (`c ? 1840 : 1841`), every row's value of a table's member, what a
 // function of the sources returns (`SecondText(row)`), a local or a
@@ -849,6 +901,24 @@ std::set<int> IdsOf(const std::string& value, const std::string& body, const std
         if (colon == std::string::npos) return ids;
         add(IdsOf(v.substr(q + 1, colon - q - 1), body, fileName, sources, depth + 1));
         add(IdsOf(v.substr(colon + 1), body, fileName, sources, depth + 1));
+        return ids;
+    }
+    // An id built by arithmetic, a number plus a value the code bounds
+    // (`1270 + static_cast<int32_t>(e)` in a loop, `1292 + entry` of an
+    // index into a table): every id of the range; else said so.
+    if (const size_t plus = TopLevelChar(v, '+'); plus != std::string::npos) {
+        std::string a = Trim(v.substr(0, plus)), b = Trim(v.substr(plus + 1));
+        if (!std::regex_match(a, Re(R"(\d+)"))) std::swap(a, b);
+        std::smatch c;
+        if (std::regex_match(b, c, Re(R"(^static_cast<[^>]*>\((.*)\)$)"))) b = c[1];
+        while (b.size() > 1 && b.front() == '(' && b.back() == ')') b = Trim(b.substr(1, b.size() - 2));
+        std::vector<int> range;
+        if (std::regex_match(a, Re(R"(\d+)"))) {
+            if (std::regex_match(b, Re(R"(\d+)"))) range = {std::stoi(b)};
+            else if (std::regex_match(b, Re(R"([A-Za-z_]\w*)"))) range = RangeOf(b, body, file);
+        }
+        if (range.empty()) UnboundedIds().push_back(fileName + ": " + OneLine(v));
+        for (int i : range) ids.insert(std::stoi(a) + i);
         return ids;
     }
     for (const std::string& row : TableValues(v, body, file)) add(IdsOf(row, body, fileName, sources, depth + 1));
@@ -1759,6 +1829,14 @@ private:
                 r.calls.push_back(SiteAt(key, body, static_cast<size_t>(it->position(3)), name, r, arguments));
             }
         }
+        // A function assigned to a member of a struct handed on beside the
+        // name (`fade.endAction = RoomEnd;`, `DrawScreenFade(self, other,
+        // fade)`) is called on it.
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), MemberAssigned()); it != std::sregex_iterator(); ++it) {
+            const std::string key = sources_.Resolve((*it)[3], file);
+            if (!key.empty() && HandedBesideSelf(body, (*it)[1], name))
+                r.calls.push_back(SiteAt(key, body, static_cast<size_t>(it->position(3)), name, r));
+        }
         ReadLambdaCalls(body, name, file, r);
         ReadWrapperCalls(body, name, file, r);
     }
@@ -2099,6 +2177,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
     ReadSlots(sources);
     const Reader reader(sources);
     std::vector<std::string> handlerKeys;  // every handler's, for what the code reaches
+    std::map<int, std::set<std::string>> objectHandlers;  // each object's, for what a player reaches
     // Each object's facts: its handlers on its instance, then the code
     // elsewhere that makes or visits its instances.
     std::map<int, std::vector<Attributed>> facts;
@@ -2110,6 +2189,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
         for (const vgame::HandlerInfo* h : HandlersOf(object)) {
             const std::string key = sources.Resolve(h->name, "");
             handlerKeys.push_back(key);
+            objectHandlers[object].insert(key);
             Seen seen;
             std::vector<Attributed> found;
             Walk(reader, sources, key, {}, {}, h->name, seen, found, true, h->kind == vrt::ev_create);
@@ -2513,7 +2593,7 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
             needs_.push_back(more);
         }
     }
-    ReachedTextsAndRooms(sources, data, handlerKeys);
+    ReachedTextsAndRooms(sources, data, handlerKeys, objectHandlers);
     static const std::regex& sizeRead = Re(R"(\b(?:vrt::)?Builtin_sprite_get_(?:width|height|xoffset|yoffset)\s*\()");
     for (const std::string& key : sources.Keys())
         for (const Function& f : sources.Bodies(key))
@@ -2526,6 +2606,42 @@ Census::Census(const Sources& sources, const std::filesystem::path& data) : erro
 }
 
 namespace {
+
+// The rooms the code at `at` runs only in: the positive tests of the room
+// around it (`if (Equal(args[0], Room<14>())) destination = ...`, the
+// current room handed to a destination lookup; `InRoom(Room<66>())`).
+std::set<int> RoomTests(const std::string& body, size_t at) {
+    std::set<int> rooms;
+    static const std::regex& test =
+        Re(R"(\b(?:Equal\s*\([^,()]*(?:\([^()]*\))?[^,()]*,|InRoom\s*\(|CurrentRoomIs\s*\()\s*Room<(\d+)>)");
+    for (const std::string& c : EnclosingConditions(body, at)) {
+        if (c.find("if") == std::string::npos || c.find('!') != std::string::npos || c.find("else") != std::string::npos)
+            continue;
+        for (auto it = std::sregex_iterator(c.begin(), c.end(), test); it != std::sregex_iterator(); ++it)
+            rooms.insert(std::stoi((*it)[1]));
+        if (!rooms.empty()) break;
+    }
+    return rooms;
+}
+
+// The initialisers of the tables a body holds (`static const Choice
+// kPage0[] = {...}`) and of the file's tables it indexes (`kStarts[entry]`).
+std::vector<std::string> TableRows(const std::string& body, const std::string& file) {
+    std::vector<std::string> rows;
+    static const std::regex& table = Re(R"(\b([A-Za-z_]\w*)\s*\[[^\]]*\]\s*=\s*\{)");
+    for (const std::string* text : {&body, &file})
+        for (auto t = std::sregex_iterator(text->begin(), text->end(), table); t != std::sregex_iterator(); ++t) {
+            if (text == &file && !std::regex_search(body, Re(R"(\b)" + (*t)[1].str() + R"(\s*\[)"))) continue;
+            const size_t from = static_cast<size_t>(t->position() + t->length()) - 1;
+            size_t end = from;
+            for (int depth = 0; end < text->size(); ++end) {
+                if ((*text)[end] == '{') ++depth;
+                if ((*text)[end] == '}' && --depth == 0) break;
+            }
+            rows.push_back(text->substr(from, end - from));
+        }
+    return rows;
+}
 
 // The lambdas a body keeps in a local that hand one of their parameters on
 // to a text function of `texts` (`auto lower = [](int32_t id) { return
@@ -2568,7 +2684,52 @@ std::map<std::string, size_t> TextLambdas(const std::string& body, const std::ma
 }  // namespace
 
 void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem::path& data,
-                                  const std::vector<std::string>& handlerKeys) {
+                                  const std::vector<std::string>& handlerKeys,
+                                  const std::map<int, std::set<std::string>>& objectHandlers) {
+    std::string code, error;
+    if (!ReadSource(data / "creation-code.txt", code, error)) errors_.push_back(error);
+    static const std::regex& codeLine = Re(R"(^code\s+([\d,\s-]+):(.*)$)");
+    static const std::regex& roomLine = Re(R"(^room\s+(\d+)\s*$)");
+    static const std::regex& entryLine = Re(R"(^\d+:(.*)$)");
+    static const std::regex& textValue = Re(R"(\btext\s+(\d+))");
+    static const std::regex& roomValue = Re(R"(\broom\s+(\d+))");
+    static const std::regex& routine = Re(R"(\brun\s+(\w+))");
+    // Who reaches a function, for whether a player does: the objects whose
+    // handlers reach it, and the rooms whose creation code runs a routine
+    // that does (`code 31: ...; run LayerSurfacesOfRoomSize`).
+    std::map<std::string, std::set<int>> handlerObjects, routineRooms;
+    for (const auto& [object, keys] : objectHandlers)
+        for (const std::string& k : keys) handlerObjects[k].insert(object);
+    {
+        std::istringstream lines(code);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const std::string l = Trim(line.substr(0, line.find('#')));
+            std::smatch m, r;
+            if (!std::regex_match(l, m, codeLine)) continue;
+            const std::string statements = m[2];
+            if (!std::regex_search(statements, r, routine)) continue;
+            std::string key = sources.Resolve(r[1], "");
+            for (const std::string& k : sources.Keys())
+                if (key.empty() && k.rfind(r[1].str() + "@", 0) == 0) key = k;
+            for (int room : RoomList(m[1])) routineRooms[key].insert(room);
+        }
+    }
+    struct Origins {
+        std::set<int> objects, rooms;
+    };
+    std::map<std::string, Origins> origins;
+    auto originsOf = [&](const std::string& key) -> const Origins& {
+        auto [it, fresh] = origins.try_emplace(key);
+        if (fresh)
+            for (const std::string& k : sources.Reaching(key)) {
+                if (const auto o = handlerObjects.find(k); o != handlerObjects.end())
+                    it->second.objects.insert(o->second.begin(), o->second.end());
+                if (const auto r = routineRooms.find(k); r != routineRooms.end())
+                    it->second.rooms.insert(r->second.begin(), r->second.end());
+            }
+        return it->second;
+    };
     // What the handlers and the room code reach through any call.
     std::vector<std::string> seeds = handlerKeys;
     for (const std::string& key : sources.Keys())
@@ -2577,18 +2738,37 @@ void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem:
     const std::vector<std::string> reached = sources.ReachedByAnyCall(seeds);
     const std::map<std::string, size_t> texts = HandingOn(sources, {{"MakeText", 1}, {"TextOf", 0}});
     const std::map<std::string, size_t> rooms = HandingOn(sources, {{"Builtin_room_goto", 0}});
-    std::set<int> textSeen, roomSeen;
+    std::set<int> textSeen;
+    // A room's need by room (a door's by -1000 - its own room) and the rooms
+    // its code runs only in: a destination chosen by a test of the room
+    // keeps that test, apart from the room's other leads.
+    std::map<std::pair<int, std::set<int>>, size_t> roomAt;
     auto addText = [&](int id, const std::string& why) {
         if (textSeen.insert(id).second) needs_.push_back({NeedKind::Text, -1, id, 0, false, why, {}});
     };
-    auto addRoom = [&](int room, const std::string& why) {
-        if (roomSeen.insert(room).second) needs_.push_back({NeedKind::Room, -1, room, 0, false, why, {}});
+    auto addRoom = [&](int room, const std::string& why, const Origins& from, int nextOf = -1,
+                       const std::set<int>& onlyIn = {}) {
+        const int at = nextOf >= 0 ? -1000 - nextOf : room;
+        auto [it, fresh] = roomAt.try_emplace({at, onlyIn}, needs_.size());
+        if (fresh) {
+            needs_.push_back({NeedKind::Room, -1, room, 0, false, why, {}});
+            needs_.back().nextOf = nextOf;
+        }
+        Need& n = needs_[it->second];
+        n.fromObjects.insert(from.objects.begin(), from.objects.end());
+        n.fromRooms.insert(from.rooms.begin(), from.rooms.end());
+        n.always = n.always || (from.objects.empty() && from.rooms.empty());
+        n.anywhere = n.anywhere || onlyIn.empty();
+        n.onlyIn.insert(onlyIn.begin(), onlyIn.end());
     };
     // A call, nested in another's arguments too (`Lower(LocalText(id))`):
     // the name begins a word that no "." or "->" comes before (the callee
     // is the second group, as it was with the character before it first).
     static const std::regex& anyCall = Re(R"(\b()(?:\w+::)*(\w+)\s*\()");
-    static const std::regex& roomConstant = Re(R"(\bRoom<(\d+)>)");
+    static const std::regex& roomConstant = Re(R"(\bRoom(?:Of)?<(\d+)>)");
+    static const std::regex& objectConstant = Re(R"(\bObject<(\d+)>)");
+    static const std::regex& maker = Re(R"((?:Create|Make))");
+    UnboundedIds().clear();
     for (const std::string& key : reached)
         for (const Function& f : sources.Bodies(key)) {
             const std::string& b = f.body;
@@ -2605,40 +2785,82 @@ void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem:
                                     : named != texts.end() ? named->second
                                                            : kNoText;
                 const auto room = rooms.find(callee);
-                const bool stores = callee == "AssignRoom" || callee == "Set";
-                if (text == kNoText && room == rooms.end() && !stores) continue;
+                // (A script's result: the room a destination lookup gives.)
+                const bool stores = callee == "AssignRoom" || callee == "Set" || callee == "Return";
+                // An instance made of an object by name (`CreateAt(x, y,
+                // Object<N>())`, `MakeInto42(...)`): made by the code's
+                // reachers.
+                const bool makes = std::regex_search(callee, maker);
+                if (text == kNoText && room == rooms.end() && !stores && !makes) continue;
                 const size_t open = static_cast<size_t>(it->position() + it->length()) - 1;
                 const std::vector<std::string> a = Arguments(b, open);
                 const std::string shown = OneLine(callee + "(" + Bracketed(b, open + 1) + ")");
-                if (text < a.size())
+                if (text < a.size()) {
+                    const size_t before = UnboundedIds().size();
                     for (int id : IdsOf(a[text], b, f.file, sources, 0)) addText(id, f.name + ": " + shown);
+                    for (size_t k = before; k < UnboundedIds().size(); ++k)
+                        dataTexts_.push_back(f.name + ": " + shown);
+                }
+                if (makes) {
+                    const Origins& from = originsOf(key);
+                    const std::string given = Bracketed(b, open + 1);
+                    for (auto o = std::sregex_iterator(given.begin(), given.end(), objectConstant); o != std::sregex_iterator(); ++o) {
+                        for (int by : from.objects) makes_[by].insert(std::stoi((*o)[1]));
+                        for (int r : from.rooms) roomMakes_[r].insert(std::stoi((*o)[1]));
+                    }
+                }
                 // A room gone to, or stored to go to (`AssignRoom(...)`,
                 // `Set(Global(94), Room<N>())`).
                 std::string to;
                 if (room != rooms.end() && room->second < a.size()) to = a[room->second];
                 if (callee == "AssignRoom" && !a.empty()) to = a[0];
-                if (callee == "Set" && a.size() == 2) to = a[1];
-                // (A test of the room the instance is in leads nowhere.)
-                to = std::regex_replace(to, Re(R"(\b(?:InRoom|InAnyRoom)\s*\([^;]*?\)\s*\))"), "");
-                for (auto r = std::sregex_iterator(to.begin(), to.end(), roomConstant); r != std::sregex_iterator(); ++r)
-                    addRoom(std::stoi((*r)[1]), f.name + ": " + shown);
+                if ((callee == "Set" || callee == "Return") && a.size() == 2) to = a[1];
+                // A local the result is kept in (`Tmp destination =
+                // Share(Room<30>()); ... destination = Share(Room<23>());`):
+                // every room it is given.
+                std::vector<std::pair<std::string, size_t>> values{{to, at}};
+                if (callee == "Return" && std::regex_match(Trim(to), Re(R"((?:std::move\()?\s*\w+\s*\)?)"))) {
+                    const std::string local = std::regex_replace(Trim(to), Re(R"(std::move\(\s*(\w+)\s*\))"), "$1");
+                    const std::regex& given = Re(R"(\b)" + local + R"(\s*=\s*([^;=][^;]*);)");
+                    for (auto g = std::sregex_iterator(b.begin(), b.end(), given); g != std::sregex_iterator(); ++g)
+                        values.emplace_back((*g)[1].str(), static_cast<size_t>(g->position()));
+                }
+                for (auto& [value, place] : values) {
+                    // (A test of the room the instance is in leads nowhere.)
+                    value = std::regex_replace(value, Re(R"(\b(?:InRoom|InAnyRoom)\s*\([^;]*?\)\s*\))"), "");
+                    for (auto r = std::sregex_iterator(value.begin(), value.end(), roomConstant); r != std::sregex_iterator(); ++r)
+                        addRoom(std::stoi((*r)[1]), f.name + ": " + shown, originsOf(key), -1, RoomTests(b, place));
+                }
+                // A room read from a table's row (`choices[i].room()`, or
+                // `s.second()` of `const Start& s = ... kStarts[entry]...`):
+                // every room of the tables the function holds or indexes.
+                std::smatch row;
+                // (A row's room handed on as its value: `row.to().handle()`.)
+                const std::string value = std::regex_replace(Trim(to), Re(R"(\)\s*\.\s*handle\s*\(\s*\)$)"), ")");
+                // A member of the rows (`row.to()` of `for (const RoomRow&
+                // row : kLevelExits)`): that member of every row.
+                if (const std::vector<std::string> column = TableValues(value, b, sources.FileText(f.file)); !column.empty()) {
+                    for (const std::string& c : column)
+                        for (auto r = std::sregex_iterator(c.begin(), c.end(), roomConstant); r != std::sregex_iterator(); ++r)
+                            addRoom(std::stoi((*r)[1]), f.name + ": " + shown + ", a row's", originsOf(key));
+                    continue;
+                }
+                if (!std::regex_search(value, row, Re(R"(^(\w+)\s*(\[[^\]]*\])?\s*(?:\.|->))"))) continue;
+                if (!row[2].matched && !std::regex_search(b, Re(R"(\b)" + row[1].str() + R"(\s*=\s*[^;]*\w\s*\[)")))
+                    continue;
+                for (const std::string& rooms : TableRows(b, sources.FileText(f.file)))
+                    for (auto r = std::sregex_iterator(rooms.begin(), rooms.end(), roomConstant); r != std::sregex_iterator(); ++r)
+                        addRoom(std::stoi((*r)[1]), f.name + ": " + shown + ", a row's", originsOf(key));
             }
         }
+    std::sort(dataTexts_.begin(), dataTexts_.end());
+    dataTexts_.erase(std::unique(dataTexts_.begin(), dataTexts_.end()), dataTexts_.end());
     // The creation code's texts and rooms: `text N` and `room N` values, and
-    // a door's `room_next(current room)`, the room after its own.
-    std::string code, error;
-    if (!ReadSource(data / "creation-code.txt", code, error)) {
-        errors_.push_back(error);
-        return;
-    }
+    // a door's `room_next(current room)`, the room after its own; each led
+    // to from the rooms the code runs in.
     std::istringstream lines(code);
     std::string line;
     std::vector<int> current;
-    static const std::regex& codeLine = Re(R"(^code\s+([\d,\s-]+):(.*)$)");
-    static const std::regex& roomLine = Re(R"(^room\s+(\d+)\s*$)");
-    static const std::regex& entryLine = Re(R"(^\d+:(.*)$)");
-    static const std::regex& textValue = Re(R"(\btext\s+(\d+))");
-    static const std::regex& roomValue = Re(R"(\broom\s+(\d+))");
     while (std::getline(lines, line)) {
         const std::string l = Trim(line.substr(0, line.find('#')));
         std::smatch m;
@@ -2657,17 +2879,20 @@ void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem:
             continue;
         }
         const std::string why = "creation code: " + l.substr(0, 120);
+        const Origins from{{}, std::set<int>(in.begin(), in.end())};
         for (auto it = std::sregex_iterator(statements.begin(), statements.end(), textValue); it != std::sregex_iterator(); ++it)
             addText(std::stoi((*it)[1]), why);
         for (auto it = std::sregex_iterator(statements.begin(), statements.end(), roomValue); it != std::sregex_iterator(); ++it)
-            addRoom(std::stoi((*it)[1]), why);
+            addRoom(std::stoi((*it)[1]), why, from);
         if (statements.find("room_next(current room)") != std::string::npos)
-            for (int r : in)
-                if (roomSeen.insert(-1000 - r).second) {
-                    needs_.push_back({NeedKind::Room, -1, -1, 0, false, why + " (in room " + std::to_string(r) + ")", {}});
-                    needs_.back().nextOf = r;
-                }
+            for (int r : in) addRoom(-1, why + " (in room " + std::to_string(r) + ")", {{}, {r}}, r);
     }
+}
+
+const std::set<int>& Census::Makes(int object) const {
+    static const std::set<int> kNone;
+    const auto found = makes_.find(object);
+    return found == makes_.end() ? kNone : found->second;
 }
 
 int Census::OwnFrameBound(int object, const std::set<int>& shown, const std::function<int(int)>& frames) const {
@@ -2706,10 +2931,77 @@ std::vector<Finding> Census::Check(const PackGiven& pack) const {
         if (given(object).sprite >= 0) s.insert(given(object).sprite);
         return s;
     };
+    // The room a room need leads to in this pack (-1: a door in the last
+    // room of the order, which leads nowhere).
+    auto target = [&](const Need& n) {
+        if (n.nextOf < 0) return n.sprite;
+        const auto at = std::find(pack.order.begin(), pack.order.end(), n.nextOf);
+        return at == pack.order.end() || std::next(at) == pack.order.end() ? -1 : *std::next(at);
+    };
+    // What a player reaches, from the start room: the objects placed in a
+    // reached room or made by reached code (an object's or a reached
+    // room's routine), and the rooms the code of those, a reached room's
+    // creation code or a door of a reached or laid-out room leads to.
+    std::set<int> reachedRooms, reachedObjects;
+    if (!pack.order.empty()) reachedRooms.insert(pack.order.front());
+    auto leads = [&](const Need& n) {
+        // Code that runs only in some rooms leads on only from those of
+        // them a player reaches that hold what runs it.
+        auto runsIn = [&](int r) {
+            if (reachedRooms.count(r) == 0) return false;
+            if (n.fromRooms.count(r) != 0) return true;
+            const auto p = pack.placed.find(r);
+            return p != pack.placed.end() && std::any_of(n.fromObjects.begin(), n.fromObjects.end(),
+                                                         [&](int o) { return p->second.count(o) != 0; });
+        };
+        if (!n.anywhere) return std::any_of(n.onlyIn.begin(), n.onlyIn.end(), runsIn);
+        if (n.always) return true;
+        for (int o : n.fromObjects)
+            if (reachedObjects.count(o) != 0) return true;
+        for (int r : n.fromRooms)
+            if (reachedRooms.count(r) != 0 || (n.nextOf >= 0 && pack.laidOut.count(r) != 0)) return true;
+        return false;
+    };
+    for (bool grown = true; grown;) {
+        const size_t before = reachedRooms.size() + reachedObjects.size();
+        for (int r : reachedRooms) {
+            if (const auto p = pack.placed.find(r); p != pack.placed.end())
+                reachedObjects.insert(p->second.begin(), p->second.end());
+            if (const auto m = roomMakes_.find(r); m != roomMakes_.end())
+                reachedObjects.insert(m->second.begin(), m->second.end());
+        }
+        for (const std::set<int> objects = reachedObjects; int o : objects) {
+            const std::set<int>& made = Makes(o);
+            reachedObjects.insert(made.begin(), made.end());
+        }
+        for (const Need& n : needs_)
+            if (n.kind == NeedKind::Room && target(n) >= 0 && leads(n)) reachedRooms.insert(target(n));
+        grown = reachedRooms.size() + reachedObjects.size() != before;
+    }
+    auto unreached = [&](const Need& n) {
+        auto list = [](const std::set<int>& of) {
+            std::string out;
+            for (int k : of) out += " " + std::to_string(k);
+            return out;
+        };
+        if (n.nextOf >= 0) return "a door of room " + std::to_string(n.nextOf) + ", neither laid out nor reached";
+        std::string why;
+        if (!n.anywhere)
+            return "named by the code of object" + list(n.fromObjects) + " only in room" + list(n.onlyIn) +
+                   " (a test of the room), not reached or holding none of them";
+        if (!n.fromObjects.empty())
+            why += "named by the code of object" + list(n.fromObjects) + ", none placed in a reached room or made by reached code";
+        if (!n.fromRooms.empty())
+            why += std::string(why.empty() ? "" : "; ") + "by the creation code of room" + list(n.fromRooms) + ", none reached";
+        return why;
+    };
     std::map<std::tuple<int, int, int>, Finding> merged;
     auto add = [&](const Finding& f) {
         auto [it, fresh] = merged.emplace(std::make_tuple(static_cast<int>(f.kind), f.object, f.sprite), f);
-        if (!fresh && (f.needed > it->second.needed || (f.needed == it->second.needed && it->second.met && !f.met)))
+        const Finding& was = it->second;
+        if (!fresh && ((f.reached && !was.reached) ||
+                       (f.reached == was.reached &&
+                        (f.needed > was.needed || (f.needed == was.needed && was.met && !f.met)))))
             it->second = f;
     };
     for (const Need& n : needs_) {
@@ -2754,14 +3046,12 @@ std::vector<Finding> Census::Check(const PackGiven& pack) const {
                 break;
             }
             case NeedKind::Room: {
-                int room = n.sprite;
-                if (n.nextOf >= 0) {
-                    const auto at = std::find(pack.order.begin(), pack.order.end(), n.nextOf);
-                    if (at == pack.order.end() || std::next(at) == pack.order.end()) break;  // no room after it
-                    room = *std::next(at);
-                }
+                const int room = target(n);
+                if (room < 0) break;  // no room after the door's
                 const bool has = pack.laidOut.count(room) != 0;
-                add({n.kind, n.object, room, 1, has ? 1 : 0, has, n.why});
+                const bool reached = reachedRooms.count(room) != 0;
+                add({n.kind, n.object, room, 1, has ? 1 : 0, has, reached ? n.why : n.why + "; " + unreached(n), {},
+                     reached});
                 break;
             }
             case NeedKind::Body: {

@@ -290,8 +290,46 @@ Sources::Sources(const std::vector<std::filesystem::path>& files) {
                 if (next != std::string::npos && b[next] == '}') continue;
                 if (PassesSelf(b, after, f.self)) selfCalls_[key].insert(resolved);
             }
+            // A function assigned to a member (`fade.endAction = RoomEnd;`)
+            // is called through the struct: on self where the struct is
+            // handed to a call beside self (`DrawScreenFade(self, other,
+            // fade)`).
+            for (auto it = std::sregex_iterator(b.begin(), b.end(), MemberAssigned()); it != std::sregex_iterator(); ++it) {
+                const std::string resolved = Resolve((*it)[3], f.file);
+                if (resolved.empty() || resolved == key) continue;
+                calls_[key].insert(resolved);
+                if (HandedBesideSelf(b, (*it)[1], f.self)) selfCalls_[key].insert(resolved);
+            }
         }
     }
+    for (const auto& [caller, callees] : calls_)
+        for (const std::string& callee : callees) callers_[callee].insert(caller);
+}
+
+const std::regex& MemberAssigned() {
+    static const std::regex assigned(R"(\b([A-Za-z_]\w*)\s*(?:\.|->)\s*\w+\s*=\s*&?((?:\w+::)*)([A-Za-z_]\w*)\s*;)");
+    return assigned;
+}
+
+bool HandedBesideSelf(const std::string& body, const std::string& holder, const std::string& self) {
+    if (self.empty()) return false;
+    return std::regex_search(body, std::regex(R"(\w+\s*\(\s*)" + self + R"(\s*,[^;]*\b)" + holder + R"(\b)"));
+}
+
+std::vector<std::string> Sources::Reaching(const std::string& key) const {
+    std::vector<std::string> order;
+    std::set<std::string> seen;
+    std::vector<std::string> todo{key};
+    while (!todo.empty()) {
+        const std::string k = todo.back();
+        todo.pop_back();
+        if (k.empty() || !seen.insert(k).second) continue;
+        order.push_back(k);
+        const auto up = callers_.find(k);
+        if (up == callers_.end()) continue;
+        for (const std::string& c : up->second) todo.push_back(c);
+    }
+    return order;
 }
 
 std::vector<std::string> Sources::Reached(const std::string& name, bool own) const {

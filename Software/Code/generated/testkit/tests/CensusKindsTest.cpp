@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -330,6 +331,188 @@ void GoTo(Self self, const ConstantRef& room) { vrt::Builtin_room_goto(room.valu
     const std::set<std::tuple<int, int, bool>> expected = {
         {-1, 76, true}, {-1, 18, false}, {-1, 79, true}, {-1, 14, true}, {-1, 12, true}, {-1, 15, false}};
     EXPECT_EQ(Of(census, pack, NeedKind::Room), expected);
+}
+
+// A function kept in a struct's member and handed on beside the instance
+// (`fade.endAction = RoomEnd;` then `DrawScreenFade(self, other, fade)`) is
+// called: the text it shows, the room it goes to and the sprite it sets on
+// the instance are counted.
+TEST(ContentCensus, AFunctionAssignedToAMemberIsReadAsCalled) {
+    Fixture fixture;
+    const Census census = fixture.Take(R"(
+namespace {
+struct ScreenFade {
+    int32_t length;
+    void (*endAction)(Self, Self);
+};
+void DrawScreenFade(Self self, Self other, const ScreenFade& f) {
+    if (f.endAction != nullptr) f.endAction(self, other);
+}
+void RoomEnd(Self w, Self) {
+    Tmp notice = draw::TextOf(1701);
+    Set(Var(w, vrt::kVarSpriteIndex), Sprite<88>());
+    vrt::Builtin_room_goto(Room<30>().value().GetRoom());
+}
+}  // namespace
+void Object545_Draw(Self self, Self other) {
+    ScreenFade fade;
+    fade.endAction = RoomEnd;
+    DrawScreenFade(self, other, fade);
+}
+)");
+    std::set<int> texts, rooms;
+    for (const vgamecensus::Need& n : census.Needs()) {
+        if (n.kind == NeedKind::Text) texts.insert(n.sprite);
+        if (n.kind == NeedKind::Room) rooms.insert(n.sprite);
+    }
+    EXPECT_EQ(texts, std::set<int>{1701});
+    EXPECT_EQ(rooms, std::set<int>{30});
+    EXPECT_EQ(census.SpritesSet(545), std::set<int>{88});
+}
+
+// Ids built by arithmetic: a loop's variable (below a constant of the file,
+// or up to a number), an index into a table (below its row count) give every
+// id of their range; a value the scan cannot bound is said so.
+TEST(ContentCensus, TextIdsBuiltByArithmeticOnABoundedValue) {
+    Fixture fixture;
+    const Census census = fixture.Take(R"(
+namespace {
+constexpr int kEntries = 3;
+struct Start {
+    int32_t level;
+};
+const Start kStarts[kEntries] = {{1}, {2}, {3}};
+void SetLocalText(Self self, int32_t id) {
+    Tmp text;
+    MakeText(text.handle(), id);
+}
+void StoreStart(Self self, int32_t entry) {
+    const Start& s = kStarts[entry];
+    SetInt(Var(self, 5), s.level);
+    SetLocalText(self, 1292 + entry);
+}
+}  // namespace
+void Object176_Create(Self self, Self other) {
+    for (uint32_t e = 0; e < kEntries; ++e) SetLocalText(self, 1270 + static_cast<int32_t>(e));
+    for (int32_t n = 0; n <= 2; ++n) SetLocalText(self, 1369 + n);
+    StoreStart(self, 0);
+    SetLocalText(self, 1117 + 2 * Var(self, 5).ToInt());
+}
+)");
+    const std::set<int> kShown = {1270, 1271, 1272, 1369, 1370, 1371, 1292, 1293, 1294};
+    std::set<int> needed;
+    for (const vgamecensus::Need& n : census.Needs())
+        if (n.kind == NeedKind::Text) needed.insert(n.sprite);
+    EXPECT_EQ(needed, kShown);
+    ASSERT_EQ(census.DataTexts().size(), 1u);
+    EXPECT_NE(census.DataTexts().front().find("1117 + 2 *"), std::string::npos) << census.DataTexts().front();
+}
+
+// A room need counts where a player reaches the code that names it: from
+// the start room (the head of the order) through the objects placed in a
+// reached room and those reached code makes, a menu's table of rooms, the
+// creation code of a reached room, a door of a reached or laid-out room,
+// and a destination chosen by a test of the room only where what runs it
+// is placed in that room. The others stay listed, as not reached.
+TEST(ContentCensus, ARoomNeedCountsOnlyWhereAPlayerReachesTheCodeThatNamesIt) {
+    Fixture fixture;
+    fixture.Write("data/creation-code.txt",
+                  "code 20: global 94 := room 40\n"
+                  "room 14\n"
+                  "101646: variable 78 := room_next(current room)\n"
+                  "room 8\n"
+                  "117928: variable 78 := room_next(current room)\n"
+                  "room 78\n"
+                  "109524: variable 78 := room 80\n");
+    const Census census = fixture.Take(R"(
+namespace {
+struct Choice {
+    int32_t action;
+    ConstantRef (*room)();
+};
+struct Start {
+    ConstantRef (*level)();
+    ConstantRef (*second)();
+};
+struct EntryStarts {
+    Start mode0, mode1;
+};
+constexpr EntryStarts kStarts[1] = {{{RoomOf<24>, RoomOf<16>}, {RoomOf<24>, RoomOf<24>}}};
+struct RoomRow {
+    ConstantRef (*from)();
+    ConstantRef (*to)();
+};
+const RoomRow kLinkedRooms[] = {{RoomOf<13>, RoomOf<81>}};
+}  // namespace
+void Object20_Create(Self self, Self other) {
+    Set(Global(94), Room<14>());
+    Tmp made = CreateAt(0, 0, Object<30>());
+    const Start& s = Truth(Var(self, 5)) ? kStarts[0].mode1 : kStarts[0].mode0;
+    Set(Global(574), s.second());
+}
+void Object20_Step(Self self, Self other) {
+    static const Choice kPage0[] = {{1, RoomOf<76>}};
+    for (int i = 0; i < 1; ++i)
+        if (Equal(Var(self, 62), Int(kPage0[i].action))) Set(*vrt::Builtins().room.value, kPage0[i].room());
+}
+void Object30_Step(Self self, Self other) { vrt::Builtin_room_goto(Room<50>().value().GetRoom()); }
+void Object411_Create(Self self, Self other) { Set(Global(94), Room<92>()); }
+void Object95_Step(Self self, Self other) {
+    Tmp room = CurrentRoomShared();
+    Tmp exit = CallScript(scripts::ExitDestinationForRoom, self, other, room);
+    Tmp linked = CallScript(scripts::LinkedRoomForCurrentRoom, self, other);
+}
+void LinkedRoomForCurrentRoom(ValueHandle& result, Self, Self, const Args&) {
+    for (const RoomRow& row : kLinkedRooms)
+        if (Equal(CurrentRoomShared(), row.from())) {
+            Return(result, row.to().handle());
+            return;
+        }
+}
+void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
+    Tmp destination = Share(Room<60>());
+    if (Equal(args[0], Room<66>())) destination = Share(Room<80>());
+    Return(result, std::move(destination));
+}
+)");
+    PackGiven pack = Pack({}, {});
+    pack.order = {1, 14, 15, 8, 9, 16, 20, 24, 40, 50, 60, 66, 76, 78, 80, 81, 92};
+    pack.placed = {{1, {20}}, {14, {95}}, {66, {95}}};
+    pack.laidOut = {1, 14, 50};
+    struct Case {
+        int room;
+        bool met, reached;
+    };
+    const Case kCases[] = {
+        {14, true, true},    // stored by the start room's title
+        {76, false, true},   // the title's menu row
+        {16, false, true},   // a row of the table a local row is taken from
+        {24, false, true},
+        {50, true, true},    // an object the title makes goes there
+        {15, false, true},   // the door of room 14, which the title stores
+        {60, false, true},   // the exit in room 14, on no test of the room
+        {81, false, true},   // the member of a loop's row a script returns
+        {9, false, false},   // the door of room 8, neither laid out nor reached
+        {40, false, false},  // the creation code of room 20, not reached
+        {92, false, false},  // object 411, neither placed nor made
+        {80, false, false},  // the exit's destination only in room 66, not reached (nor room 78, whose door leads there)
+    };
+    std::map<int, std::pair<bool, bool>> found;
+    for (const Finding& f : census.Check(pack))
+        if (f.kind == NeedKind::Room) found[f.sprite] = {f.met, f.reached};
+    EXPECT_EQ(found.size(), std::size(kCases));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE("room " + std::to_string(c.room));
+        ASSERT_EQ(found.count(c.room), 1u);
+        EXPECT_EQ(found[c.room], std::make_pair(c.met, c.reached));
+    }
+    // A player who reaches room 66 (a door of the laid-out room 14 leading
+    // there) reaches the exit's destination from it.
+    pack.order = {1, 14, 66, 8, 9, 16, 20, 24, 40, 50, 60, 76, 78, 80, 81, 92};
+    found.clear();
+    for (const Finding& f : census.Check(pack))
+        if (f.kind == NeedKind::Room) found[f.sprite] = {f.met, f.reached};
+    EXPECT_EQ(found[80], std::make_pair(false, true));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ constexpr int kPlacedObject = 2;
 constexpr int kRoomCount = 176;
 // The rooms the pack's placeholder screens fill (content.txt's
 // `placeholder` lines): they show their words, and Escape leaves them.
-const int kPlaceholderScreens[] = {125};
+const int kPlaceholderScreens[] = {125, 169};
 
 // Texts and rooms the census finds the pack without, which the pack's text
 // lines for the reached screens and the rooms laid out for every level (work
@@ -57,15 +57,28 @@ const int kPlaceholderScreens[] = {125};
 // keyboard line, but with the keys its draw puts the movement keys' names in
 // its place before every draw, and with a controller the line is another
 // text, so no screen shows it (docs/content-census.md).
-const std::set<int> kPendingTexts = {1441};
+// Texts 1848 and 1849 are the complete listing's rows of its page 340
+// (`1848 + row`), which the text box fills only while global 778 exists,
+// and nothing of the game's sets it: no screen a player reaches shows them.
+const std::set<int> kPendingTexts = {1441, 1848, 1849};
 // The objects made anew whose pack record is still one of the sprites the
 // code hands them only on a test (none now: the player's record is bare
 // hands, and the road's placed players get their weapon 15 from creation
 // code of our own layout).
 const std::set<int> kPendingNewSprites = {};
-const std::set<int> kPendingRooms = {
-    9, 36, 41, 47, 55, 78, 80, 91, 92, 112, 115, 126, 129
-};
+// Rooms 173 and 174 are the level rooms the level select's last two
+// entries store as the level's room (global 574, which the controls
+// screen's way out goes to): rooms laid out with those levels.
+const std::set<int> kPendingRooms = {173, 174};
+// The rooms the code names that no player reaches, each for the reason the
+// census gives (docs/content-census.md): the doors of rooms 8, 35, 36, 46
+// and 54, which our room order skips (9, 36, 41, 47, 55); room 14's exit
+// destination, for an exit car room 14 does not hold (23), and room 66's,
+// which holds none either (80), and room 80's door (78); the credits' end
+// (44); room 92's door (91); what objects 411, 389, 312, 138 and 571 lead to,
+// none placed in a reached room nor made by reached code (92, 112, 115, 126,
+// 129). One that becomes reached, or a new one, fails.
+const std::set<int> kNotReachedRooms = {9, 23, 36, 41, 44, 47, 55, 78, 80, 91, 92, 112, 115, 126, 129};
 
 const vgamecensus::Sources& GameSources() {
     static const vgamecensus::Sources sources(
@@ -101,8 +114,10 @@ vgamecensus::PackGiven Given() {
     for (int r = 0; r < kRoomCount; ++r) {
         const vrt::RoomRecord* room = vrt::Tables().GetRoomRecord(r);
         if (room == nullptr) continue;
-        for (const vrt::InstanceEntry& i : room->instances)
+        for (const vrt::InstanceEntry& i : room->instances) {
             if (i.objectIndex != kPlacedObject) pack.laidOut.insert(r);
+            pack.placed[r].insert(i.objectIndex);
+        }
     }
     for (int r : kPlaceholderScreens) pack.laidOut.insert(r);
     for (int p = 0; p < vrt::Tables().GetRoomOrderCount(); ++p) pack.order.push_back(vrt::Tables().GetRoomAtOrderPosition(p));
@@ -144,7 +159,13 @@ TEST(ContentCensus, EveryNeedTheCodeShowsIsMetOnThePack) {
     EXPECT_TRUE(TheCensus().Errors().empty()) << TheCensus().Errors().front();
     int met = 0;
     std::string pending;
+    std::set<int> notReached;
     for (const vgamecensus::Finding& f : TheCensus().Check(Given())) {
+        if (!f.reached) {
+            notReached.insert(f.sprite);
+            if (kPendingRooms.count(f.sprite) != 0) ADD_FAILURE() << Show(f) << ": take it off the pending list";
+            continue;
+        }
         const std::set<int>* list = f.kind == NeedKind::Text        ? &kPendingTexts
                                     : f.kind == NeedKind::Room      ? &kPendingRooms
                                     : f.kind == NeedKind::NewSprite ? &kPendingNewSprites
@@ -162,6 +183,7 @@ TEST(ContentCensus, EveryNeedTheCodeShowsIsMetOnThePack) {
         ADD_FAILURE() << Show(f);
     }
     EXPECT_GT(met, 300);
+    EXPECT_EQ(notReached, kNotReachedRooms);
     if (!pending.empty()) std::printf("pending (what the pack is still to give):%s\n", pending.c_str());
 }
 

@@ -68,6 +68,16 @@ struct Need {
     // Room: a door's `room_next(current room)` in this room, the room after
     // it in the pack's order (`sprite` -1).
     int nextOf = -1;
+    // Room: what leads there, for whether a player reaches it: the objects
+    // whose handlers reach the code that names it, the rooms whose creation
+    // code (or routine) names it; `always` where no handler or routine
+    // reaches that code (read as reached, so that nothing is left out).
+    std::set<int> fromObjects = {}, fromRooms = {};
+    bool always = false;
+    // Room: the rooms the code names it only in (a test of the current
+    // room around it), unless it names it somewhere on no such test.
+    std::set<int> onlyIn = {};
+    bool anywhere = false;
 };
 
 // What a pack gives: object records by index, frame counts by sprite.
@@ -79,7 +89,8 @@ struct PackGiven {
     std::vector<int> frames;
     std::set<int> texts;    // the ids with a text line
     std::set<int> laidOut;  // the rooms laid out (instance lines, a placeholder screen)
-    std::vector<int> order; // the room order, for a door's room_next
+    std::vector<int> order; // the room order, for a door's room_next (its head is the start room)
+    std::map<int, std::set<int>> placed;  // the objects each room places (instance lines, keys)
 };
 
 // One need as a pack meets it: the sprite it came to (-1: the object shows
@@ -91,6 +102,10 @@ struct Finding {
     bool met;
     std::string why;
     std::set<int> oneOf = {};  // StartSprite: the sprites that would meet it; NewSprite: those that would not
+    // Room: whether a player reaches the code that leads there (from the
+    // start room, through the objects placed in reached rooms and made by
+    // reached code); an unreached room is no unmet need, and `why` says so.
+    bool reached = true;
 };
 
 class Census {
@@ -111,6 +126,12 @@ public:
     // code". No statement of the game's gives those sprites a size, so the
     // pack's placeholder sizes stand (Software/Content/README.md).
     const std::vector<std::string>& SizeReads() const { return sizeReads_; }
+    // Text ids built by arithmetic on a value the scan cannot bound:
+    // "FUNCTION: value".
+    const std::vector<std::string>& DataTexts() const { return dataTexts_; }
+    // The objects an object's reached code makes (a creation call given
+    // `Object<N>`), and those a room's routine makes.
+    const std::set<int>& Makes(int object) const;
     // The inputs that could not be read (the sources' and the item tables'),
     // "PATH: why" each.
     const std::vector<std::string>& Errors() const { return errors_; }
@@ -123,11 +144,12 @@ private:
     // The texts and rooms the handlers and the room code reach, and those
     // of the creation code (data/creation-code.txt).
     void ReachedTextsAndRooms(const Sources& sources, const std::filesystem::path& data,
-                              const std::vector<std::string>& handlerKeys);
+                              const std::vector<std::string>& handlerKeys,
+                              const std::map<int, std::set<std::string>>& objectHandlers);
 
     std::vector<Need> needs_;
-    std::map<int, std::set<int>> spritesSet_;
-    std::vector<std::string> dataFrames_, sizeReads_, errors_;
+    std::map<int, std::set<int>> spritesSet_, makes_, roomMakes_;
+    std::vector<std::string> dataFrames_, sizeReads_, errors_, dataTexts_;
 };
 
 const char* KindName(NeedKind kind);

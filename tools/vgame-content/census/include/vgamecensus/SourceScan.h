@@ -42,6 +42,13 @@ const std::regex& TouchCall();
 // The text of each touch call of `body` with its arguments.
 std::vector<std::string> TouchCalls(const std::string& body);
 
+// A function assigned to a member, `holder.member = Name;` (`(*it)[1]` the
+// holder, `[3]` the name): called through the struct it is kept in.
+const std::regex& MemberAssigned();
+
+// Whether `holder` is handed to a call whose first argument is `self`.
+bool HandedBesideSelf(const std::string& body, const std::string& holder, const std::string& self);
+
 // The text from `open` (just past an opening bracket) to its closing one.
 std::string Bracketed(const std::string& text, size_t open);
 
@@ -69,6 +76,10 @@ public:
     // order met.
     std::vector<std::string> ReachedByAnyCall(const std::vector<std::string>& keys) const;
 
+    // The functions from which `key` is reached through any call, `key`
+    // first.
+    std::vector<std::string> Reaching(const std::string& key) const;
+
     // The key a call of `name` from a function of `file` resolves to, or
     // empty when the sources define no such function.
     std::string Resolve(const std::string& name, const std::string& file) const;
@@ -95,7 +106,7 @@ private:
     static std::string Key(const Function& f) { return f.local ? f.name + "@" + f.file : f.name; }
     std::map<std::string, std::vector<Function>> nodes_;
     std::map<std::string, std::string> files_;
-    std::map<std::string, std::set<std::string>> calls_, selfCalls_;
+    std::map<std::string, std::set<std::string>> calls_, selfCalls_, callers_;
     std::vector<std::string> errors_;
 };
 
