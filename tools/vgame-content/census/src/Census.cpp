@@ -2887,6 +2887,25 @@ void Census::ReachedTextsAndRooms(const Sources& sources, const std::filesystem:
         if (statements.find("room_next(current room)") != std::string::npos)
             for (int r : in) addRoom(-1, why + " (in room " + std::to_string(r) + ")", {{}, {r}}, r);
     }
+    // The level chain (`select:` and `advance:` rows, the results' way on):
+    // the rooms a row names after its first lie after the level played in
+    // that first room, so they are led to from it.
+    std::string chain;
+    if (!ReadSource(data / "level-music.txt", chain, error)) {
+        errors_.push_back(error);
+        return;
+    }
+    static const std::regex& chainLine = Re(R"(^(?:select|advance):\s*room\s+(\d+)\s*,(.*)$)");
+    std::istringstream chainLines(chain);
+    while (std::getline(chainLines, line)) {
+        const std::string l = Trim(line.substr(0, line.find('#')));
+        std::smatch m;
+        if (!std::regex_match(l, m, chainLine)) continue;
+        const std::string rest = m[2];
+        const Origins from{{}, {std::stoi(m[1])}};
+        for (auto it = std::sregex_iterator(rest.begin(), rest.end(), roomValue); it != std::sregex_iterator(); ++it)
+            addRoom(std::stoi((*it)[1]), "level chain: " + l.substr(0, 120), from);
+    }
 }
 
 const std::set<int>& Census::Makes(int object) const {

@@ -40,6 +40,7 @@ public:
         std::filesystem::create_directories(root_ / "rooms");
         Write("data/item-tables.txt", "");
         Write("data/creation-code.txt", "");
+        Write("data/level-music.txt", "");
     }
     ~Fixture() { std::filesystem::remove_all(root_); }
     Fixture(const Fixture&) = delete;
@@ -424,6 +425,9 @@ TEST(ContentCensus, ARoomNeedCountsOnlyWhereAPlayerReachesTheCodeThatNamesIt) {
                   "117928: variable 78 := room_next(current room)\n"
                   "room 78\n"
                   "109524: variable 78 := room 80\n");
+    fixture.Write("data/level-music.txt",
+                  "select: room 14, room 44, -, -, -, -, \"\\\\Track13.mp3\"\n"
+                  "advance: room 78, room 77, -, -, room 79, -\n");
     const Census census = fixture.Take(R"(
 namespace {
 struct Choice {
@@ -496,6 +500,9 @@ void ExitDestinationForRoom(ValueHandle& result, Self, Self, const Args& args) {
         {40, false, false},  // the creation code of room 20, not reached
         {92, false, false},  // object 411, neither placed nor made
         {80, false, false},  // the exit's destination only in room 66, not reached (nor room 78, whose door leads there)
+        {44, false, true},   // the level chain after room 14, which a player reaches
+        {77, false, false},  // the level chain after room 78, not reached
+        {79, false, false},
     };
     std::map<int, std::pair<bool, bool>> found;
     for (const Finding& f : census.Check(pack))

@@ -67,18 +67,21 @@ const std::set<int> kPendingTexts = {1441, 1848, 1849};
 // code of our own layout).
 const std::set<int> kPendingNewSprites = {};
 // Rooms 173 and 174 are the level rooms the level select's last two
-// entries store as the level's room (global 574, which the controls
-// screen's way out goes to): rooms laid out with those levels.
+// entries store as the level played (global 574). The controls screen's way
+// out names that global when it leaves with its variable 185 at 0, which
+// neither of its ways out does (Escape and the controller's close both set
+// it to 1 and leave for the title), so no player enters them; the test kit
+// keeps room 174 empty for its own use.
 const std::set<int> kPendingRooms = {173, 174};
 // The rooms the code names that no player reaches, each for the reason the
 // census gives (docs/content-census.md): the doors of rooms 8, 35, 36, 46
 // and 54, which our room order skips (9, 36, 41, 47, 55); room 14's exit
 // destination, for an exit car room 14 does not hold (23), and room 66's,
-// which holds none either (80), and room 80's door (78); the credits' end
-// (44); room 92's door (91); what objects 411, 389, 312, 138 and 571 lead to,
+// which holds none either (80), and room 80's door (78); room 92's door
+// (91); what objects 411, 389, 312, 138 and 571 lead to,
 // none placed in a reached room nor made by reached code (92, 112, 115, 126,
 // 129). One that becomes reached, or a new one, fails.
-const std::set<int> kNotReachedRooms = {9, 23, 36, 41, 44, 47, 55, 78, 80, 91, 92, 112, 115, 126, 129};
+const std::set<int> kNotReachedRooms = {9, 23, 36, 41, 47, 55, 78, 80, 91, 92, 112, 115, 126, 129};
 
 const vgamecensus::Sources& GameSources() {
     static const vgamecensus::Sources sources(
