@@ -481,13 +481,14 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
     const std::array<int, 3> c = image.at(p.x, p.y);
     const int brightest = std::max({c[0], c[1], c[2]});
     if (p.lit) {
-      // The title's sprites cover the backdrop with their strokes and dark
-      // cells: the backdrop shows through somewhere in the window, and the
-      // sprite's strokes stand out of it (a backdrop alone varies by a few
+      // The title's grain (the pack's sprite 74, tiled and subtracted: a
+      // faint noise, one pixel in eight darkened by 6 to 13) lies over the
+      // backdrop: the backdrop shows through in the window, and the grain's
+      // darkened pixels stand out of it (a backdrop alone varies by a few
       // levels over 16 pixels, within 8).
       const std::array<int, 2> range = window(p.x, p.y);
       EXPECT_GT(range[1], 24) << p.what << " at " << p.x << "," << p.y;
-      EXPECT_GT(range[1] - range[0], 4 * 8) << "the title's tiled sprite at " << p.x << "," << p.y;
+      EXPECT_GT(range[1] - range[0], 8) << "the title's tiled grain at " << p.x << "," << p.y;
     } else {
       EXPECT_LE(brightest, 8) << p.what << " at " << p.x << "," << p.y;
     }
