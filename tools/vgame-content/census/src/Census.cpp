@@ -910,6 +910,13 @@ std::set<int> IdsOf(const std::string& value, const std::string& body, const std
         std::string a = Trim(v.substr(0, plus)), b = Trim(v.substr(plus + 1));
         if (!std::regex_match(a, Re(R"(\d+)"))) std::swap(a, b);
         std::smatch c;
+        // (A step of a whole number: `1117 + 2 * static_cast<int32_t>(k)`.)
+        int step = 1;
+        if (std::regex_match(b, c, Re(R"(^(\d+)\s*\*\s*(.+)$)")) || std::regex_match(b, c, Re(R"(^(.+?)\s*\*\s*(\d+)$)"))) {
+            const bool first = std::regex_match(c[1].str(), Re(R"(\d+)"));
+            step = std::stoi(first ? c[1].str() : c[2].str());
+            b = Trim(first ? c[2].str() : c[1].str());
+        }
         if (std::regex_match(b, c, Re(R"(^static_cast<[^>]*>\((.*)\)$)"))) b = c[1];
         while (b.size() > 1 && b.front() == '(' && b.back() == ')') b = Trim(b.substr(1, b.size() - 2));
         std::vector<int> range;
@@ -917,6 +924,7 @@ std::set<int> IdsOf(const std::string& value, const std::string& body, const std
             if (std::regex_match(b, Re(R"(\d+)"))) range = {std::stoi(b)};
             else if (std::regex_match(b, Re(R"([A-Za-z_]\w*)"))) range = RangeOf(b, body, file);
         }
+        for (int& i : range) i *= step;
         if (range.empty()) UnboundedIds().push_back(fileName + ": " + OneLine(v));
         for (int i : range) ids.insert(std::stoi(a) + i);
         return ids;

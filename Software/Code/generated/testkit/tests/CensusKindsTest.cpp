@@ -398,9 +398,10 @@ void Object176_Create(Self self, Self other) {
     for (int32_t n = 0; n <= 2; ++n) SetLocalText(self, 1369 + n);
     StoreStart(self, 0);
     SetLocalText(self, 1117 + 2 * Var(self, 5).ToInt());
+    for (uint32_t k = 0; k < 3; ++k) SetLocalText(self, 1127 + 2 * static_cast<int32_t>(k));
 }
 )");
-    const std::set<int> kShown = {1270, 1271, 1272, 1369, 1370, 1371, 1292, 1293, 1294};
+    const std::set<int> kShown = {1270, 1271, 1272, 1369, 1370, 1371, 1292, 1293, 1294, 1127, 1129, 1131};
     std::set<int> needed;
     for (const vgamecensus::Need& n : census.Needs())
         if (n.kind == NeedKind::Text) needed.insert(n.sprite);

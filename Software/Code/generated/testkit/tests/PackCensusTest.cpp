@@ -60,7 +60,16 @@ const int kPlaceholderScreens[] = {125, 169};
 // Texts 1848 and 1849 are the complete listing's rows of its page 340
 // (`1848 + row`), which the text box fills only while global 778 exists,
 // and nothing of the game's sets it: no screen a player reaches shows them.
-const std::set<int> kPendingTexts = {1441, 1848, 1849};
+// Texts 1117-1126 and 1127-1206 are the answers of the question box
+// (object 750, `1117 + 2 * k`) and the pages of the portrait box (object
+// 814, `1127 + 2 * k`), which only the scene trigger makes, when object 589
+// comes near it: nothing places or makes object 589, so no screen a player
+// reaches shows them.
+const std::set<int> kPendingTexts = [] {
+    std::set<int> ids = {1441, 1848, 1849};
+    for (int id = 1117; id <= 1206; ++id) ids.insert(id);
+    return ids;
+}();
 // The objects made anew whose pack record is still one of the sprites the
 // code hands them only on a test (none now: the player's record is bare
 // hands, and the road's placed players get their weapon 15 from creation
